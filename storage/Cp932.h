@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace parlevo {
+
+/**
+ * Code page 932 as every stored file uses it (glibc iconv "CP932", with its best fits such
+ * as U+301C to 0x8160). A character that CP932 cannot hold is written as "&#N;" (N decimal);
+ * U+DC00 + b (as read from an invalid byte b) is written back as the byte b.
+ */
+QByteArray toCp932(const QString& text);
+
+/** Decodes CP932; a byte that is not valid CP932 becomes U+DC00 + the byte. */
+QString fromCp932(const QByteArray& bytes);
+
+} // namespace parlevo

@@ -1,0 +1,21 @@
+#pragma once
+#include "core/Module1.h"
+
+namespace parlevo {
+
+/** The header expanded with the kind "HEADER", then NewLine. */
+QString NewLogText(Module1& m);
+
+/** The whole of today's log (LogPath), or NewLogText() when it cannot be read; makes LogDir when missing. */
+QString LoadTodayLog(Module1& m);
+
+/**
+ * Writes text + CR LF to LogPath (atomically; LogDir made when missing). Returns 0, or the
+ * number of the failure: the caller asks the user, since the day's text is not on disk.
+ */
+int WriteTodayLog(const AppState& state, const QString& text);
+
+/** The delete command: asks, deletes LogPath, tells the outcome, sets LogDeleted. */
+void DeleteTodayLog(AppState& state, Dialogs& dialogs);
+
+} // namespace parlevo

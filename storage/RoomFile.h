@@ -1,0 +1,42 @@
+#pragma once
+#include "core/Module1.h"
+
+#include <QList>
+
+namespace parlevo {
+
+struct Participant {
+    QString name;
+    QString tag;
+    bool operator==(const Participant&) const = default;
+};
+
+/** What reading a room data file gave. */
+struct RoomFileContents {
+    /** 0 when read to its end; the opening's error; 62 when the file ended early. */
+    int error = 0;
+    /** Fields read before the stop (0 when opening failed). */
+    int fieldsRead = 0;
+    // As they stand in the file, still quote-encoded; empty when not read.
+    QString version, title, extension, header, footer, comment, line;
+    /** 0 to 30 participants, names and tags decoded. */
+    QList<Participant> participants;
+};
+
+/** Reads DataDir + fileName. */
+RoomFileContents ReadRoomFile(Module1& m, const QString& fileName);
+
+/** A room as the editor hands it over: header and footer with real line breaks. */
+struct RoomToWrite {
+    QString title, extension, header, footer, comment, line;
+    QList<Participant> participants;
+};
+
+/**
+ * Writes DataDir + fileName (replaced atomically) and, only when that succeeded, takes the
+ * room into m.state (DataFileName, the six fields, all 30 slots). Returns 0 or the error;
+ * on an error the old file and the state are as they were.
+ */
+int WriteRoomFile(Module1& m, const QString& fileName, const RoomToWrite& room);
+
+} // namespace parlevo

@@ -1,0 +1,153 @@
+#include "core/Module1.h"
+#include "toolkit/core/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlevo;
+
+namespace {
+
+struct Engine : ::testing::Test {
+    AppState state;
+    ScriptedDialogs dialogs;
+    FixedClock clock; // Friday 3 January 2025 9:05:07
+    Module1 m{state, dialogs, clock};
+    void SetUp() override {
+        SetConstants(state);
+        MakeSampleRoom(state);
+    }
+};
+
+TEST_F(Engine, ReplaceAllWithoutOccurrenceLeavesTextAndShowsNothing) {
+    QString t = QStringLiteral("abc");
+    m.ReplaceAll(t, QStringLiteral("%Q"), QStringLiteral("x"));
+    EXPECT_EQ(t, "abc");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Engine, ReplaceAllSearchesInsertedTextAgain) {
+    QString t = QStringLiteral("a   b");
+    m.ReplaceAll(t, QStringLiteral("  "), QStringLiteral(" "));
+    EXPECT_EQ(t, "a b");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Engine, ReplaceAllCapsAtThousandReplacements) {
+    struct Case {
+        int occurrences;
+        int left;
+    } cases[] = {{999, 0}, {1000, 0}, {1001, 1}};
+    for (const auto& c : cases) {
+        dialogs.clear();
+        QString t = QString(c.occurrences, QLatin1Char('/'));
+        m.ReplaceAll(t, QStringLiteral("/"), QStringLiteral("x"));
+        EXPECT_EQ(t.count(QLatin1Char('/')), c.left) << c.occurrences;
+        EXPECT_EQ(t.count(QLatin1Char('x')), std::min(c.occurrences, 1000)) << c.occurrences;
+        QStringList expected;
+        if (c.occurrences >= 1000)
+            expected << kReplaceCapMessage;
+        EXPECT_EQ(dialogs.messages(), expected) << c.occurrences;
+    }
+}
+
+TEST_F(Engine, ReplacementHoldingItsOwnCodeStopsAtTheCap) {
+    QString t = QStringLiteral("%C");
+    m.ReplaceAll(t, QStringLiteral("%C"), QStringLiteral("A%CB"));
+    EXPECT_EQ(t, QString(1000, QLatin1Char('A')) + "%C" + QString(1000, QLatin1Char('B')));
+    EXPECT_EQ(dialogs.messages(), QStringList{kReplaceCapMessage});
+}
+
+TEST_F(Engine, DatePartsOfOneMoment) {
+    m.GetDateParts();
+    EXPECT_EQ(state.DateYear, "2025");
+    EXPECT_EQ(state.DateMonth, "01");
+    EXPECT_EQ(state.DateDay, "03");
+    EXPECT_EQ(state.DateWeekday, "金");
+    EXPECT_EQ(state.TimeHour, "09");
+    EXPECT_EQ(state.TimeMinute, "05");
+    EXPECT_EQ(state.TimeSecond, "07");
+}
+
+TEST_F(Engine, DatePartsPaddingAndWeekdays) {
+    struct Case {
+        QDateTime at;
+        const char* parts; // Y M D W H I S
+    } cases[] = {
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)), "2024 12 31 火 23 59 59"},
+        {QDateTime(QDate(2025, 1, 5), QTime(0, 0, 0)), "2025 01 05 日 00 00 00"},
+        {QDateTime(QDate(2025, 10, 11), QTime(10, 10, 10)), "2025 10 11 土 10 10 10"},
+        {QDateTime(QDate(2025, 11, 17), QTime(1, 2, 3)), "2025 11 17 月 01 02 03"},
+    };
+    for (const auto& c : cases) {
+        clock.time = c.at;
+        m.GetDateParts();
+        QString got = QStringList{state.DateYear, state.DateMonth, state.DateDay, state.DateWeekday,
+                                  state.TimeHour, state.TimeMinute, state.TimeSecond}
+                          .join(' ');
+        EXPECT_EQ(got, QString::fromUtf8(c.parts));
+    }
+}
+
+// A clock that moves on by one second each time it is read: parts from separate readings
+// would disagree at midnight (old day, hour 00).
+struct TickingClock : Clock {
+    mutable QDateTime t = QDateTime(QDate(2025, 1, 3), QTime(23, 59, 59));
+    QDateTime now() const override {
+        QDateTime r = t;
+        t = t.addSecs(1);
+        return r;
+    }
+};
+
+TEST(DateParts, ReadTheClockOnceAtMidnight) {
+    AppState state;
+    ScriptedDialogs dialogs;
+    TickingClock clock;
+    Module1 m(state, dialogs, clock);
+    m.GetDateParts();
+    EXPECT_EQ(state.DateDay + state.TimeHour + state.TimeMinute + state.TimeSecond, "03235959");
+}
+
+TEST_F(Engine, ExpandTemplateByKind) {
+    state.Room.RoomTitle = QStringLiteral("T");
+    const QString all = QStringLiteral("%T|%N|%Y%M%D%W%H%I%S|%Q");
+    struct Case {
+        const char* kind;
+        QString expected;
+    } cases[] = {
+        {"HEADER", "T|\r\n|2025010309:05:07|%Q"},
+        {"FOOTER", "T|\r\n|2025010309:05:07|%Q"},
+        {"COMMENT", "%T|\r\n|2025010309:05:07|%Q"},
+        {"LINE", "T|%N|2025010309:05:07|%Q"},
+        {"NAMESAVE", "T|%N|2025010309:05:07|%Q"},
+        {"header", "%T|%N|2025010309:05:07|%Q"},
+        {"OTHER", "%T|%N|2025010309:05:07|%Q"},
+    };
+    for (auto& c : cases) {
+        c.expected.replace(QStringLiteral("2025010309:05:07"), QStringLiteral("20250103金090507"));
+        QString t = all;
+        QString r = m.ExpandTemplate(QString::fromLatin1(c.kind), t);
+        EXPECT_EQ(t, c.expected) << c.kind;
+        EXPECT_EQ(r, t) << c.kind;
+    }
+}
+
+TEST_F(Engine, SampleHeaderAndCodesInsideTheTitle) {
+    QString h = state.Room.HeaderTemplate;
+    m.ExpandTemplate(QStringLiteral("HEADER"), h);
+    EXPECT_EQ(h, "【チャット 初心者 ルーム - 2025/01/03(金)】");
+
+    state.Room.RoomTitle = QStringLiteral("%Y%N");
+    QString t = QStringLiteral("%T");
+    m.ExpandTemplate(QStringLiteral("FOOTER"), t);
+    EXPECT_EQ(t, "2025\r\n");
+}
+
+TEST_F(Engine, TitleHoldingItsOwnCodeReachesTheCap) {
+    state.Room.RoomTitle = QStringLiteral("%T");
+    QString t = QStringLiteral("%T");
+    m.ExpandTemplate(QStringLiteral("LINE"), t);
+    EXPECT_EQ(dialogs.messages(), QStringList{kReplaceCapMessage});
+}
+
+} // namespace

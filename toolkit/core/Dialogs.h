@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace parlevo {
+
+/** Buttons of a message box. */
+enum class Buttons { Ok, YesNo, YesNoCancel };
+
+/** What the user answered. */
+enum class Answer { Ok, Yes, No, Cancel };
+
+/**
+ * The message box and the input box. Every box the program shows goes through one
+ * instance of this, so tests can answer it from a script and never block.
+ */
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    /** Shows a message or a question and returns the answer. */
+    virtual Answer message(const QString& prompt, Buttons buttons) = 0;
+    /** Asks for a line of text; Cancel gives the empty text. */
+    virtual QString input(const QString& prompt, const QString& defaultText) = 0;
+};
+
+} // namespace parlevo

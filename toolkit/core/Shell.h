@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace parlevo {
+
+/** Opens a folder in the desktop's file browser, without waiting. */
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual void openFolder(const QString& path) = 0;
+};
+
+/** For tests: remembers what it was asked to open. */
+class RecordingShell : public Shell {
+public:
+    void openFolder(const QString& path) override { opened << path; }
+    QStringList opened;
+};
+
+} // namespace parlevo

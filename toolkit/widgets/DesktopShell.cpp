@@ -1,0 +1,10 @@
+#include "toolkit/widgets/DesktopShell.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace parlevo {
+
+void DesktopShell::openFolder(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+} // namespace parlevo

@@ -1,0 +1,54 @@
+#pragma once
+#include <QPlainTextEdit>
+#include <QString>
+
+namespace parlevo {
+
+/**
+ * The log view: a QPlainTextEdit whose text reads and writes with CR LF between lines.
+ *
+ * The text is kept as a copy, so text() costs nothing. Every change, by the program or by
+ * the user's hand, emits changed() once and synchronously, inside the call that made it.
+ * setText() replaces only the span that differs from the current text, and append() and
+ * truncate() touch only the end, so a post or an undo costs the same at 10 KB and 10 MB.
+ * The widget's own undo is off: the chat window has its own.
+ */
+class LogView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LogView(QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    qsizetype length() const { return m_text.size(); }
+
+    void setText(const QString& text);
+    /** Same as setText(text() + tail). */
+    void append(const QString& tail);
+    /** Same as setText(text().left(length)). */
+    void truncate(qsizetype length);
+
+    /** Puts the caret at an index of text() (clamped) and scrolls it into view. */
+    void setSelStart(qsizetype index);
+    /** Caret at the end of the text, scrolled into view. */
+    void moveCaretToEnd();
+
+    double fontSize() const;
+    void setFontSize(double points);
+
+signals:
+    /** The text changed; text() already holds the new text. */
+    void changed();
+
+private:
+    void replaceSpan(qsizetype oldStart, qsizetype oldEnd, const QString& replacement);
+    qsizetype documentPosition(qsizetype index) const;
+    void onDocumentChanged();
+
+    QString m_text;
+    bool m_programmatic = false;
+};
+
+/** The text with CR LF turned into the widget's line breaks. */
+QString toDisplayText(const QString& text);
+
+} // namespace parlevo
