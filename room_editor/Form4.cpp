@@ -1,0 +1,168 @@
+#include "room_editor/Form4.h"
+
+#include "room_editor/EditorTexts.h"
+#include "room_editor/Form3.h"
+#include "room_editor/TwipsGeometry.h"
+#include "storage/FileAccess.h"
+#include "storage/FileErrors.h"
+#include "storage/RoomFile.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace parlevo {
+
+using namespace editor_texts;
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const QString& name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
+
+Form4::Form4(Module1& m, Form3& editor, QWidget* parent) : QDialog(parent), m(m), editor(editor) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowFlags(toolWindowFlags());
+    setModal(true);
+    QFont f = font();
+    f.setPointSize(9);
+    setFont(f);
+    fixSizeTwips(this, 3300, 2100);
+
+    File1 = new QListWidget(this);
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Command3 = makeButton(this, QStringLiteral("Command3"));
+    Command4 = makeButton(this, QStringLiteral("Command4"));
+    Command1 = makeButton(this, QStringLiteral("Command1"));
+    Command2 = makeButton(this, QStringLiteral("Command2"));
+    placeTwips(File1, 120, 120, 1695, 1890);
+    placeTwips(Command3, 1920, 120, 1095, 255);
+    placeTwips(Command4, 1920, 360, 1095, 255);
+    placeTwips(Command1, 1920, 840, 1215, 495);
+    placeTwips(Command2, 1920, 1440, 1215, 495);
+    setTabOrder(File1, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Command4);
+
+    File1->installEventFilter(this);
+    connect(File1, &QListWidget::itemDoubleClicked, this, &Form4::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form4::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form4::Command4_Click);
+
+    Load();
+}
+
+void Form4::Load() {
+    FileList files = listFiles(m.state.DataDir);
+    if (files.error == FileError::PathNotFound) {
+        makeDirectory(m.state.DataDir);
+        files = listFiles(m.state.DataDir);
+    }
+    File1->clear();
+    File1->addItems(files.names);
+    File1->setCurrentRow(-1);
+    Command1->setText(QStringLiteral("OK"));
+    Command2->setText(QStringLiteral("Cancel"));
+    Command3->setText(QStringLiteral("リネーム"));
+    Command4->setText(QStringLiteral("削除"));
+    setWindowTitle(File1->count() == 0 ? kPickerEmptyCaption : kPickerCaption);
+    File1->setFocus(Qt::OtherFocusReason);
+}
+
+QString Form4::selectedFile() const {
+    const QList<QListWidgetItem*> selected = File1->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void Form4::refreshFiles() {
+    const QString keep = selectedFile();
+    File1->clear();
+    File1->addItems(listFiles(m.state.DataDir).names);
+    File1->setCurrentRow(-1);
+    const QList<QListWidgetItem*> same = File1->findItems(keep, Qt::MatchExactly);
+    if (!keep.isEmpty() && !same.isEmpty())
+        File1->setCurrentItem(same.first());
+}
+
+void Form4::Command1_Click() {
+    const QString name = selectedFile();
+    if (!name.isEmpty()) {
+        RoomFileContents room = ReadRoomFile(m, name);
+        // Twelve fields: version, the six room fields and the five reserved ones.
+        if (room.fieldsRead >= 12) {
+            editor.setDataFileName(name);
+            editor.setParticipants(room.participants);
+        }
+        if (room.error == 0) {
+            m.DecodeQuotes(room.title);
+            m.DecodeQuotes(room.header);
+            m.DecodeQuotes(room.footer);
+            m.DecodeQuotes(room.comment);
+            m.DecodeQuotes(room.line);
+            editor.setRoomFields(room.title, room.extension, room.header, room.footer, room.comment, room.line);
+        } else {
+            m.dialogs.message(loadFailure(room.error), Buttons::Ok);
+        }
+    }
+    accept();
+}
+
+void Form4::Command2_Click() { reject(); }
+
+void Form4::Command3_Click() {
+    const QString from = selectedFile();
+    if (from.isEmpty())
+        return;
+    QString to = m.dialogs.input(renamePrompt(from), from);
+    if (to.isEmpty())
+        return;
+    // The new name stays a plain file name inside DataDir, as the editor makes its names.
+    m.Doublecode(to);
+    const QString target = m.state.DataDir + to;
+    // rename() would silently replace a file of that name; it is left alone instead.
+    if (to != QLatin1String(".") && to != QLatin1String("..") && !pathExists(target))
+        renameFile(m.state.DataDir + from, target);
+    refreshFiles();
+}
+
+void Form4::Command4_Click() {
+    const QString name = selectedFile();
+    if (name.isEmpty())
+        return;
+    if (m.dialogs.message(deleteQuestion(name), Buttons::YesNoCancel) == Answer::Yes)
+        removeFile(m.state.DataDir + name);
+    refreshFiles();
+}
+
+bool Form4::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == File1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Command1_Click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            Command2_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form4::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape mean load and close only in the file list.
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace parlevo

@@ -1,0 +1,50 @@
+#pragma once
+#include "core/Module1.h"
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+namespace parlevo {
+
+class Form3;
+
+/**
+ * The data file picker: lists the files of DataDir, loads the selected one into the
+ * editor's fields, renames and deletes files there. Shown modally by the editor.
+ */
+class Form4 : public QDialog {
+    Q_OBJECT
+public:
+    Form4(Module1& m, Form3& editor, QWidget* parent = nullptr);
+
+    /** Lists DataDir (made when missing) and sets the captions. */
+    void Load();
+    /** The selected file name, empty when none is selected. */
+    QString selectedFile() const;
+
+public slots:
+    /** Loads the selected file into the editor and closes. */
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refreshFiles();
+
+    Module1& m;
+    Form3& editor;
+    QListWidget* File1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+};
+
+} // namespace parlevo

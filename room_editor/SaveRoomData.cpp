@@ -1,0 +1,86 @@
+// OK of the room data editor: checks, warnings, writing the room, refreshing the chat window.
+#include "room_editor/EditorTexts.h"
+#include "room_editor/Form3.h"
+#include "room_editor/MultiLineText.h"
+#include "room_editor/ParticipantEntry.h"
+#include "storage/DailyLog.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace parlevo {
+
+using namespace editor_texts;
+
+void Form3::Command5_Click() {
+    AppState& s = m.state;
+    if (Text1->text().isEmpty()) {
+        showMessage(kNoDataFileName);
+        return;
+    }
+    if (List1->count() == 0) {
+        showMessage(kNoParticipants);
+        return;
+    }
+
+    QString fileName = Text1->text();
+    m.Doublecode(fileName);
+    RoomToWrite room;
+    room.title = Text2->text();
+    room.extension = Text3->text();
+    if (room.extension.isEmpty())
+        room.extension = QStringLiteral("txt");
+    else
+        m.Delcode(room.extension);
+    room.header = multiLineText(Text4);
+    room.footer = multiLineText(Text5);
+    room.comment = Text6->text();
+    room.line = Text7->text();
+
+    QString warnings;
+    if (!room.comment.contains(QLatin1String("%Q")))
+        warnings += s.NewLine + kWarningNoQ;
+    if (room.title.contains(QLatin1String("%T"))) {
+        m.ReplaceAll(room.title, QStringLiteral("%T"), QString());
+        warnings += s.NewLine + kWarningTitleT;
+    }
+    if (!warnings.isEmpty())
+        showMessage(kWarningHead + warnings);
+
+    for (int i = 0; i < List1->count(); ++i)
+        room.participants.append(entryParticipant(List1->item(i)));
+
+    // The file is replaced atomically and the room taken over only on success, so any
+    // failure leaves the old file, AppState and the chat window as they were.
+    if (WriteRoomFile(m, fileName, room) != 0) {
+        showMessage(kWriteFailed);
+        return;
+    }
+
+    const RoomData& r = s.Room;
+    QStringList names;
+    for (int i = 0; i < kMaxParticipants && !r.ParticipantName[i].isEmpty(); ++i)
+        names << r.ParticipantName[i];
+    chat.setParticipantNames(names);
+    chat.selectParticipant(0);
+    chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
+    s.LogPath = s.LogDir + s.LogDate + QLatin1Char('.') + r.LogExtension;
+
+    switch (LogAction()) {
+    case 1:
+        chat.setLogText(NewLogText(m));
+        chat.moveLogCaretToEnd();
+        break;
+    case 2:
+        chat.setLogText(QString());
+        chat.setLogText(LoadTodayLog(m));
+        chat.moveLogCaretToEnd();
+        break;
+    default:
+        break;
+    }
+    accept();
+}
+
+} // namespace parlevo
