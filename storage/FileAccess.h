@@ -5,29 +5,36 @@
 
 namespace parlevo {
 
-/** Opens path for reading and closes it again: 0, or why it cannot be opened (53, 76, 70, ...). */
+/**
+ * Opens path for reading and closes it again: 0, or why it cannot be opened (53, 76, 70, ...).
+ * Only regular files open: a directory, pipe or device gives 70.
+ */
 int probeRead(const QString& path);
 
 struct FileBytes {
     int error = 0;
     QByteArray bytes;
 };
-/** The whole content of a file. */
+/** The whole content of a file (read to its end); bytes are empty on an error. */
 FileBytes readWholeFile(const QString& path);
 
 /**
  * Replaces the file at path with bytes: written to a temporary file in the same directory,
  * flushed, then renamed over path, so a failure part-way leaves the old file whole.
  * Returns 0 or the error of the first failure (76 directory missing, 70 refused, 52 bad
- * name, 61 disk full, 57 other).
+ * name, 61 disk full, 57 other). A read-only file, a directory or a special file at path is
+ * refused (70). The new file gets 0666 less the umask, a replaced one keeps its mode; a
+ * symbolic link at path has its target replaced.
  */
 int writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 /** Whether an entry of that name exists (readable or not). */
 bool pathExists(const QString& path);
-/** Makes one directory level. */
+/** Makes one directory level; 0 also when it is a directory already. */
 int makeDirectory(const QString& path);
+/** Deletes a file: 53 when it is missing, 76 when its directory is, 70 for a directory. */
 int removeFile(const QString& path);
+/** Renames a file; a name already taken fails (57) and the other file is left alone. */
 int renameFile(const QString& from, const QString& to);
 
 struct FileList {

@@ -29,16 +29,24 @@ public:
      * left for a field: the targets given a field keep their new values, the others their old.
      */
     int ReadFields(const QList<QString*>& targets);
+    /** Fields given to targets so far, over all statements. */
+    int fieldsRead() const { return m_fieldsRead; }
 
 private:
+    bool readField(QString& field);
+
     QString m_text;
     qsizetype m_pos = 0;
+    int m_fieldsRead = 0;
     bool m_failed = false;
 };
 
 /** A number field's text: bare, with a period, no exponent (9.75, 9, -1). */
 QString formatNumber(double value);
-/** The number a text begins with (sign, digits, optional fraction); 0 when it begins with none. */
+/**
+ * The number a text begins with, after blanks: sign, digits, optional fraction (".5" and "5."
+ * count; no exponent). 0 when it begins with none.
+ */
 double leadingNumber(const QString& text);
 
 } // namespace parlevo

@@ -23,8 +23,14 @@ struct RoomFileContents {
     QList<Participant> participants;
 };
 
-/** Reads DataDir + fileName. */
+/**
+ * Reads DataDir + fileName. A file that ends between a participant's name and tag gives that
+ * participant with an empty tag (and the error 62).
+ */
 RoomFileContents ReadRoomFile(Module1& m, const QString& fileName);
+
+/** What ReadRoomFile gives for a file holding bytes. */
+RoomFileContents ParseRoomFile(Module1& m, const QByteArray& bytes);
 
 /** A room as the editor hands it over: header and footer with real line breaks. */
 struct RoomToWrite {
@@ -38,5 +44,12 @@ struct RoomToWrite {
  * on an error the old file and the state are as they were.
  */
 int WriteRoomFile(Module1& m, const QString& fileName, const RoomToWrite& room);
+
+/**
+ * The bytes WriteRoomFile writes; header and footer, when given, receive the templates as
+ * stored (line breaks as "%N", without quote entities).
+ */
+QByteArray RoomFileBytes(Module1& m, const RoomToWrite& room, QString* header = nullptr,
+                         QString* footer = nullptr);
 
 } // namespace parlevo

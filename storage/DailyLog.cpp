@@ -1,0 +1,65 @@
+#include "storage/DailyLog.h"
+
+#include "storage/Cp932.h"
+#include "storage/FileAccess.h"
+#include "storage/FileErrors.h"
+
+namespace parlevo {
+
+namespace {
+const QByteArray kCrLfBytes("\r\n");
+}
+
+QString NewLogText(Module1& m) {
+    QString header = m.state.Room.HeaderTemplate;
+    m.ExpandTemplate(QStringLiteral("HEADER"), header);
+    return header + QStringLiteral("\r\n");
+}
+
+QString LoadTodayLog(Module1& m) {
+    const AppState& s = m.state;
+    const int probe = probeRead(s.LogPath);
+    if (probe == FileError::PathNotFound)
+        makeDirectory(s.LogDir); // the log begins with the header whether or not this works
+    if (probe != 0)
+        return NewLogText(m);
+    // Opened for the probe but not readable now (gone or refused in between): a new log, as
+    // when it cannot be opened at all; the old file stays until the log is written at close.
+    const FileBytes file = readWholeFile(s.LogPath);
+    if (file.error)
+        return NewLogText(m);
+    return fromCp932(file.bytes);
+}
+
+int WriteTodayLog(const AppState& state, const QString& text) {
+    const QByteArray bytes = toCp932(text) + kCrLfBytes;
+    int error = writeFileAtomically(state.LogPath, bytes);
+    if (error == FileError::PathNotFound) {
+        makeDirectory(state.LogDir);
+        error = writeFileAtomically(state.LogPath, bytes);
+    }
+    return error;
+}
+
+void DeleteTodayLog(AppState& state, Dialogs& dialogs) {
+    if (state.LogDeleted) {
+        dialogs.message(QStringLiteral("すでに削除されました。"), Buttons::Ok);
+        return;
+    }
+    if (dialogs.message(state.LogPath + QStringLiteral("を削除してもよろしいですか？"), Buttons::YesNoCancel) !=
+        Answer::Yes)
+        return;
+    const int error = removeFile(state.LogPath);
+    if (error == FileError::FileNotFound) {
+        dialogs.message(QStringLiteral("ログファイルがみつかりませんでした。"), Buttons::Ok);
+    } else if (error != 0) {
+        dialogs.message(QStringLiteral("エラー") + QString::number(error) +
+                            QStringLiteral("発生。削除できたかわかりません。"),
+                        Buttons::Ok);
+    } else {
+        state.LogDeleted = true;
+        dialogs.message(QStringLiteral("ログファイルが削除されました。"), Buttons::Ok);
+    }
+}
+
+} // namespace parlevo

@@ -1,0 +1,303 @@
+#include "storage/FileAccess.h"
+
+#include "storage/FileErrors.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace parlevo {
+
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+/** Closes a descriptor when it goes out of scope. */
+class FdGuard {
+public:
+    explicit FdGuard(int fd) : m_fd(fd) {}
+    ~FdGuard() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FdGuard(const FdGuard&) = delete;
+    FdGuard& operator=(const FdGuard&) = delete;
+    int get() const { return m_fd; }
+    /** Closes now and reports close's own failure (errno value, 0 when fine). */
+    int close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+/**
+ * Opens a regular file for reading. Only regular files are read: a directory is refused
+ * as EISDIR, and a pipe or device (which could block or never end) is refused too.
+ */
+int openRegularForReading(const QString& path, int& fdOut, struct stat& st) {
+    fdOut = -1;
+    if (int fault = injectedFault(FileOp::OpenRead, path))
+        return fault;
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it does nothing to regular files.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errorFromErrno(errno, path);
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return errorFromErrno(err, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? errorFromErrno(EISDIR, path) : FileError::PermissionDenied;
+    }
+    fdOut = fd;
+    return 0;
+}
+
+/** Writes all of [data, data + size); 0 or the errno value of the failure. */
+int writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qsizetype>(size, 1 << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+QString directoryOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+void syncDirectory(const QString& dir) {
+    const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // best effort: the data itself is already on disk
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+int probeRead(const QString& path) {
+    int fd;
+    struct stat st;
+    const int error = openRegularForReading(path, fd, st);
+    if (fd >= 0)
+        ::close(fd);
+    return error;
+}
+
+FileBytes readWholeFile(const QString& path) {
+    FileBytes result;
+    int rawFd;
+    struct stat st;
+    result.error = openRegularForReading(path, rawFd, st);
+    if (result.error)
+        return result;
+    FdGuard fd(rawFd);
+
+    // Read to the end rather than trusting the length alone, so a file that grew since is read whole.
+    QByteArray& buf = result.bytes;
+    qsizetype used = 0;
+    buf.resize(std::max<qsizetype>(static_cast<qsizetype>(st.st_size) + 1, 4096));
+    for (;;) {
+        if (used == buf.size())
+            buf.resize(buf.size() * 2);
+        const ssize_t n = ::read(fd.get(), buf.data() + used, static_cast<size_t>(buf.size() - used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = errorFromErrno(errno, path);
+            result.bytes.clear();
+            return result;
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    buf.resize(used);
+    return result;
+}
+
+int writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    if (int fault = injectedFault(FileOp::OpenWrite, path))
+        return fault;
+
+    // Replacing a symbolic link's target, not the link, is what opening it for writing would do.
+    QString target = path;
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(native(path).constData(), nullptr)) {
+            target = QFile::decodeName(real);
+            std::free(real);
+        }
+    }
+
+    bool replacing = false;
+    if (::stat(native(target).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return errorFromErrno(EISDIR, path);
+        if (!S_ISREG(st.st_mode))
+            return FileError::PermissionDenied;
+        // The rename below would get past a read-only file; it must stay refused.
+        if (::access(native(target).constData(), W_OK) != 0)
+            return errorFromErrno(errno, path);
+        replacing = true;
+    } else if (errno != ENOENT) {
+        return errorFromErrno(errno, path);
+    }
+
+    const QString dir = directoryOf(target);
+    QByteArray tempName = native(dir == QLatin1String("/") ? QString() : dir) + "/.parlevo-XXXXXX";
+    const int rawFd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (rawFd < 0)
+        return errorFromErrno(errno, path);
+    FdGuard fd(rawFd);
+    auto fail = [&](int error) {
+        if (fd.get() >= 0)
+            fd.close();
+        ::unlink(tempName.constData());
+        return error;
+    };
+
+    if (replacing) {
+        ::fchmod(fd.get(), st.st_mode & 07777);
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)!::fchown(fd.get(), st.st_uid, st.st_gid); // keeps the owner when root replaces a file
+    } else {
+        ::fchmod(fd.get(), 0666 & ~currentUmask());
+    }
+
+    // The fault seam is asked half-way, so a test's failure really strikes part-way through.
+    const qsizetype half = bytes.size() / 2;
+    if (int err = writeAll(fd.get(), bytes.constData(), half))
+        return fail(errorFromErrno(err, path));
+    if (int fault = injectedFault(FileOp::Write, path))
+        return fail(fault);
+    if (int err = writeAll(fd.get(), bytes.constData() + half, bytes.size() - half))
+        return fail(errorFromErrno(err, path));
+    if (::fdatasync(fd.get()) != 0 && errno != EINVAL) // EINVAL: a file system without sync
+        return fail(errorFromErrno(errno, path));
+    if (int err = fd.close())
+        return fail(errorFromErrno(err, path));
+
+    if (int fault = injectedFault(FileOp::Rename, path))
+        return fail(fault);
+    if (::rename(tempName.constData(), native(target).constData()) != 0)
+        return fail(errorFromErrno(errno, path));
+    syncDirectory(dir);
+    return 0;
+}
+
+bool pathExists(const QString& path) {
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+int makeDirectory(const QString& path) {
+    if (int fault = injectedFault(FileOp::MakeDir, path))
+        return fault;
+    if (::mkdir(native(path).constData(), 0777) == 0)
+        return 0;
+    const int err = errno;
+    struct stat st;
+    if (err == EEXIST && ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
+    // A directory's own path: ENOENT means a level above it is missing.
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return errorFromErrno(err, p);
+}
+
+int removeFile(const QString& path) {
+    if (int fault = injectedFault(FileOp::Remove, path))
+        return fault;
+    if (::unlink(native(path).constData()) == 0)
+        return 0;
+    return errorFromErrno(errno, path);
+}
+
+int renameFile(const QString& from, const QString& to) {
+    if (int fault = injectedFault(FileOp::Rename, from))
+        return fault;
+    // A name already taken is a failure, never a silent replacement of the other file.
+    int rc = ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL) {
+        // The file system cannot refuse to replace by itself: check first.
+        struct stat st;
+        if (::lstat(native(to).constData(), &st) == 0)
+            return errorFromErrno(EEXIST, to);
+        rc = ::rename(native(from).constData(), native(to).constData());
+    }
+    if (rc == 0)
+        return 0;
+    const int err = errno;
+    if (err == ENOENT) {
+        struct stat st;
+        return errorFromErrno(err, ::lstat(native(from).constData(), &st) == 0 ? to : from);
+    }
+    return errorFromErrno(err, from);
+}
+
+FileList listFiles(const QString& directory) {
+    FileList result;
+    if (int fault = injectedFault(FileOp::List, directory)) {
+        result.error = fault;
+        return result;
+    }
+    DIR* d = ::opendir(native(directory).constData());
+    if (!d) {
+        const int err = errno;
+        result.error = err == ENOENT ? FileError::PathNotFound : errorFromErrno(err, directory);
+        return result;
+    }
+    const QString prefix = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+    while (struct dirent* e = ::readdir(d)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            regular = ::stat((native(prefix) + name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            result.names << QFile::decodeName(name);
+    }
+    ::closedir(d);
+    std::sort(result.names.begin(), result.names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return result;
+}
+
+} // namespace parlevo
