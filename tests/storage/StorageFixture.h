@@ -1,0 +1,36 @@
+#pragma once
+#include "core/Module1.h"
+#include "tests/support/TempAppDir.h"
+#include "toolkit/core/ScriptedDialogs.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace parlevo::test {
+
+/** A fresh application directory with data/ and log/, and the state's paths pointing into it. */
+struct StorageFixture : ::testing::Test {
+    TempAppDir dir;
+    AppState state;
+    ScriptedDialogs dialogs;
+    FixedClock clock; // Friday 3 January 2025 9:05:07
+    Module1 m{state, dialogs, clock};
+
+    void SetUp() override {
+        SetConstants(state);
+        state.AppDir = dir.appDir();
+        state.DataDir = state.AppDir + QStringLiteral("data/");
+        state.LogDir = state.AppDir + QStringLiteral("log/");
+        state.LogDate = QStringLiteral("20250103");
+        state.LogPath = state.LogDir + QStringLiteral("20250103.txt");
+        QDir().mkpath(state.DataDir);
+        QDir().mkpath(state.LogDir);
+    }
+
+    /** The names in a directory of the application directory, hidden ones included. */
+    QStringList entries(const QString& relative) const {
+        return QDir(dir.file(relative)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+} // namespace parlevo::test
