@@ -1,0 +1,75 @@
+#include "save_dialog/SaveCopy.h"
+
+#include "save_dialog/DirectoryList.h"
+#include "save_dialog/Form2.h"
+#include "storage/Cp932.h"
+#include "storage/FileAccess.h"
+#include "storage/FileErrors.h"
+
+#include <QLineEdit>
+
+namespace parlevo {
+
+QString BuildSaveName(Module1& m, const QString& nameTemplate) {
+    QString name = nameTemplate;
+    m.ReplaceAll(name, QStringLiteral("%K"), m.state.Room.LogExtension);
+    return m.ExpandTemplate(QStringLiteral("NAMESAVE"), name);
+}
+
+QString JoinSavePath(const QString& directory, const QString& name) {
+    if (directory.endsWith(QLatin1Char('/')))
+        return directory + name;
+    return directory + QLatin1Char('/') + name;
+}
+
+QString SaveFailureMessage(int error, const QString& newLine) {
+    QString detail;
+    if (error == FileError::BadFileName)
+        detail = QStringLiteral("ファイル名が不正なようです。") + newLine +
+                 QStringLiteral("/ \\ | : , ; * ? \" < > | などは使えません。");
+    else if (error == FileError::PathNotFound)
+        detail = QStringLiteral("パスが存在しないようです。");
+    return QStringLiteral("エラーが起きました。") + newLine + detail + newLine +
+           QStringLiteral("正しく保存されているかどうか確認してください。");
+}
+
+int WriteLogCopy(const QString& path, const QString& text, const QString& newLine) {
+    // Unlike today's log, the copy keeps the view's trailing line breaks.
+    return writeFileAtomically(path, toCp932(text + newLine));
+}
+
+void Form2::MakeFileName(const QString& nameTemplate) { Text1->setText(BuildSaveName(m, nameTemplate)); }
+
+void Form2::Command3_Click() { MakeFileName(Text2->text()); }
+
+void Form2::Command2_Click() {
+    if (Text1->text().isEmpty()) {
+        m.dialogs.message(kNoFileNameMessage, Buttons::Ok);
+        return;
+    }
+    QString name = Text1->text();
+    m.Doublecode(name); // no "/" is left, so the name stays inside the directory
+    const QString directory = Dir1->path();
+    const QString path = JoinSavePath(directory, name);
+
+    // Any entry of that name is asked about, readable or not: a failed read is no proof of absence.
+    if (pathExists(path) && m.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel) != Answer::Yes)
+        return;
+
+    if (const int error = WriteLogCopy(path, m_logText, m.state.NewLine)) {
+        m.dialogs.message(SaveFailureMessage(error, m.state.NewLine), Buttons::Ok);
+        reject();
+        return;
+    }
+    m.state.SaveNameTemplate = Text2->text();
+    m.state.SaveDir = directory;
+    accept();
+}
+
+void Form2::Command4_Click() {
+    m.state.SaveNameTemplate = Text2->text();
+    m.state.SaveDir = Dir1->path();
+    accept();
+}
+
+} // namespace parlevo

@@ -1,0 +1,79 @@
+#include "save_dialog/SaveCopy.h"
+
+#include "storage/FileErrors.h"
+#include "tests/save_dialog/SaveDialogTestSupport.h"
+
+using namespace parlevo;
+using namespace parlevo::test;
+
+namespace {
+
+struct SaveCopy : ::testing::Test {
+    AppState state;
+    ScriptedDialogs dialogs;
+    FixedClock clock; // Friday 3 January 2025 9:05:07
+    Module1 m{state, dialogs, clock};
+    void SetUp() override {
+        SetConstants(state);
+        MakeSampleRoom(state);
+    }
+};
+
+TEST_F(SaveCopy, NameFromTemplate) {
+    struct Case {
+        const char* extension;
+        const char* nameTemplate;
+        const char* name;
+    } const cases[] = {
+        // The default template ignores the room's extension.
+        {"txt", "%Y%M%D.TXT", "20250103.TXT"},
+        {"html", "%Y%M%D.TXT", "20250103.TXT"},
+        // A period and "%K" take the room's extension instead.
+        {"html", "%Y%M%D.%K", "20250103.html"},
+        {"log", "%T_%H%I%S.%K", "初心者_090507.log"},
+        // "%K" goes first, so codes inside the extension are expanded too.
+        {"%M%D", "x.%K", "x.0103"},
+        // Codes the kind does not cover stay as written.
+        {"txt", "%N%Q%C%W.%K", "%N%Q%C金.txt"},
+        {"txt", "", ""},
+    };
+    for (const Case& c : cases) {
+        state.Room.LogExtension = QString::fromUtf8(c.extension);
+        EXPECT_EQ(BuildSaveName(m, QString::fromUtf8(c.nameTemplate)), QString::fromUtf8(c.name)) << c.nameTemplate;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SaveCopy, PathJoinsWithOneSlash) {
+    struct Case {
+        const char* directory;
+        const char* path;
+    } const cases[] = {
+        {"/", "/a.txt"}, // the root already ends in one
+        {"/home", "/home/a.txt"},
+        {"/home/user/logs", "/home/user/logs/a.txt"},
+        {"/tmp/", "/tmp/a.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinSavePath(QString::fromUtf8(c.directory), QStringLiteral("a.txt")), QString::fromUtf8(c.path));
+}
+
+TEST_F(SaveCopy, FailureMessageHasDetailFor52And76Only) {
+    const QString head = QStringLiteral("エラーが起きました。") + NL;
+    const QString tail = NL + QStringLiteral("正しく保存されているかどうか確認してください。");
+    EXPECT_EQ(SaveFailureMessage(FileError::BadFileName, NL),
+              head + QStringLiteral("ファイル名が不正なようです。") + NL +
+                  QStringLiteral("/ \\ | : , ; * ? \" < > | などは使えません。") + tail);
+    EXPECT_EQ(SaveFailureMessage(FileError::PathNotFound, NL), head + QStringLiteral("パスが存在しないようです。") + tail);
+    for (int error : {FileError::FileNotFound, FileError::DeviceIO, FileError::DiskFull, FileError::PermissionDenied})
+        EXPECT_EQ(SaveFailureMessage(error, NL), head + tail) << error;
+}
+
+TEST_F(SaveCopy, WritesCp932ByteForByte) {
+    TempAppDir dir;
+    const QString log = QStringLiteral("こんにちは①～ｱ\r\nアー￥\U0001F600\r\n");
+    ASSERT_EQ(WriteLogCopy(dir.file("copy.txt"), log, NL), 0);
+    EXPECT_EQ(dir.read("copy.txt"), fixture("save_dialog/cp932_copy.txt"));
+}
+
+} // namespace
