@@ -28,7 +28,7 @@ QLabel* makeLabel(QWidget* parent, const char* name) {
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
     l->setLineWidth(1);
     l->setTextFormat(Qt::PlainText); // help texts hold "<HR>", which must not turn into markup
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
 }
 
@@ -63,9 +63,7 @@ Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("Form3"));
     setWindowFlags(toolWindowFlags());
     setModal(true);
-    QFont f = font();
-    f.setPointSize(9);
-    setFont(f);
+    setFont(dialogFont(font()));
     buildControls();
     Load();
     m_loaded = true;
@@ -102,6 +100,7 @@ void Form3::buildControls() {
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     Label9 = makeLabel(this, "Label9");
     Label9->setWordWrap(true);
+    Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Command3 = makeButton(this, QStringLiteral("Command3"));
     Command5 = makeButton(this, QStringLiteral("Command5"));
     Command6 = makeButton(this, QStringLiteral("Command6"));
@@ -221,8 +220,7 @@ int Form3::selectedParticipant() const {
 
 void Form3::selectParticipant(int index) {
     if (index < 0 || index >= List1->count()) {
-        List1->clearSelection();
-        List1->setCurrentRow(-1);
+        clearListSelection(List1);
         return;
     }
     List1->setCurrentRow(index);

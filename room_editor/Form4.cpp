@@ -2,6 +2,7 @@
 
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form3.h"
+#include "room_editor/ParticipantEntry.h"
 #include "room_editor/TwipsGeometry.h"
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
@@ -31,9 +32,7 @@ Form4::Form4(Module1& m, Form3& editor, QWidget* parent) : QDialog(parent), m(m)
     setObjectName(QStringLiteral("Form4"));
     setWindowFlags(toolWindowFlags());
     setModal(true);
-    QFont f = font();
-    f.setPointSize(9);
-    setFont(f);
+    setFont(dialogFont(font()));
     fixSizeTwips(this, 3300, 2100);
 
     File1 = new QListWidget(this);
@@ -71,7 +70,7 @@ void Form4::Load() {
     }
     File1->clear();
     File1->addItems(files.names);
-    File1->setCurrentRow(-1);
+    clearListSelection(File1);
     Command1->setText(QStringLiteral("OK"));
     Command2->setText(QStringLiteral("Cancel"));
     Command3->setText(QStringLiteral("リネーム"));
@@ -89,7 +88,7 @@ void Form4::refreshFiles() {
     const QString keep = selectedFile();
     File1->clear();
     File1->addItems(listFiles(m.state.DataDir).names);
-    File1->setCurrentRow(-1);
+    clearListSelection(File1);
     const QList<QListWidgetItem*> same = File1->findItems(keep, Qt::MatchExactly);
     if (!keep.isEmpty() && !same.isEmpty())
         File1->setCurrentItem(same.first());

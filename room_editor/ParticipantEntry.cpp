@@ -34,11 +34,16 @@ Participant entryParticipant(const QListWidgetItem* item) {
     return splitEntry(item->text());
 }
 
+void clearListSelection(QListWidget* list) {
+    list->clearSelection();
+    list->QAbstractItemView::setCurrentIndex(QModelIndex());
+}
+
 void fillEntries(QListWidget* list, const QList<Participant>& participants) {
     list->clear();
     for (const Participant& p : participants)
         list->addItem(makeEntryItem(p));
-    list->setCurrentRow(-1);
+    clearListSelection(list);
 }
 
 QString cleanName(Module1& m, QString name) {

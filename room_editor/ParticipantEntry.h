@@ -24,6 +24,12 @@ Participant splitEntry(const QString& entry);
 QListWidgetItem* makeEntryItem(const Participant& p);
 /** The participant of an item: its kept name and tag, or its text split when it has none. */
 Participant entryParticipant(const QListWidgetItem* item);
+/**
+ * Leaves a list with no current item and no selection. The view is told so explicitly,
+ * so that taking the focus does not make the first item current without selecting it
+ * (Down would then skip the first item).
+ */
+void clearListSelection(QListWidget* list);
 /** Clears the list and fills it with one entry per participant; nothing is selected. */
 void fillEntries(QListWidget* list, const QList<Participant>& participants);
 
