@@ -43,7 +43,9 @@ inline const QString kPickerEmptyCaption = QStringLiteral("データファイル
 inline QString renamePrompt(const QString& name) {
     return name + QStringLiteral("の新しい名前を入力してください。");
 }
-inline QString deleteQuestion(const QString& name) { return name + QStringLiteral("を削除しても良いですか？"); }
+inline QString deleteQuestion(const QString& name) {
+    return name + QStringLiteral("を削除しても良いですか？");
+}
 /** The message for a failed load of a room data file. */
 QString loadFailure(int error);
 

@@ -109,16 +109,20 @@ void Form3::buildControls() {
         QWidget* w;
         int left, top, width, height;
     } const places[] = {
-        {Label1, 120, 120, 1455, 255},      {Text1, 1680, 120, 2775, 270},      {Command1, 4440, 120, 975, 255},
-        {Label2, 120, 480, 1455, 255},      {Text2, 1680, 480, 3735, 270},      {Label3, 120, 840, 1455, 255},
-        {Text3, 1680, 840, 1095, 270},      {Label4, 120, 1200, 1455, 255},     {Text4, 1680, 1200, 3735, 615},
-        {Label5, 120, 1920, 1455, 255},     {Text5, 1680, 1920, 3735, 615},     {Label6, 120, 2640, 1455, 255},
-        {Text6, 1680, 2640, 3735, 270},     {Label7, 120, 3000, 1455, 255},     {Text7, 1680, 3000, 3735, 270},
-        {Label10, 120, 3360, 1455, 255},    {Combo1, 1680, 3360, 2295, 300},    {Label8, 5520, 120, 2655, 255},
-        {Command2[0], 5520, 480, 735, 255}, {Command2[1], 6240, 480, 735, 255}, {Command2[2], 6960, 480, 735, 255},
-        {Command2[3], 7800, 360, 375, 255}, {Command2[4], 7800, 600, 375, 255}, {List1, 5520, 840, 2655, 2760},
-        {Label9, 120, 3720, 8055, 855},     {Command3, 120, 4680, 1335, 375},   {Command5, 5640, 4680, 1215, 375},
-        {Command6, 6960, 4680, 1215, 375},
+        {Label1, 120, 120, 1455, 255},      {Text1, 1680, 120, 2775, 270},
+        {Command1, 4440, 120, 975, 255},    {Label2, 120, 480, 1455, 255},
+        {Text2, 1680, 480, 3735, 270},      {Label3, 120, 840, 1455, 255},
+        {Text3, 1680, 840, 1095, 270},      {Label4, 120, 1200, 1455, 255},
+        {Text4, 1680, 1200, 3735, 615},     {Label5, 120, 1920, 1455, 255},
+        {Text5, 1680, 1920, 3735, 615},     {Label6, 120, 2640, 1455, 255},
+        {Text6, 1680, 2640, 3735, 270},     {Label7, 120, 3000, 1455, 255},
+        {Text7, 1680, 3000, 3735, 270},     {Label10, 120, 3360, 1455, 255},
+        {Combo1, 1680, 3360, 2295, 300},    {Label8, 5520, 120, 2655, 255},
+        {Command2[0], 5520, 480, 735, 255}, {Command2[1], 6240, 480, 735, 255},
+        {Command2[2], 6960, 480, 735, 255}, {Command2[3], 7800, 360, 375, 255},
+        {Command2[4], 7800, 600, 375, 255}, {List1, 5520, 840, 2655, 2760},
+        {Label9, 120, 3720, 8055, 855},     {Command3, 120, 4680, 1335, 375},
+        {Command5, 5640, 4680, 1215, 375},  {Command6, 6960, 4680, 1215, 375},
     };
     for (const Place& p : places)
         placeTwips(p.w, p.left, p.top, p.width, p.height);
@@ -129,9 +133,10 @@ void Form3::buildControls() {
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3),
-                       static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6),
-                       static_cast<QWidget*>(Text7), static_cast<QWidget*>(List1), static_cast<QWidget*>(Combo1)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3),
+          static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6),
+          static_cast<QWidget*>(Text7), static_cast<QWidget*>(List1), static_cast<QWidget*>(Combo1)})
         w->installEventFilter(this);
     if (Combo1->lineEdit())
         Combo1->lineEdit()->installEventFilter(this);
@@ -187,6 +192,7 @@ void Form3::Load() {
     fillEntries(List1, participants);
 
     Label9->clear();
+    m_helpField = nullptr;
     Command3->setText(QStringLiteral("全項目クリア"));
     Text1->setFocus(Qt::OtherFocusReason);
 }
@@ -199,9 +205,13 @@ int Form3::LogAction() const {
     return i;
 }
 
-void Form3::setDataFileName(const QString& name) { Text1->setText(name); }
+void Form3::setDataFileName(const QString& name) {
+    Text1->setText(name);
+}
 
-void Form3::setParticipants(const QList<Participant>& participants) { fillEntries(List1, participants); }
+void Form3::setParticipants(const QList<Participant>& participants) {
+    fillEntries(List1, participants);
+}
 
 void Form3::setRoomFields(const QString& title, const QString& extension, const QString& header,
                           const QString& footer, const QString& comment, const QString& line) {
@@ -229,27 +239,38 @@ void Form3::selectParticipant(int index) {
 
 bool Form3::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == Text6) {
-            commentPreview();
-        } else {
-            int help = 0;
-            if (watched == Text1)
-                help = 1;
-            else if (watched == Text2)
-                help = 2;
-            else if (watched == Text3)
-                help = 3;
-            else if (watched == Text4)
-                help = 4;
-            else if (watched == Text5)
-                help = 5;
-            else if (watched == Text7)
-                help = 7;
-            else if (watched == List1)
-                help = 8;
-            else if (watched == Combo1 || watched == Combo1->lineEdit())
-                help = 9;
-            if (help)
+        QObject* field = watched == Combo1->lineEdit() ? Combo1 : watched;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A field that gets the focus back when the window is active again (after a message
+        // box, say) has not moved: its help stays, and the preview does not run again, which
+        // would show the same message box once more, and again after that.
+        const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (returning && field == m_helpField)
+            return QDialog::eventFilter(watched, event);
+        int help = 0;
+        if (field == Text1)
+            help = 1;
+        else if (field == Text2)
+            help = 2;
+        else if (field == Text3)
+            help = 3;
+        else if (field == Text4)
+            help = 4;
+        else if (field == Text5)
+            help = 5;
+        else if (field == Text6)
+            help = 6;
+        else if (field == Text7)
+            help = 7;
+        else if (field == List1)
+            help = 8;
+        else if (field == Combo1)
+            help = 9;
+        if (help) {
+            m_helpField = field;
+            if (help == 6)
+                commentPreview();
+            else
                 Label9->setText(HelpText(help));
         }
     }
@@ -264,11 +285,16 @@ void Form3::commentPreview() {
         sample = entryParticipant(List1->item(i));
     const AppState& s = m.state;
     const std::pair<QString, QString> codes[] = {
-        {QStringLiteral("%Y"), s.DateYear},   {QStringLiteral("%M"), s.DateMonth},
-        {QStringLiteral("%D"), s.DateDay},    {QStringLiteral("%W"), s.DateWeekday},
-        {QStringLiteral("%H"), s.TimeHour},   {QStringLiteral("%I"), s.TimeMinute},
-        {QStringLiteral("%S"), s.TimeSecond}, {QStringLiteral("%C"), sample.name},
-        {QStringLiteral("%V"), sample.tag},   {QStringLiteral("%N"), s.NewLine},
+        {QStringLiteral("%Y"), s.DateYear},
+        {QStringLiteral("%M"), s.DateMonth},
+        {QStringLiteral("%D"), s.DateDay},
+        {QStringLiteral("%W"), s.DateWeekday},
+        {QStringLiteral("%H"), s.TimeHour},
+        {QStringLiteral("%I"), s.TimeMinute},
+        {QStringLiteral("%S"), s.TimeSecond},
+        {QStringLiteral("%C"), sample.name},
+        {QStringLiteral("%V"), sample.tag},
+        {QStringLiteral("%N"), s.NewLine},
         {QStringLiteral("%Q"), QStringLiteral("[発言]")},
     };
     for (const auto& [code, value] : codes)
@@ -294,9 +320,13 @@ void Form3::Command3_Click() {
     List1->clear();
 }
 
-void Form3::Command6_Click() { reject(); }
+void Form3::Command6_Click() {
+    reject();
+}
 
-void Form3::showMessage(const QString& text) { m.dialogs.message(text, Buttons::Ok); }
+void Form3::showMessage(const QString& text) {
+    m.dialogs.message(text, Buttons::Ok);
+}
 
 void Form3::keyPressEvent(QKeyEvent* event) {
     // The editor handles no keys of its own: Escape does not close it, Enter presses nothing.

@@ -68,6 +68,8 @@ private:
     Module1& m;
     ChatWindowAccess& chat;
     bool m_loaded = false;
+    /** The field whose help the help area showed last. */
+    QObject* m_helpField = nullptr;
 
     QLabel* Label1;
     QLabel* Label2;

@@ -109,7 +109,8 @@ void Form4::Command1_Click() {
             m.DecodeQuotes(room.footer);
             m.DecodeQuotes(room.comment);
             m.DecodeQuotes(room.line);
-            editor.setRoomFields(room.title, room.extension, room.header, room.footer, room.comment, room.line);
+            editor.setRoomFields(room.title, room.extension, room.header, room.footer, room.comment,
+                                 room.line);
         } else {
             m.dialogs.message(loadFailure(room.error), Buttons::Ok);
         }
@@ -117,7 +118,9 @@ void Form4::Command1_Click() {
     accept();
 }
 
-void Form4::Command2_Click() { reject(); }
+void Form4::Command2_Click() {
+    reject();
+}
 
 void Form4::Command3_Click() {
     const QString from = selectedFile();

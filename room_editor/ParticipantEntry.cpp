@@ -9,7 +9,9 @@ constexpr int kNameRole = Qt::UserRole;
 constexpr int kTagRole = Qt::UserRole + 1;
 } // namespace
 
-QString makeEntry(const Participant& p) { return p.name + Separator + p.tag; }
+QString makeEntry(const Participant& p) {
+    return p.name + Separator + p.tag;
+}
 
 Participant splitEntry(const QString& entry) {
     const qsizetype at = entry.indexOf(Separator);

@@ -24,8 +24,9 @@ inline void fixSizeTwips(QWidget* w, int width, int height) {
  * for such a font; a wide Latin face would push the help area's last line out of sight.
  */
 inline QFont dialogFont(QFont base) {
-    base.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"), base.family()});
+    base.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+                      QStringLiteral("TakaoPGothic"), base.family()});
     base.setPointSize(9);
     return base;
 }

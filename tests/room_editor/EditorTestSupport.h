@@ -6,22 +6,24 @@
 #include "tests/support/TempAppDir.h"
 #include "toolkit/core/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QApplication>
-#include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 
 /** Lets GoogleTest print texts readably. */
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 namespace parlevo {
 inline void PrintTo(const Participant& p, std::ostream* os) {
     *os << '{' << '"' << p.name.toStdString() << "\", \"" << p.tag.toStdString() << "\"}";
@@ -114,7 +116,9 @@ struct EditorTest : ::testing::Test {
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QLineEdit* text(int i) const { return w<QLineEdit>(QStringLiteral("Text%1").arg(i).toLatin1().constData()); }
+    QLineEdit* text(int i) const {
+        return w<QLineEdit>(QStringLiteral("Text%1").arg(i).toLatin1().constData());
+    }
     QPlainTextEdit* multi(int i) const {
         return w<QPlainTextEdit>(QStringLiteral("Text%1").arg(i).toLatin1().constData());
     }

@@ -58,16 +58,16 @@ TEST_F(EditorTest, LoadShowsTheCurrentRoom) {
     EXPECT_EQ(editor->LogAction(), 0);
 
     const std::pair<const char*, QString> captions[] = {
-        {"Label1", u"データファイル"_s}, {"Label2", u"タイトル"_s}, {"Label3", u"拡張子"_s},
-        {"Label4", u"ヘッダー"_s},       {"Label5", u"フッター"_s}, {"Label6", u"発言の書式"_s},
+        {"Label1", u"データファイル"_s}, {"Label2", u"タイトル"_s},   {"Label3", u"拡張子"_s},
+        {"Label4", u"ヘッダー"_s},       {"Label5", u"フッター"_s},   {"Label6", u"発言の書式"_s},
         {"Label7", u"罫線"_s},           {"Label8", u"参加者一覧"_s}, {"Label10", u"編集中のログ"_s},
     };
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(w<QLabel>(name)->text(), caption) << name;
     const std::pair<const char*, QString> buttons[] = {
-        {"Command1", u"読み込み"_s}, {"Command2_0", u"編集"_s}, {"Command2_1", u"追加"_s},
-        {"Command2_2", u"削除"_s},   {"Command2_3", u"↑"_s},    {"Command2_4", u"↓"_s},
-        {"Command3", u"全項目クリア"_s}, {"Command5", u"OK"_s}, {"Command6", u"Cancel"_s},
+        {"Command1", u"読み込み"_s},     {"Command2_0", u"編集"_s}, {"Command2_1", u"追加"_s},
+        {"Command2_2", u"削除"_s},       {"Command2_3", u"↑"_s},    {"Command2_4", u"↓"_s},
+        {"Command3", u"全項目クリア"_s}, {"Command5", u"OK"_s},     {"Command6", u"Cancel"_s},
     };
     for (const auto& [name, caption] : buttons)
         EXPECT_EQ(w<QPushButton>(name)->text(), caption) << name;
@@ -99,12 +99,12 @@ TEST_F(EditorTest, LayoutFollowsTheTwipsTable) {
         const char* name;
         int left, top, width, height;
     } const boxes[] = {
-        {"Label1", 120, 120, 1455, 255},      {"Text1", 1680, 120, 2775, 270},
-        {"Command1", 4440, 120, 975, 255},    {"Text4", 1680, 1200, 3735, 615},
-        {"Text7", 1680, 3000, 3735, 270},     {"Combo1", 1680, 3360, 2295, 300},
-        {"Command2_3", 7800, 360, 375, 255},  {"Command2_4", 7800, 600, 375, 255},
-        {"List1", 5520, 840, 2655, 2760},     {"Label9", 120, 3720, 8055, 855},
-        {"Command3", 120, 4680, 1335, 375},   {"Command6", 6960, 4680, 1215, 375},
+        {"Label1", 120, 120, 1455, 255},     {"Text1", 1680, 120, 2775, 270},
+        {"Command1", 4440, 120, 975, 255},   {"Text4", 1680, 1200, 3735, 615},
+        {"Text7", 1680, 3000, 3735, 270},    {"Combo1", 1680, 3360, 2295, 300},
+        {"Command2_3", 7800, 360, 375, 255}, {"Command2_4", 7800, 600, 375, 255},
+        {"List1", 5520, 840, 2655, 2760},    {"Label9", 120, 3720, 8055, 855},
+        {"Command3", 120, 4680, 1335, 375},  {"Command6", 6960, 4680, 1215, 375},
     };
     for (const Box& b : boxes) {
         const QRect g = w<QWidget>(b.name)->geometry();
@@ -119,11 +119,12 @@ TEST_F(EditorTest, TabWalksTheFocusOrderAndEachFieldShowsItsHelp) {
     QString preview = kHelp[6] + NL + u"[名前] > [発言](01/03 金 09:05:07)"_s;
     // Buttons have no help of their own: the help area keeps its last text.
     const std::pair<const char*, QString> steps[] = {
-        {"Text2", kHelp[2]},      {"Text3", kHelp[3]},      {"Text4", kHelp[4]},      {"Text5", kHelp[5]},
-        {"Text6", preview},       {"Text7", kHelp[7]},      {"Command1", kHelp[7]},   {"Command2_0", kHelp[7]},
-        {"List1", kHelp[8]},      {"Command5", kHelp[8]},   {"Command6", kHelp[8]},   {"Command2_1", kHelp[8]},
-        {"Command2_2", kHelp[8]}, {"Command2_3", kHelp[8]}, {"Command2_4", kHelp[8]}, {"Command3", kHelp[8]},
-        {"Combo1", kHelp[9]},     {"Text1", kHelp[1]},
+        {"Text2", kHelp[2]},      {"Text3", kHelp[3]},      {"Text4", kHelp[4]},
+        {"Text5", kHelp[5]},      {"Text6", preview},       {"Text7", kHelp[7]},
+        {"Command1", kHelp[7]},   {"Command2_0", kHelp[7]}, {"List1", kHelp[8]},
+        {"Command5", kHelp[8]},   {"Command6", kHelp[8]},   {"Command2_1", kHelp[8]},
+        {"Command2_2", kHelp[8]}, {"Command2_3", kHelp[8]}, {"Command2_4", kHelp[8]},
+        {"Command3", kHelp[8]},   {"Combo1", kHelp[9]},     {"Text1", kHelp[1]},
     };
     for (const auto& [name, shown] : steps) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -289,4 +290,29 @@ TEST_F(EditorTest, LoadButtonOpensThePickerModally) {
     EXPECT_TRUE(wasModal);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(text(2)->text(), u"初心者"_s);
+}
+
+TEST_F(EditorTest, AFieldGettingTheFocusBackDoesNotRunItsHelpAgain) {
+    // A name holding "%C" makes the preview reach the replacement cap and show its message.
+    setParticipants({{u"x%Cy"_s, QString()}});
+    open();
+    clickEntry(0);
+    text(6)->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(dialogs.messages(), QStringList{kReplaceCapMessage});
+    const QString shown = help();
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor.get(); }));
+    EXPECT_EQ(QApplication::focusWidget(), text(6));
+    EXPECT_EQ(dialogs.messages(), QStringList{kReplaceCapMessage}) << "the message box does not come back";
+    EXPECT_EQ(help(), shown);
+
+    // Moving to another field and back runs it again, as any move of the focus does.
+    text(7)->setFocus(Qt::TabFocusReason);
+    text(6)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(dialogs.messages().size(), 2);
 }

@@ -10,8 +10,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kHelp6 = u"『発言の書式』発言は一番下の行のように出力されます。%Qはかならず入れてください。"_s + NL +
-                       u"%Y：年 %M：月 %D：日 %W：曜日 %H：時 %I：分 %S：秒 %N：改行 %C：名前 %V：タグ %Q：発言"_s;
+const QString kHelp6 =
+    u"『発言の書式』発言は一番下の行のように出力されます。%Qはかならず入れてください。"_s + NL +
+    u"%Y：年 %M：月 %D：日 %W：曜日 %H：時 %I：分 %S：秒 %N：改行 %C：名前 %V：タグ %Q：発言"_s;
 
 struct Picker : EditorTest {
     std::unique_ptr<Form4> picker;
@@ -40,7 +41,8 @@ struct Picker : EditorTest {
     void pick(const QString& name) const {
         const auto found = files()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        QTest::mouseClick(files()->viewport(), Qt::LeftButton, {}, files()->visualItemRect(found[0]).center());
+        QTest::mouseClick(files()->viewport(), Qt::LeftButton, {},
+                          files()->visualItemRect(found[0]).center());
     }
     void press(const char* button) const {
         auto* b = picker->findChild<QPushButton*>(QLatin1String(button));
@@ -87,8 +89,10 @@ TEST_F(Picker, ListsTheRegularFilesOfTheDataDirectory) {
     EXPECT_EQ(names(), (QStringList{u"a.dat"_s, u"b.dat"_s, u"noext"_s}));
     EXPECT_EQ(picker->selectedFile(), QString());
     EXPECT_EQ(QApplication::focusWidget(), files());
-    const std::pair<const char*, QString> captions[] = {
-        {"Command1", u"OK"_s}, {"Command2", u"Cancel"_s}, {"Command3", u"リネーム"_s}, {"Command4", u"削除"_s}};
+    const std::pair<const char*, QString> captions[] = {{"Command1", u"OK"_s},
+                                                        {"Command2", u"Cancel"_s},
+                                                        {"Command3", u"リネーム"_s},
+                                                        {"Command4", u"削除"_s}};
     for (const auto& [name, caption] : captions)
         EXPECT_EQ(picker->findChild<QPushButton*>(QLatin1String(name))->text(), caption);
     EXPECT_TRUE(picker->isModal());
@@ -187,7 +191,8 @@ TEST_F(Picker, OtherReadFailuresAreReportedByNumber) {
         openPicker();
         pick(u"quoted.dat"_s);
         {
-            ScopedFileFault fault([&](FileOp op, const QString&) { return op == FileOp::OpenRead ? c.error : 0; });
+            ScopedFileFault fault(
+                [&](FileOp op, const QString&) { return op == FileOp::OpenRead ? c.error : 0; });
             press("Command1");
         }
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
@@ -320,7 +325,8 @@ TEST_F(Picker, DeleteOnlyOnYesAndTheListIsRefreshedWhateverTheAnswer) {
     EXPECT_EQ(names(), QStringList{u"new.dat"_s});
     EXPECT_FALSE(dir.exists(u"data/a.dat"_s));
     EXPECT_FALSE(pickerClosed());
-    EXPECT_EQ(picker->windowTitle(), u"データファイル読み込み"_s) << "the caption is set only when the picker opens";
+    EXPECT_EQ(picker->windowTitle(), u"データファイル読み込み"_s)
+        << "the caption is set only when the picker opens";
 }
 
 TEST_F(Picker, RenameAndDeleteWithNothingSelectedDoNothing) {

@@ -96,8 +96,8 @@ TEST_F(ListEditing, NamesAndTagsAreCleaned) {
     } const cases[] = {
         {u"山田%C   %C 太郎"_s, u"t"_s, u"山田 太郎    t"_s},
         {u"%C%C%C"_s, u"t"_s, QString()},
-        {u"  前後  "_s, QString(), u" 前後    "_s},   // a leading space stays, trailing ones go
-        {u" "_s, u"t"_s, QString()},                   // a lone space is no name
+        {u"  前後  "_s, QString(), u" 前後    "_s}, // a leading space stays, trailing ones go
+        {u" "_s, u"t"_s, QString()},                // a lone space is no name
         {u"a%C "_s, u"t"_s, u"a    t"_s},
         {u"全角\u3000\u3000"_s, QString(), u"全角\u3000\u3000    "_s},
         {u"名"_s, u"%V%V"_s, u"名    "_s},
@@ -196,9 +196,12 @@ TEST_F(ListEditing, MovesUpAndDown) {
         QStringList order;
         int selectedAfter;
     } const cases[] = {
-        {"Command2_3", 0, {u"p0"_s, u"p1"_s, u"p2"_s}, 0},  {"Command2_4", 2, {u"p0"_s, u"p1"_s, u"p2"_s}, 2},
-        {"Command2_3", -1, {u"p0"_s, u"p1"_s, u"p2"_s}, -1}, {"Command2_4", -1, {u"p0"_s, u"p1"_s, u"p2"_s}, -1},
-        {"Command2_3", 2, {u"p0"_s, u"p2"_s, u"p1"_s}, 1},  {"Command2_4", 0, {u"p1"_s, u"p0"_s, u"p2"_s}, 1},
+        {"Command2_3", 0, {u"p0"_s, u"p1"_s, u"p2"_s}, 0},
+        {"Command2_4", 2, {u"p0"_s, u"p1"_s, u"p2"_s}, 2},
+        {"Command2_3", -1, {u"p0"_s, u"p1"_s, u"p2"_s}, -1},
+        {"Command2_4", -1, {u"p0"_s, u"p1"_s, u"p2"_s}, -1},
+        {"Command2_3", 2, {u"p0"_s, u"p2"_s, u"p1"_s}, 1},
+        {"Command2_4", 0, {u"p1"_s, u"p0"_s, u"p2"_s}, 1},
     };
     for (const Case& c : cases) {
         setParticipants(numbered(3));

@@ -195,7 +195,12 @@ TEST_F(Saving, LogActions) {
         {"clear", 1, u"txt"_s, "old", false, {header}},
         {"load, none", 2, u"txt"_s, {}, false, {QString(), header}},
         {"load, no log dir", 2, u"txt"_s, {}, true, {QString(), header}},
-        {"load, existing", 2, u"txt"_s, toCp932(u"既存のログ"_s + NL), false, {QString(), u"既存のログ"_s + NL}},
+        {"load, existing",
+         2,
+         u"txt"_s,
+         toCp932(u"既存のログ"_s + NL),
+         false,
+         {QString(), u"既存のログ"_s + NL}},
         {"load, new extension", 2, u"htm"_s, toCp932(u"<p>"_s), false, {QString(), u"<p>"_s}},
     };
     for (const Case& c : cases) {
@@ -276,9 +281,19 @@ TEST_F(Saving, AnyWriteFailureKeepsTheEditorOpenAndChangesNothing) {
 
 TEST_F(Saving, ADirectoryWhereTheFileShouldBeIsAFailedWrite) {
     QDir().mkpath(state.DataDir + u"sample.dat"_s);
-    open();
-    save();
-    EXPECT_EQ(dialogs.messages(), QStringList{kWriteFailed});
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(chat.calls, 0);
+    for (const QString& name : {u"sample.dat"_s, u"."_s, u".."_s}) {
+        open();
+        dialogs.clear();
+        text(1)->setText(name);
+        save();
+        EXPECT_EQ(dialogs.messages(), QStringList{kWriteFailed}) << name.toStdString();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(chat.calls, 0);
+        EXPECT_EQ(state.DataFileName, u"sample.dat"_s);
+        EXPECT_EQ(QDir(state.DataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{u"sample.dat"_s})
+            << "no temporary file is left behind";
+        EXPECT_EQ(QDir(state.AppDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{u"data"_s});
+    }
 }
