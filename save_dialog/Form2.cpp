@@ -17,11 +17,13 @@ namespace parlevo {
 
 namespace {
 
-const QString kHintText1 = QStringLiteral("実際に保存されるファイル名です。テンプレートを設定しておくと便利です。");
+const QString kHintText1 =
+    QStringLiteral("実際に保存されるファイル名です。テンプレートを設定しておくと便利です。");
 const QString kHintText2 = QStringLiteral(
     "テンプレートです。%T（タイトル）、%Y（年）、%M（月）、%D（日）、%K（拡張子）を使うことが出来ます。");
 const QString kHintCommand1 = QStringLiteral("取り消します。");
-const QString kHintCommand2 = QStringLiteral("保存します。ファイル名に使えない文字のいくつかは全角に変換されます。");
+const QString kHintCommand2 =
+    QStringLiteral("保存します。ファイル名に使えない文字のいくつかは全角に変換されます。");
 const QString kHintCommand3 = QStringLiteral("ファイル名テンプレートをファイル名に反映させます。");
 const QString kHintCommand4 =
     QStringLiteral("ファイルは保存せずに、テンプレートとファイルパスの設定だけ適用します。");
@@ -56,11 +58,14 @@ QLabel* makeLabel(QWidget* parent, const char* name) {
     return l;
 }
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
-Form2::Form2(Module1& m, const QString& logText, QWidget* parent) : QDialog(parent), m(m), m_logText(logText) {
+Form2::Form2(Module1& m, const QString& logText, QWidget* parent)
+    : QDialog(parent), m(m), m_logText(logText) {
     setObjectName(QStringLiteral("Form2"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -95,9 +100,9 @@ void Form2::buildControls() {
         QWidget* w;
         int left, top, width, height;
     } const places[] = {
-        {Drive1, 120, 120, 1455, 300},  {Dir1, 120, 480, 3375, 930},      {Text1, 120, 1560, 3375, 270},
+        {Drive1, 120, 120, 1455, 300},    {Dir1, 120, 480, 3375, 930},       {Text1, 120, 1560, 3375, 270},
         {Command2, 120, 1920, 1095, 375}, {Command1, 1320, 1920, 1095, 375}, {Command4, 2520, 1920, 975, 375},
-        {Label1, 120, 2400, 2055, 255}, {Command3, 2280, 2400, 1215, 255}, {Text2, 120, 2640, 3375, 270},
+        {Label1, 120, 2400, 2055, 255},   {Command3, 2280, 2400, 1215, 255}, {Text2, 120, 2640, 3375, 270},
         {Label2, 120, 3000, 3375, 735},
     };
     for (const Place& p : places)
@@ -108,17 +113,17 @@ void Form2::buildControls() {
         setTabOrder(order[i - 1], order[i]);
 
     // Keys: the two text boxes, the two lists and the buttons are watched.
-    for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Dir1),
-                       static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Command1),
-                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
-                       static_cast<QWidget*>(Command4)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Dir1),
+          static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
+          static_cast<QWidget*>(Command3), static_cast<QWidget*>(Command4)})
         w->installEventFilter(this);
 
     // Hints: moves over a control stay with it, so only the free surface reaches the dialog.
     setMouseTracking(true);
-    for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Command1),
-                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
-                       static_cast<QWidget*>(Command4)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Command1),
+          static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3), static_cast<QWidget*>(Command4)})
         w->setMouseTracking(true);
     for (QWidget* w :
          {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Command1),
@@ -154,9 +159,13 @@ void Form2::Load() {
     Drive1->setFocus(Qt::OtherFocusReason);
 }
 
-void Form2::Command1_Click() { reject(); }
+void Form2::Command1_Click() {
+    reject();
+}
 
-void Form2::Drive1_Change() { Dir1->setPath(Drive1->drive()); }
+void Form2::Drive1_Change() {
+    Dir1->setPath(Drive1->drive());
+}
 
 void Form2::Form_KeyDown(int key) {
     if (key == Qt::Key_Escape)

@@ -38,9 +38,13 @@ int WriteLogCopy(const QString& path, const QString& text, const QString& newLin
     return writeFileAtomically(path, toCp932(text + newLine));
 }
 
-void Form2::MakeFileName(const QString& nameTemplate) { Text1->setText(BuildSaveName(m, nameTemplate)); }
+void Form2::MakeFileName(const QString& nameTemplate) {
+    Text1->setText(BuildSaveName(m, nameTemplate));
+}
 
-void Form2::Command3_Click() { MakeFileName(Text2->text()); }
+void Form2::Command3_Click() {
+    MakeFileName(Text2->text());
+}
 
 void Form2::Command2_Click() {
     if (Text1->text().isEmpty()) {

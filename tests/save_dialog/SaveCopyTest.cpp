@@ -39,7 +39,8 @@ TEST_F(SaveCopy, NameFromTemplate) {
     };
     for (const Case& c : cases) {
         state.Room.LogExtension = QString::fromUtf8(c.extension);
-        EXPECT_EQ(BuildSaveName(m, QString::fromUtf8(c.nameTemplate)), QString::fromUtf8(c.name)) << c.nameTemplate;
+        EXPECT_EQ(BuildSaveName(m, QString::fromUtf8(c.nameTemplate)), QString::fromUtf8(c.name))
+            << c.nameTemplate;
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -55,7 +56,8 @@ TEST_F(SaveCopy, PathJoinsWithOneSlash) {
         {"/tmp/", "/tmp/a.txt"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JoinSavePath(QString::fromUtf8(c.directory), QStringLiteral("a.txt")), QString::fromUtf8(c.path));
+        EXPECT_EQ(JoinSavePath(QString::fromUtf8(c.directory), QStringLiteral("a.txt")),
+                  QString::fromUtf8(c.path));
 }
 
 TEST_F(SaveCopy, FailureMessageHasDetailFor52And76Only) {
@@ -64,8 +66,10 @@ TEST_F(SaveCopy, FailureMessageHasDetailFor52And76Only) {
     EXPECT_EQ(SaveFailureMessage(FileError::BadFileName, NL),
               head + QStringLiteral("ファイル名が不正なようです。") + NL +
                   QStringLiteral("/ \\ | : , ; * ? \" < > | などは使えません。") + tail);
-    EXPECT_EQ(SaveFailureMessage(FileError::PathNotFound, NL), head + QStringLiteral("パスが存在しないようです。") + tail);
-    for (int error : {FileError::FileNotFound, FileError::DeviceIO, FileError::DiskFull, FileError::PermissionDenied})
+    EXPECT_EQ(SaveFailureMessage(FileError::PathNotFound, NL),
+              head + QStringLiteral("パスが存在しないようです。") + tail);
+    for (int error :
+         {FileError::FileNotFound, FileError::DeviceIO, FileError::DiskFull, FileError::PermissionDenied})
         EXPECT_EQ(SaveFailureMessage(error, NL), head + tail) << error;
 }
 

@@ -17,7 +17,9 @@
 #include <ostream>
 
 /** Readable failures: gtest shows a QString as its text. */
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace parlevo::test {
 

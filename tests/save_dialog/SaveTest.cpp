@@ -146,7 +146,8 @@ TEST_F(Save, MissingDirectoryReportsPathNotFound) {
     retype(text2(), QStringLiteral("changed"));
     click("Command2");
     EXPECT_EQ(dialogs.messages(),
-              QStringList{QStringLiteral("エラーが起きました。") + NL + QStringLiteral("パスが存在しないようです。") + NL +
+              QStringList{QStringLiteral("エラーが起きました。") + NL +
+                          QStringLiteral("パスが存在しないようです。") + NL +
                           QStringLiteral("正しく保存されているかどうか確認してください。")});
     EXPECT_TRUE(closed());
     EXPECT_EQ(form->result(), QDialog::Rejected);
@@ -202,7 +203,9 @@ TEST_F(Save, FileSystemRefusalsGiveTheirDetail) {
         int questions;
     } const cases[] = {
         {QString(300, QLatin1Char('n')),
-         QStringLiteral("ファイル名が不正なようです。") + NL + QStringLiteral("/ \\ | : , ; * ? \" < > | などは使えません。"), 0},
+         QStringLiteral("ファイル名が不正なようです。") + NL +
+             QStringLiteral("/ \\ | : , ; * ? \" < > | などは使えません。"),
+         0},
         {QStringLiteral("taken"), QString(), 1},
     };
     for (const Case& c : cases) {
@@ -212,8 +215,9 @@ TEST_F(Save, FileSystemRefusalsGiveTheirDetail) {
         retype(text1(), c.name);
         click("Command2");
         EXPECT_EQ(dialogs.messages().size(), c.questions + 1);
-        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("エラーが起きました。") + NL + c.detail + NL +
-                                                 QStringLiteral("正しく保存されているかどうか確認してください。"));
+        EXPECT_EQ(dialogs.messages().last(),
+                  QStringLiteral("エラーが起きました。") + NL + c.detail + NL +
+                      QStringLiteral("正しく保存されているかどうか確認してください。"));
         EXPECT_TRUE(closed());
     }
     EXPECT_EQ(entries(saveDir()), QStringList{"taken"});
@@ -326,7 +330,8 @@ TEST_F(Save, DirectoryChosenInTheTreeIsWhereTheCopyGoes) {
     // The tree reads directories in the background.
     ASSERT_TRUE(waitFor([&] {
         const QModelIndex i = model->index(dir.file("chosen"));
-        return i.isValid() && tree->visualRect(i).isValid() && tree->viewport()->rect().contains(tree->visualRect(i));
+        return i.isValid() && tree->visualRect(i).isValid() &&
+               tree->viewport()->rect().contains(tree->visualRect(i));
     }));
     const QRect item = tree->visualRect(model->index(dir.file("chosen")));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, item.center());
