@@ -1,0 +1,21 @@
+#pragma once
+#include "toolkit/core/Clock.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/Random.h"
+#include "toolkit/core/Shell.h"
+
+#include <QString>
+
+namespace parlevo {
+
+/** What the chat window needs from outside: the real ones in the program, scripted ones in tests. */
+struct AppServices {
+    Dialogs& dialogs;
+    const Clock& clock;
+    Random& random;
+    Shell& shell;
+    /** The application directory, without a trailing "/" (the root "/" excepted). */
+    QString applicationDirectory;
+};
+
+} // namespace parlevo

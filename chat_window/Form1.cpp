@@ -1,0 +1,161 @@
+#include "chat_window/Form1.h"
+
+#include "chat_window/ChatTexts.h"
+#include "toolkit/core/Twips.h"
+#include "toolkit/widgets/LogView.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace parlevo {
+
+using namespace chat_texts;
+
+Form1::Form1(AppServices& s, QWidget* parent)
+    : QMainWindow(parent), services(s), m(m_state, s.dialogs, s.clock), m_layout(designLayout()) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    buildControls();
+    buildToolbar();
+    buildMenu();
+    Form_Load();
+    // The inner size as designed; the first layout follows when the window is shown.
+    resize(twipsToPixels(6270, logicalDpiX()), twipsToPixels(4110, logicalDpiY()) + menuBar()->sizeHint().height());
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+    inner = new QWidget(this);
+    inner->setObjectName(QStringLiteral("inner"));
+    setCentralWidget(inner);
+    inner->installEventFilter(this);
+
+    auto name = [](QWidget* w, const char* objectName) { w->setObjectName(QLatin1String(objectName)); };
+    const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    auto put = [&](QWidget* w, const TwipRect& r) {
+        w->setGeometry(twipsToPixels(r.left, dpiX), twipsToPixels(r.top, dpiY), twipsToPixels(r.width, dpiX),
+                       twipsToPixels(r.height, dpiY));
+    };
+
+    Label1 = new QLabel(inner);
+    Label2 = new QLabel(inner);
+    for (QLabel* l : {Label1, Label2})
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    name(Label1, "Label1");
+    name(Label2, "Label2");
+
+    Text1 = new LogView(inner);
+    name(Text1, "Text1");
+    Text1->setTabChangesFocus(true);
+    connect(Text1, &LogView::changed, this, &Form1::Text1_Change);
+
+    List1 = new QListWidget(inner);
+    name(List1, "List1");
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->installEventFilter(this);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+
+    Text2 = new QLineEdit(inner);
+    name(Text2, "Text2");
+    Text2->installEventFilter(this);
+
+    Command1 = new QPushButton(inner);
+    name(Command1, "Command1");
+    Command1->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    const ChatLayout d = designLayout();
+    put(Label1, d.Label1);
+    put(Label2, d.Label2);
+    put(Text1, d.Text1);
+    put(List1, d.List1);
+    put(Text2, d.Text2);
+    put(Command1, d.Command1);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == inner && event->type() == QEvent::Resize) {
+        Form_Resize();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == Text2)
+            return Text2_KeyDown(key);
+        if (watched == List1)
+            return List1_KeyDown(key);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+/** Ctrl+Z with Ctrl alone: no Shift, Alt or Meta. */
+bool isCtrlZ(const QKeyEvent* e) {
+    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return e->key() == Qt::Key_Z && mods == Qt::ControlModifier;
+}
+
+} // namespace
+
+bool Form1::Text2_KeyDown(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Command1_Click();
+        return true;
+    case Qt::Key_Up:
+        AutoTageChange(-2);
+        return true;
+    case Qt::Key_Down:
+        AutoTageChange(2);
+        return true;
+    default:
+        break;
+    }
+    if (isCtrlZ(e)) {
+        Undo();
+        return true;
+    }
+    // The chat window's undo is the only one: the input line's own undo and redo stay off.
+    return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
+}
+
+bool Form1::List1_KeyDown(QKeyEvent* e) {
+    if (!isCtrlZ(e))
+        return false;
+    Undo();
+    return true;
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (Form_Unload())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void Form1::setParticipantNames(const QStringList& names) {
+    List1->clear();
+    List1->addItems(names);
+}
+
+void Form1::selectParticipant(int index) { selectIndex(index); }
+
+void Form1::setStatusLabels(const QString& label1, const QString& label2) {
+    Label1->setText(label1);
+    Label2->setText(label2);
+}
+
+void Form1::setLogText(const QString& text) { Text1->setText(text); }
+
+void Form1::moveLogCaretToEnd() { Text1->setSelStart(Text1->length()); }
+
+} // namespace parlevo

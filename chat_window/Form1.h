@@ -1,0 +1,131 @@
+#pragma once
+#include "chat_window/AppServices.h"
+#include "chat_window/WindowLayout.h"
+#include "core/Module1.h"
+#include "room_editor/ChatWindowAccess.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QToolBar;
+
+namespace parlevo {
+
+class LogView;
+
+/**
+ * The chat window: the log of the day, the participant list, the input line, the menu and
+ * the toolbar. It owns the one AppState; constructing it runs the start-up (settings, room
+ * data, today's log), and closing it writes today's log and the settings.
+ */
+class Form1 : public QMainWindow, public ChatWindowAccess {
+    Q_OBJECT
+public:
+    explicit Form1(AppServices& services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    AppState& state() { return m_state; }
+    Module1& module() { return m; }
+
+    // Posting and the log view
+    /** Posts the input line's words for the selected participant. */
+    void Command1_Click();
+    /** Appends text and a line break to the log view and shows its end. */
+    void linewrite(const QString& text);
+    void menu_hr_Click();
+    void menu_footer_Click();
+    /** Undo, as Ctrl+Z in the input line. */
+    void menu_undo_Click();
+    /** Appends the selected participant's tag to the log view. */
+    void List1_DblClick();
+
+    // Speaker selection
+    /** Moves the selection: 2/-2 next/previous, 1/-1 the same passing over "---", 0 at random. */
+    void AutoTageChange(int step);
+    /** Steps the auto-target mode and shows it. */
+    void menu_autotage_Click();
+    void menu_random_Click();
+    /** The selected index of List1, -1 for none. */
+    int ListIndex() const;
+
+    // Menu and toolbar
+    /** 0 makes the log view's font one point bigger, any other index one smaller (5 to 20). */
+    void menu_font_Click(int index);
+    void menu_logopen_Click();
+    void menu_setup_Click();
+    void menu_save_Click();
+    void menu_deletelog_Click();
+    /** Runs the command of the toolbar button with exactly this key; other keys do nothing. */
+    void Toolbar1_ButtonClick(const QString& key);
+    /** The picture slot (1 to 11) that the toolbar button with this key shows, 0 for no button. */
+    int toolbarImageSlot(const QString& key) const;
+
+    // What the room data editor changes
+    void setParticipantNames(const QStringList& names) override;
+    void selectParticipant(int index) override;
+    void setStatusLabels(const QString& label1, const QString& label2) override;
+    void setLogText(const QString& text) override;
+    void moveLogCaretToEnd() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void buildToolbar();
+    void setButtonImage(const QString& key, int slot);
+
+    void Form_Load();
+    void MakeSample();
+    /** Returns true when the close is to be cancelled. */
+    bool Form_Unload();
+    void Form_Resize();
+
+    void Text1_Change();
+    bool Text2_KeyDown(QKeyEvent* event);
+    bool List1_KeyDown(QKeyEvent* event);
+    void Undo();
+    /** Keeps the log view's length as the undo state after an operation that appended to it. */
+    void setUndoAfterAppend(const QString& input, qsizetype oldLength);
+
+    void selectIndex(int index);
+    void moveSelection(int step);
+    /** Participant i's tag; empty outside the 30 slots. */
+    QString tagOf(int i) const;
+
+    AppServices& services;
+    AppState m_state;
+    Module1 m;
+    ChatLayout m_layout;
+
+    QWidget* inner = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    LogView* Text1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    QMenu* menu = nullptr;
+    QAction* menu_hr = nullptr;
+    QAction* menu_footer = nullptr;
+    QAction* menu_undo = nullptr;
+    QAction* menu_font[2] = {nullptr, nullptr};
+    QAction* menu_autotage = nullptr;
+    QAction* menu_random = nullptr;
+    QAction* menu_logopen = nullptr;
+    QAction* menu_setup = nullptr;
+    QAction* menu_save = nullptr;
+    QAction* menu_deletelog = nullptr;
+};
+
+} // namespace parlevo

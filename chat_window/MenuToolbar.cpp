@@ -1,0 +1,153 @@
+// The menu and the toolbar, and the commands that are the chat window's own: font size, the
+// log folder, the dialogs.
+#include "chat_window/ChatTexts.h"
+#include "chat_window/Form1.h"
+#include "chat_window/ToolbarImages.h"
+#include "storage/DailyLog.h"
+#include "toolkit/widgets/LogView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace parlevo {
+
+using namespace chat_texts;
+
+namespace {
+
+const char* const kImageSlot = "imageSlot";
+
+struct ButtonSpec {
+    const char* key;
+    const char* tooltip; // UTF-8
+    int slot;
+};
+
+// Left to right; an empty key is a separator.
+const ButtonSpec kButtons[] = {
+    {"hline", "罫線付加", 6},
+    {"footer", "フッター付加", 7},
+    {"undo", "やり直し", 9},
+    {"", "", 0},
+    {"fontbig", "フォント大きく", 1},
+    {"fontsmall", "フォント小さく", 2},
+    {"atage", "オートターゲット", 3},
+    {"randomchange", "ランダム変更", 10},
+    {"", "", 0},
+    {"logopen", "ログファイルを開く", 11},
+    {"setup", "データ編集", 8},
+};
+
+} // namespace
+
+void Form1::buildMenu() {
+    menu = menuBar()->addMenu(QStringLiteral("メニュー"));
+    menu->setObjectName(QStringLiteral("menu"));
+    auto item = [this](const char* name, const QString& caption, auto handler) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto separator = [this](const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+
+    menu_hr = item("menu_hr", QStringLiteral("罫線付加"), [this] { menu_hr_Click(); });
+    menu_footer = item("menu_footer", QStringLiteral("フッター付加"), [this] { menu_footer_Click(); });
+    menu_undo = item("menu_undo", QStringLiteral("やり直し"), [this] { menu_undo_Click(); });
+    separator("dummy1");
+    menu_font[0] = item("menu_font_0", QStringLiteral("フォント大きく"), [this] { menu_font_Click(0); });
+    menu_font[1] = item("menu_font_1", QStringLiteral("フォント小さく"), [this] { menu_font_Click(1); });
+    menu_autotage = item("menu_autotage", kAutoTageOff, [this] { menu_autotage_Click(); });
+    menu_random = item("menu_random", QStringLiteral("ランダム変更"), [this] { menu_random_Click(); });
+    separator("dummy3");
+    menu_logopen = item("menu_logopen", QStringLiteral("ログフォルダを開く"), [this] { menu_logopen_Click(); });
+    menu_setup = item("menu_setup", QStringLiteral("データ編集"), [this] { menu_setup_Click(); });
+    separator("dummy4");
+    menu_save = item("menu_save", QStringLiteral("名前をつけて保存"), [this] { menu_save_Click(); });
+    separator("dummy5");
+    menu_deletelog = item("menu_deletelog", QStringLiteral("ログファイル削除"), [this] { menu_deletelog_Click(); });
+}
+
+void Form1::buildToolbar() {
+    Toolbar1 = new QToolBar(inner);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ButtonSpec& b : kButtons) {
+        if (!*b.key) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tooltip));
+        a->setObjectName(QLatin1String(b.key));
+        a->setToolTip(QString::fromUtf8(b.tooltip));
+        setButtonImage(a->objectName(), b.slot);
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (!a->isSeparator())
+            Toolbar1_ButtonClick(a->objectName());
+    });
+}
+
+void Form1::setButtonImage(const QString& key, int slot) {
+    for (QAction* a : Toolbar1->actions()) {
+        if (a->objectName() == key && !a->isSeparator()) {
+            a->setIcon(QIcon(toolbarImage(slot)));
+            a->setProperty(kImageSlot, slot);
+        }
+    }
+}
+
+int Form1::toolbarImageSlot(const QString& key) const {
+    for (QAction* a : Toolbar1->actions())
+        if (a->objectName() == key && !a->isSeparator())
+            return a->property(kImageSlot).toInt();
+    return 0;
+}
+
+void Form1::Toolbar1_ButtonClick(const QString& key) {
+    if (key == QLatin1String("hline"))
+        menu_hr_Click();
+    else if (key == QLatin1String("footer"))
+        menu_footer_Click();
+    else if (key == QLatin1String("undo"))
+        menu_undo_Click();
+    else if (key == QLatin1String("fontbig"))
+        menu_font_Click(0);
+    else if (key == QLatin1String("fontsmall"))
+        menu_font_Click(1);
+    else if (key == QLatin1String("atage"))
+        menu_autotage_Click();
+    else if (key == QLatin1String("randomchange"))
+        menu_random_Click();
+    else if (key == QLatin1String("logopen"))
+        menu_logopen_Click();
+    else if (key == QLatin1String("setup"))
+        menu_setup_Click();
+}
+
+void Form1::menu_font_Click(int index) {
+    const double step = index == 0 ? 1 : -1;
+    Text1->setFontSize(Text1->fontSize() + step);
+    // The limits apply to the size the view reports after the change.
+    const double size = Text1->fontSize();
+    if (size < 5)
+        Text1->setFontSize(5);
+    else if (size > 20)
+        Text1->setFontSize(20);
+}
+
+void Form1::menu_logopen_Click() { services.shell.openFolder(m_state.LogDir); }
+
+// The room data editor and the save-as dialog are opened from here once they are linked in.
+void Form1::menu_setup_Click() {}
+
+void Form1::menu_save_Click() {}
+
+void Form1::menu_deletelog_Click() { DeleteTodayLog(m_state, services.dialogs); }
+
+} // namespace parlevo

@@ -1,0 +1,72 @@
+#include "chat_window/WindowLayout.h"
+
+#include "chat_window/Form1.h"
+#include "toolkit/core/Twips.h"
+#include "toolkit/widgets/LogView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace parlevo {
+
+namespace {
+
+/** Moves a control unless the new size is negative (such a move fails and is skipped). */
+void place(TwipRect& r, int left, int top, int width, int height) {
+    if (width < 0 || height < 0)
+        return;
+    r = {left, top, width, height};
+}
+
+} // namespace
+
+ChatLayout designLayout() {
+    ChatLayout d;
+    d.Label1 = {120, 600, 3375, 255};
+    d.Label2 = {3600, 600, 1575, 255};
+    d.Text1 = {120, 960, 3375, 2055};
+    d.List1 = {3600, 960, 1575, 2040};
+    d.Text2 = {120, 3120, 2535, 375};
+    d.Command1 = {2760, 3120, 855, 375};
+    return d;
+}
+
+ChatLayout placeControls(ChatLayout c, int W, int H, int toolbarHeight) {
+    int y = toolbarHeight + 15;
+    place(c.Label1, 15, y, W - c.Label2.width - 30, c.Label1.height);
+    place(c.Label2, c.Label1.width + 30, c.Label1.top, c.Label2.width, c.Label2.height);
+    y = y + c.Label1.height + 15;
+    place(c.Text1, 15, y, c.Label1.width, H - y - 45 - c.Text2.height);
+    place(c.List1, c.Text1.width + 30, y, c.List1.width, c.Text1.height);
+    y = y + c.Text1.height + 15;
+    place(c.Text2, 15, y, c.Text1.width - c.Command1.width - 15, c.Text2.height);
+    place(c.Command1, c.Text2.width + 15, y, c.Command1.width, c.Command1.height);
+    return c;
+}
+
+void Form1::Form_Resize() {
+    const double dpiX = inner->logicalDpiX(), dpiY = inner->logicalDpiY();
+    auto toPixels = [&](QWidget* w, const TwipRect& r) {
+        w->setGeometry(twipsToPixels(r.left, dpiX), twipsToPixels(r.top, dpiY), twipsToPixels(r.width, dpiX),
+                       twipsToPixels(r.height, dpiY));
+    };
+    // The toolbar lies along the top edge at the height that fits its buttons.
+    Toolbar1->setGeometry(0, 0, inner->width(), Toolbar1->sizeHint().height());
+    m_layout = placeControls(m_layout, pixelsToTwips(inner->width(), dpiX), pixelsToTwips(inner->height(), dpiY),
+                             pixelsToTwips(Toolbar1->height(), dpiY));
+    toPixels(Label1, m_layout.Label1);
+    toPixels(Label2, m_layout.Label2);
+    toPixels(Text1, m_layout.Text1);
+    toPixels(List1, m_layout.List1);
+    toPixels(Text2, m_layout.Text2);
+    toPixels(Command1, m_layout.Command1);
+    if (m_state.ScrollPending) {
+        Text1->setSelStart(Text1->length());
+        m_state.ScrollPending = false;
+    }
+}
+
+} // namespace parlevo

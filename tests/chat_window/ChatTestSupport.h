@@ -1,0 +1,122 @@
+#pragma once
+#include "chat_window/Form1.h"
+#include "storage/Cp932.h"
+#include "tests/support/TempAppDir.h"
+#include "toolkit/core/ScriptedDialogs.h"
+#include "toolkit/widgets/LogView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+/** Lets GoogleTest print texts readably. */
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace parlevo::test {
+
+inline const QString NL = QStringLiteral("\r\n");
+/** The sample header on Friday 3 January 2025. */
+inline const QString kSampleHeader = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】");
+
+/**
+ * Types text into a widget key by key: ASCII through QTest::keyClicks, any other character as
+ * a key press carrying that character (keyClicks itself can only send Latin-1).
+ */
+inline void typeKeys(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(widget, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+/** A room data file's bytes: the six fields, the participants (name, tag), the end mark. */
+inline QByteArray roomFile(const QStringList& fields, const QList<QStringList>& participants) {
+    QString t = QStringLiteral("\"2.0\"\r\n");
+    for (const QString& f : fields)
+        t += '"' + f + "\"\r\n";
+    t += QStringLiteral(",,,,\r\n");
+    for (const QStringList& p : participants)
+        t += '"' + p[0] + "\",\"" + p[1] + "\"\r\n";
+    t += QStringLiteral(",\r\n");
+    return toCp932(t);
+}
+
+/**
+ * The chat window over a temporary application directory, on Friday 3 January 2025 at
+ * 9:05:07, with scripted boxes, random numbers and shell. Prepare the directory, then open().
+ */
+struct ChatTest : ::testing::Test {
+    TempAppDir dir;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    ScriptedRandom random;
+    RecordingShell shell;
+    Random* rng = &random;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<Form1> form;
+
+    Form1& open(bool show = true) {
+        services = std::make_unique<AppServices>(AppServices{dialogs, clock, *rng, shell, dir.path()});
+        form = std::make_unique<Form1>(*services);
+        if (show) {
+            form->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        }
+        return *form;
+    }
+    AppState& state() { return form->state(); }
+
+    template <class T> T* w(const QString& name) const {
+        T* found = form->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    LogView* text1() const { return w<LogView>(QStringLiteral("Text1")); }
+    QLineEdit* text2() const { return w<QLineEdit>(QStringLiteral("Text2")); }
+    QListWidget* list1() const { return w<QListWidget>(QStringLiteral("List1")); }
+    QLabel* label(int i) const { return w<QLabel>(QStringLiteral("Label%1").arg(i)); }
+    QAction* action(const QString& name) const { return w<QAction>(name); }
+    QToolBar* toolbar() const { return w<QToolBar>(QStringLiteral("Toolbar1")); }
+    /** The real button of the toolbar entry with this key. */
+    QWidget* button(const QString& key) const { return toolbar()->widgetForAction(action(key)); }
+    void clickButton(const QString& key) const { QTest::mouseClick(button(key), Qt::LeftButton); }
+
+    QString log() const { return text1()->text(); }
+    int selected() const { return form->ListIndex(); }
+    void select(int index) const { form->selectParticipant(index); }
+    /** Types the words into the input line and presses Enter. */
+    void post(const QString& words) const {
+        typeKeys(text2(), words);
+        QTest::keyClick(text2(), Qt::Key_Return);
+    }
+    void ctrlZ(QWidget* target, Qt::KeyboardModifiers extra = {}) const {
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | extra);
+    }
+    /** Replaces the room's participants in AppState and in List1, nothing selected. */
+    void setParticipants(const QList<QStringList>& participants) const {
+        RoomData& r = form->state().Room;
+        r.clearParticipants();
+        QStringList names;
+        for (int i = 0; i < participants.size(); ++i) {
+            r.ParticipantName[static_cast<size_t>(i)] = participants[i][0];
+            r.ParticipantTag[static_cast<size_t>(i)] = participants[i][1];
+            names << participants[i][0];
+        }
+        form->setParticipantNames(names);
+    }
+    void writeSettings(const QString& line) const { dir.write(QStringLiteral("init.ini"), toCp932(line + NL)); }
+    QString todayLogPath() const { return QStringLiteral("log/20250103.txt"); }
+};
+
+} // namespace parlevo::test
