@@ -11,7 +11,11 @@ namespace parlevo {
  */
 QByteArray toCp932(const QString& text);
 
-/** Decodes CP932; a byte that is not valid CP932 becomes U+DC00 + the byte. */
+/**
+ * Decodes CP932; a byte that is not valid CP932 becomes U+DC00 + the byte. A duplicate code
+ * (such as the NEC-selected copy ED40 of FA5C) counts as invalid bytes, since writing its
+ * character would give the other code: so toCp932(fromCp932(b)) == b for all bytes b.
+ */
 QString fromCp932(const QByteArray& bytes);
 
 } // namespace parlevo

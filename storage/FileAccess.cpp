@@ -18,7 +18,9 @@ namespace parlevo {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 /** Closes a descriptor when it goes out of scope. */
 class FdGuard {
@@ -249,7 +251,8 @@ int renameFile(const QString& from, const QString& to) {
     if (int fault = injectedFault(FileOp::Rename, from))
         return fault;
     // A name already taken is a failure, never a silent replacement of the other file.
-    int rc = ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE);
+    int rc =
+        ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE);
     if (rc != 0 && errno == EINVAL) {
         // The file system cannot refuse to replace by itself: check first.
         struct stat st;

@@ -52,7 +52,9 @@ int errorFromErrno(int err, const QString& path) {
     }
 }
 
-void setFileFaultHook(FileFaultHook hook) { hookSlot() = std::move(hook); }
+void setFileFaultHook(FileFaultHook hook) {
+    hookSlot() = std::move(hook);
+}
 
 int injectedFault(FileOp op, const QString& path) {
     const FileFaultHook& hook = hookSlot();

@@ -2,6 +2,7 @@
 
 #include "storage/FileErrors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -10,9 +11,15 @@ namespace parlevo {
 
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
-bool isSeparator(QChar c) { return c == QLatin1Char(',') || isLineEnd(c); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+bool isLineEnd(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+bool isSeparator(QChar c) {
+    return c == QLatin1Char(',') || isLineEnd(c);
+}
 
 } // namespace
 
@@ -72,7 +79,16 @@ bool RecordReader::readField(QString& field) {
         const qsizetype start = pos + 1;
         qsizetype close = -1;
         qsizetype fallback = -1;
-        for (qsizetype j = start; j < n; ++j) {
+        qsizetype j = start;
+        if (j < m_noCloserBefore) {
+            // An earlier scan found that no quote before there closes a string (which keeps
+            // reading linear): only the first quote matters, as the fallback.
+            for (; j < m_noCloserBefore && fallback < 0; ++j)
+                if (s[j] == QLatin1Char('"'))
+                    fallback = j;
+            j = m_noCloserBefore;
+        }
+        for (; j < n; ++j) {
             if (s[j] == QLatin1Char('"')) {
                 qsizetype k = j + 1;
                 while (k < n && isBlank(s[k]))
@@ -87,6 +103,8 @@ bool RecordReader::readField(QString& field) {
                 break;
             }
         }
+        if (close < 0 && fallback >= 0)
+            m_noCloserBefore = std::max(m_noCloserBefore, j);
         if (close < 0)
             close = fallback;
         if (close < 0) {
@@ -138,7 +156,9 @@ double leadingNumber(const QString& text) {
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    auto isDigit = [&](qsizetype k) { return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
+    auto isDigit = [&](qsizetype k) {
+        return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9');
+    };
     bool wholeNonZero = false;
     while (isDigit(i)) {
         wholeNonZero |= text[i] != QLatin1Char('0');

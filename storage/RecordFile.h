@@ -37,6 +37,7 @@ private:
 
     QString m_text;
     qsizetype m_pos = 0;
+    qsizetype m_noCloserBefore = 0; // no quote before this position closes a string
     int m_fieldsRead = 0;
     bool m_failed = false;
 };

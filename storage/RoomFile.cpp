@@ -27,7 +27,8 @@ QList<Participant> storedParticipants(const RoomToWrite& room) {
 RoomFileContents ParseRoomFile(Module1& m, const QByteArray& bytes) {
     RoomFileContents c;
     RecordReader reader(fromCp932(bytes));
-    c.error = reader.ReadFields({&c.version, &c.title, &c.extension, &c.header, &c.footer, &c.comment, &c.line});
+    c.error =
+        reader.ReadFields({&c.version, &c.title, &c.extension, &c.header, &c.footer, &c.comment, &c.line});
     if (c.error == 0) {
         QString reserved[5];
         c.error = reader.ReadFields({&reserved[0], &reserved[1], &reserved[2], &reserved[3], &reserved[4]});

@@ -11,7 +11,9 @@ namespace parlevo {
 
 namespace {
 
-QString settingsPath(const AppState& state) { return state.AppDir + QStringLiteral("init.ini"); }
+QString settingsPath(const AppState& state) {
+    return state.AppDir + QStringLiteral("init.ini");
+}
 
 /** The whole part of the number the text begins with, held within the range of int. */
 int modeFromText(const QString& text) {
@@ -55,8 +57,8 @@ void ReadSettings(AppState& state) {
 
 QByteArray SettingsBytes(const AppState& state, double fontSize) {
     RecordWriter writer;
-    writer.WriteRecord({state.AppVersion, state.DataFileName, double(state.AutoTageMode), fontSize, state.SaveDir,
-                        state.SaveNameTemplate});
+    writer.WriteRecord({state.AppVersion, state.DataFileName, double(state.AutoTageMode), fontSize,
+                        state.SaveDir, state.SaveNameTemplate});
     return toCp932(writer.text());
 }
 

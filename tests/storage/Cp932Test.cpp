@@ -10,7 +10,9 @@ using namespace parlevo;
 
 namespace {
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
 
 /** glibc iconv as an independent reference, for text that it can convert. */
 QByteArray iconvCp932(const QString& text) {
@@ -34,21 +36,21 @@ TEST(Cp932, CharactersWrittenAndReadBack) {
         QByteArray bytes;
         QString readBack;
     } cases[] = {
-        {u"－"_qs, hex("817c"), u"－"_qs},             // U+FF0D full-width hyphen-minus
-        {u"−"_qs, hex("817c"), u"－"_qs},              // U+2212 minus: best fit, comes back as U+FF0D
-        {u"─"_qs, hex("849f"), u"─"_qs},              // U+2500 box drawing
-        {u"～"_qs, hex("8160"), u"～"_qs},             // U+FF5E full-width tilde
-        {u"〜"_qs, hex("8160"), u"～"_qs},             // U+301C wave dash: best fit, comes back as U+FF5E
-        {u"①"_qs, hex("8740"), u"①"_qs},             // U+2460 (NEC row 13)
-        {u"髙"_qs, hex("fbfc"), u"髙"_qs},             // U+9AD9 (IBM extension)
-        {u"‖"_qs, hex("8161"), u"∥"_qs},              // U+2016: best fit, comes back as U+2225
-        {u"¢"_qs, hex("8191"), u"￠"_qs},              // U+00A2: best fit, comes back as U+FFE0
-        {u"¥"_qs, hex("5c"), u"\\"_qs},               // U+00A5: iconv writes the yen sign as 0x5C
-        {u"\\~"_qs, hex("5c7e"), u"\\~"_qs},           // ASCII stays ASCII
-        {u"ｱ"_qs, hex("b1"), u"ｱ"_qs},                // half-width katakana
-        {u"\uE000"_qs, hex("f040"), u"\uE000"_qs},    // user-defined area
+        {u"－"_qs, hex("817c"), u"－"_qs},         // U+FF0D full-width hyphen-minus
+        {u"−"_qs, hex("817c"), u"－"_qs},          // U+2212 minus: best fit, comes back as U+FF0D
+        {u"─"_qs, hex("849f"), u"─"_qs},           // U+2500 box drawing
+        {u"～"_qs, hex("8160"), u"～"_qs},         // U+FF5E full-width tilde
+        {u"〜"_qs, hex("8160"), u"～"_qs},         // U+301C wave dash: best fit, comes back as U+FF5E
+        {u"①"_qs, hex("8740"), u"①"_qs},           // U+2460 (NEC row 13)
+        {u"髙"_qs, hex("fbfc"), u"髙"_qs},         // U+9AD9 (IBM extension)
+        {u"‖"_qs, hex("8161"), u"∥"_qs},           // U+2016: best fit, comes back as U+2225
+        {u"¢"_qs, hex("8191"), u"￠"_qs},          // U+00A2: best fit, comes back as U+FFE0
+        {u"¥"_qs, hex("5c"), u"\\"_qs},            // U+00A5: iconv writes the yen sign as 0x5C
+        {u"\\~"_qs, hex("5c7e"), u"\\~"_qs},       // ASCII stays ASCII
+        {u"ｱ"_qs, hex("b1"), u"ｱ"_qs},             // half-width katakana
+        {u"\uE000"_qs, hex("f040"), u"\uE000"_qs}, // user-defined area
         {u"こんにちは"_qs, hex("82b182f182c982bf82cd"), u"こんにちは"_qs},
-        {u"😀"_qs, "&#128512;", u"&#128512;"_qs},       // U+1F600: one code point, one reference
+        {u"😀"_qs, "&#128512;", u"&#128512;"_qs}, // U+1F600: one code point, one reference
         {u"é"_qs, "&#233;", u"&#233;"_qs},
         {u"a😀é𠮷b"_qs, "a&#128512;&#233;&#134071;b", u"a&#128512;&#233;&#134071;b"_qs},
     };
@@ -72,14 +74,13 @@ TEST(Cp932, InvalidBytesBecomeLoneSurrogates) {
         QByteArray bytes;
         std::u16string text;
     } cases[] = {
-        {hex("80"), u"\xDC80"},
-        {hex("a0fdfeff"), u"\xDCA0\xDCFD\xDCFE\xDCFF"},
-        {hex("82"), u"\xDC82"},                // lead byte at the end
-        {hex("820d0a"), u"\xDC82\r\n"},        // lead byte before a line end
-        {hex("8120"), u"\xDC81 "},             // invalid trail byte is read again on its own
-        {hex("ed40"), u"\xDCED@"},             // NEC-selected duplicate: would come back as FA5C
-        {hex("8790"), u"\xDC87\xDC90"},        // NEC row 13 copy of U+2252: would come back as 81E0
-        {hex("81e0"), u"\u2252"},              // the code iconv writes for U+2252
+        {hex("80"), u"\xDC80"},         {hex("a0fdfeff"), u"\xDCA0\xDCFD\xDCFE\xDCFF"},
+        {hex("82"), u"\xDC82"},         // lead byte at the end
+        {hex("820d0a"), u"\xDC82\r\n"}, // lead byte before a line end
+        {hex("8120"), u"\xDC81 "},      // invalid trail byte is read again on its own
+        {hex("ed40"), u"\xDCED@"},      // NEC-selected duplicate: would come back as FA5C
+        {hex("8790"), u"\xDC87\xDC90"}, // NEC row 13 copy of U+2252: would come back as 81E0
+        {hex("81e0"), u"\u2252"},       // the code iconv writes for U+2252
     };
     for (const auto& c : cases) {
         const QString text = fromCp932(c.bytes);

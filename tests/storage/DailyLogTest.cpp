@@ -1,5 +1,5 @@
-#include "storage/Cp932.h"
 #include "storage/DailyLog.h"
+#include "storage/Cp932.h"
 #include "storage/FileErrors.h"
 #include "tests/storage/StorageFixture.h"
 
@@ -39,8 +39,9 @@ TEST_F(DailyLog, LoadingGivesTheFileAsItIs) {
     dir.write(QStringLiteral("log/20250103.txt"), QByteArray());
     EXPECT_EQ(LoadTodayLog(m), QString()); // an empty log, without the header
     dir.write(QStringLiteral("log/20250103.txt"), test::fixture(QStringLiteral("storage/today_log.txt")));
-    EXPECT_EQ(LoadTodayLog(m), header + QStringLiteral("大翔 > こんにちは(01/03 金 09:05:07)\r\n──────────\r\n"
-                                                       "①～～－髙\r\n")); // U+301C was stored as 0x8160
+    EXPECT_EQ(LoadTodayLog(m),
+              header + QStringLiteral("大翔 > こんにちは(01/03 金 09:05:07)\r\n──────────\r\n"
+                                      "①～～－髙\r\n")); // U+301C was stored as 0x8160
     dir.write(QStringLiteral("log/20250103.txt"), "no line break at the end");
     EXPECT_EQ(LoadTodayLog(m), "no line break at the end");
 }
@@ -59,7 +60,8 @@ TEST_F(DailyLog, FileThatCannotBeOpenedOrReadGivesTheHeader) {
         const char* name;
         int failOnCall; // which opening for reading fails: 1 the probe, 2 the whole read
         int error;
-    } cases[] = {{"refused at the probe", 1, 70}, {"refused after the probe", 2, 70}, {"gone after the probe", 2, 53}};
+    } cases[] = {
+        {"refused at the probe", 1, 70}, {"refused after the probe", 2, 70}, {"gone after the probe", 2, 53}};
     for (const auto& c : cases) {
         int calls = 0;
         ScopedFileFault fault([&](FileOp op, const QString&) {
@@ -101,10 +103,8 @@ TEST_F(DailyLog, EveryWriteFailureIsReported) {
         FileOp op;
         int error;
     } cases[] = {
-        {"refused at opening", FileOp::OpenWrite, 70},
-        {"bad name at opening", FileOp::OpenWrite, 52},
-        {"disk full part-way", FileOp::Write, 61},
-        {"device error part-way", FileOp::Write, 57},
+        {"refused at opening", FileOp::OpenWrite, 70}, {"bad name at opening", FileOp::OpenWrite, 52},
+        {"disk full part-way", FileOp::Write, 61},     {"device error part-way", FileOp::Write, 57},
         {"refused at the rename", FileOp::Rename, 70},
     };
     for (const auto& c : cases) {
@@ -135,7 +135,8 @@ TEST_F(DeleteLog, YesDeletesTheFile) {
     dir.write(QStringLiteral("log/20250103.txt"), "log");
     dialogs.answer(Answer::Yes);
     DeleteTodayLog(state, dialogs);
-    EXPECT_EQ(dialogs.messages(), (QStringList{question(), QStringLiteral("ログファイルが削除されました。")}));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{question(), QStringLiteral("ログファイルが削除されました。")}));
     EXPECT_EQ(dialogs.shown[0].buttons, Buttons::YesNoCancel);
     EXPECT_EQ(dialogs.shown[1].buttons, Buttons::Ok);
     EXPECT_TRUE(state.LogDeleted);
@@ -163,7 +164,8 @@ TEST_F(DeleteLog, NoOrCancelKeepsTheFile) {
 TEST_F(DeleteLog, MissingFileIsToldAndNotMarkedDeleted) {
     dialogs.answer(Answer::Yes);
     DeleteTodayLog(state, dialogs);
-    EXPECT_EQ(dialogs.messages(), (QStringList{question(), QStringLiteral("ログファイルがみつかりませんでした。")}));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{question(), QStringLiteral("ログファイルがみつかりませんでした。")}));
     EXPECT_FALSE(state.LogDeleted);
 }
 
@@ -172,10 +174,12 @@ TEST_F(DeleteLog, OtherFailuresShowTheirNumber) {
     for (int error : {70, 57}) {
         dialogs.clear();
         dialogs.answer(Answer::Yes);
-        ScopedFileFault fault([error](FileOp op, const QString&) { return op == FileOp::Remove ? error : 0; });
+        ScopedFileFault fault(
+            [error](FileOp op, const QString&) { return op == FileOp::Remove ? error : 0; });
         DeleteTodayLog(state, dialogs);
-        EXPECT_EQ(dialogs.messages(),
-                  (QStringList{question(), QStringLiteral("エラー%1発生。削除できたかわかりません。").arg(error)}));
+        EXPECT_EQ(
+            dialogs.messages(),
+            (QStringList{question(), QStringLiteral("エラー%1発生。削除できたかわかりません。").arg(error)}));
         EXPECT_FALSE(state.LogDeleted);
         EXPECT_EQ(logBytes(), "log");
     }

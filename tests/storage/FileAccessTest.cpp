@@ -35,11 +35,12 @@ TEST(FileErrors, ErrnoMapping) {
         QString path;
         int number;
     } cases[] = {
-        {ENOENT, inExisting, 53}, {ENOENT, inMissing, 76}, {ENOTDIR, inExisting, 76}, {EACCES, inExisting, 70},
-        {EPERM, inExisting, 70},  {EROFS, inExisting, 70}, {EBUSY, inExisting, 70},   {ETXTBSY, inExisting, 70},
-        {EISDIR, inExisting, 70}, {ENAMETOOLONG, inExisting, 52}, {EINVAL, inExisting, 52},
-        {EILSEQ, inExisting, 52}, {ENOSPC, inExisting, 61}, {EIO, inExisting, 57}, {EFBIG, inExisting, 57},
-        {EEXIST, inExisting, 57}, {0, inExisting, 0},
+        {ENOENT, inExisting, 53},       {ENOENT, inMissing, 76},   {ENOTDIR, inExisting, 76},
+        {EACCES, inExisting, 70},       {EPERM, inExisting, 70},   {EROFS, inExisting, 70},
+        {EBUSY, inExisting, 70},        {ETXTBSY, inExisting, 70}, {EISDIR, inExisting, 70},
+        {ENAMETOOLONG, inExisting, 52}, {EINVAL, inExisting, 52},  {EILSEQ, inExisting, 52},
+        {ENOSPC, inExisting, 61},       {EIO, inExisting, 57},     {EFBIG, inExisting, 57},
+        {EEXIST, inExisting, 57},       {0, inExisting, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorFromErrno(c.err, c.path), c.number) << c.err << " " << c.path.toStdString();
@@ -129,11 +130,9 @@ TEST(AtomicWrite, FailuresAtOpening) {
         const char* path;
         int error;
     } cases[] = {
-        {"nodir/f.txt", 76},
-        {"plain/f.txt", 76}, // a path through a regular file
-        {"sub", 70},         // a directory where the file should be
-        {"sub/", 70},
-        {"nodir/", 76},
+        {"nodir/f.txt", 76}, {"plain/f.txt", 76}, // a path through a regular file
+        {"sub", 70},                              // a directory where the file should be
+        {"sub/", 70},        {"nodir/", 76},
     };
     for (const auto& c : cases)
         EXPECT_EQ(writeFileAtomically(d.file(QString::fromLatin1(c.path)), "new"), c.error) << c.path;

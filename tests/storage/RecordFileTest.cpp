@@ -1,5 +1,5 @@
-#include "storage/Cp932.h"
 #include "storage/RecordFile.h"
+#include "storage/Cp932.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -30,9 +30,18 @@ TEST(RecordWriter, NumbersAreBareWithAPeriod) {
         double value;
         const char* text;
     } cases[] = {
-        {9.75, "9.75"}, {9, "9"},           {-1, "-1"},     {0, "0"},     {-0.0, "0"},
-        {0.5, "0.5"},   {10.5, "10.5"},     {0.1, "0.1"},   {1e20, "100000000000000000000"},
-        {-2.25, "-2.25"}, {1234567.125, "1234567.125"}, {1e-5, "0.00001"},
+        {9.75, "9.75"},
+        {9, "9"},
+        {-1, "-1"},
+        {0, "0"},
+        {-0.0, "0"},
+        {0.5, "0.5"},
+        {10.5, "10.5"},
+        {0.1, "0.1"},
+        {1e20, "100000000000000000000"},
+        {-2.25, "-2.25"},
+        {1234567.125, "1234567.125"},
+        {1e-5, "0.00001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
@@ -58,14 +67,16 @@ TEST(RecordReader, LeadingNumber) {
         const char16_t* text;
         double value;
     } cases[] = {
-        {u"2", 2},     {u"2.7", 2.7},   {u"-1", -1},  {u"+3", 3},  {u"  4", 4},     {u"abc", 0},
-        {u"", 0},      {u"5x", 5},      {u".5", 0.5}, {u"5.", 5},  {u"-", 0},       {u"1e3", 1},
-        {u"１", 0},     {u".", 0},       {u"--1", 0},  {u"- 1", 0}, {u"9.75pt", 9.75}, {u"007", 7},
+        {u"2", 2},  {u"2.7", 2.7}, {u"-1", -1},  {u"+3", 3},  {u"  4", 4},       {u"abc", 0},
+        {u"", 0},   {u"5x", 5},    {u".5", 0.5}, {u"5.", 5},  {u"-", 0},         {u"1e3", 1},
+        {u"１", 0}, {u".", 0},     {u"--1", 0},  {u"- 1", 0}, {u"9.75pt", 9.75}, {u"007", 7},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(leadingNumber(QString::fromUtf16(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(leadingNumber(QString::fromUtf16(c.text)), c.value)
+            << QString::fromUtf16(c.text).toStdString();
     EXPECT_EQ(leadingNumber(QString(400, QLatin1Char('9'))), HUGE_VAL);
-    EXPECT_EQ(leadingNumber(QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1")), 0.0);
+    EXPECT_EQ(leadingNumber(QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1")),
+              0.0);
 }
 
 struct ReadCase {
@@ -76,7 +87,9 @@ struct ReadCase {
     int result;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecordReaderCases : public ::testing::TestWithParam<ReadCase> {};
 
@@ -107,6 +120,8 @@ const ReadCase kReadCases[] = {
     {"line break inside quotes", "\"a\r\nb\",\"c\"", 2, {"a\r\nb", "c"}, 0},
     {"characters after the closing quote", "\"ab\"cd\r\n\"e\"", 2, {"ab", "e"}, 0},
     {"a quote inside a string", "\"%Y\"%M\"\r\n", 1, {"%Y\"%M"}, 0},
+    {"junk after every closing quote", "\"a\"x,\"b\"y,\"c\"z\r\n\"d\"", 4, {"a", "b", "c", "d"}, 0},
+    {"a later closing quote on the line wins", "\"a\"x,\"b\"\r\n", 1, {"a\"x,\"b"}, 0},
     {"unterminated quote", "\"abc,d\r\n", 2, {"abc,d\r\n"}, 62},
     {"blank line is an empty field", "\"a\"\r\n\r\n\"b\"", 3, {"a", "", "b"}, 0},
     {"quote inside an unquoted field", "a\"b,c", 2, {"a\"b", "c"}, 0},

@@ -1,6 +1,6 @@
+#include "storage/RoomFile.h"
 #include "storage/Cp932.h"
 #include "storage/FileErrors.h"
-#include "storage/RoomFile.h"
 #include "tests/storage/StorageFixture.h"
 
 using namespace parlevo;
@@ -14,20 +14,29 @@ RoomToWrite sampleRoomToWrite() {
     AppState s;
     SetConstants(s);
     MakeSampleRoom(s);
-    RoomToWrite r{s.Room.RoomTitle,       s.Room.LogExtension, s.Room.HeaderTemplate, s.Room.FooterTemplate,
-                  s.Room.CommentTemplate, s.Room.LineTemplate, {}};
+    RoomToWrite r{s.Room.RoomTitle,
+                  s.Room.LogExtension,
+                  s.Room.HeaderTemplate,
+                  s.Room.FooterTemplate,
+                  s.Room.CommentTemplate,
+                  s.Room.LineTemplate,
+                  {}};
     for (int i = 0; i < s.Room.participantCount(); ++i)
         r.participants.append({s.Room.ParticipantName[i], s.Room.ParticipantTag[i]});
     return r;
 }
 
-QByteArray lines(const QStringList& l) { return toCp932(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
+QByteArray lines(const QStringList& l) {
+    return toCp932(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
 
-const QStringList kHead = {"\"2.0\"", "\"T\"", "\"txt\"", "\"H\"", "\"F\"", "\"%C > %Q\"", "\"-\"", "\"\",\"\",\"\",\"\",\"\""};
+const QStringList kHead = {"\"2.0\"", "\"T\"",       "\"txt\"", "\"H\"",
+                           "\"F\"",   "\"%C > %Q\"", "\"-\"",   "\"\",\"\",\"\",\"\",\"\""};
 
 TEST_F(RoomFile, SampleRoomIsWrittenByteForByte) {
     EXPECT_EQ(WriteRoomFile(m, QStringLiteral("sample.dat"), sampleRoomToWrite()), 0);
-    EXPECT_EQ(dir.read(QStringLiteral("data/sample.dat")), test::fixture(QStringLiteral("storage/sample_room.dat")));
+    EXPECT_EQ(dir.read(QStringLiteral("data/sample.dat")),
+              test::fixture(QStringLiteral("storage/sample_room.dat")));
     EXPECT_EQ(state.DataFileName, "sample.dat");
     EXPECT_EQ(state.Room.RoomTitle, "初心者");
     EXPECT_EQ(state.Room.participantCount(), 3);
@@ -76,12 +85,14 @@ TEST_F(RoomFile, QuotesAreStoredAsEntities) {
     EXPECT_TRUE(bytes.contains(toCp932(QStringLiteral("\"&quot;引用&quot;と&ldquo;曲&rdquo;\"\r\n"))));
     EXPECT_TRUE(bytes.contains("\"&quot;" + toCp932(QStringLiteral("名")) + "&quot;\",\"&ldquo;"));
     const RoomFileContents c = ReadRoomFile(m, QStringLiteral("q.dat"));
-    EXPECT_EQ(c.title, QStringLiteral("&quot;引用&quot;と&ldquo;曲&rdquo;")); // the caller decodes the room fields
-    EXPECT_EQ(c.participants, r.participants);                                  // names and tags come decoded
+    EXPECT_EQ(c.title,
+              QStringLiteral("&quot;引用&quot;と&ldquo;曲&rdquo;")); // the caller decodes the room fields
+    EXPECT_EQ(c.participants, r.participants);                       // names and tags come decoded
 }
 
 TEST_F(RoomFile, ThirtyParticipantsWithoutAnEndMark) {
-    dir.write(QStringLiteral("data/30.dat"), test::fixture(QStringLiteral("storage/room_30_no_end_mark.dat")));
+    dir.write(QStringLiteral("data/30.dat"),
+              test::fixture(QStringLiteral("storage/room_30_no_end_mark.dat")));
     const RoomFileContents c = ReadRoomFile(m, QStringLiteral("30.dat"));
     EXPECT_EQ(c.error, 0);
     EXPECT_EQ(c.fieldsRead, 12 + 60);
@@ -108,14 +119,27 @@ TEST_F(RoomFile, EarlyEnds) {
         QStringList room; // version, title, extension, header, footer, comment, line
         int participants;
     } cases[] = {
-        {"after the fourth participant", test::fixture(QStringLiteral("storage/room_4_no_end_mark.dat")), 12 + 8,
-         {"2.0", "三十人", "log", "H", "F", "%C: %Q", "-"}, 4},
-        {"after three lines", test::fixture(QStringLiteral("storage/room_first_three_lines.dat")), 3,
-         {"2.0", "三十人", "log", "", "", "", ""}, 0},
-        {"in the reserved line", lines(kHead.mid(0, 7) << "\"\",\"\""), 9, {"2.0", "T", "txt", "H", "F", "%C > %Q", "-"},
+        {"after the fourth participant",
+         test::fixture(QStringLiteral("storage/room_4_no_end_mark.dat")),
+         12 + 8,
+         {"2.0", "三十人", "log", "H", "F", "%C: %Q", "-"},
+         4},
+        {"after three lines",
+         test::fixture(QStringLiteral("storage/room_first_three_lines.dat")),
+         3,
+         {"2.0", "三十人", "log", "", "", "", ""},
          0},
-        {"between a name and its tag", lines(QStringList(kHead) << "\"a\",\"x\"" << "\"b\""), 12 + 3,
-         {"2.0", "T", "txt", "H", "F", "%C > %Q", "-"}, 2},
+        {"in the reserved line",
+         lines(kHead.mid(0, 7) << "\"\",\"\""),
+         9,
+         {"2.0", "T", "txt", "H", "F", "%C > %Q", "-"},
+         0},
+        {"between a name and its tag",
+         lines(QStringList(kHead) << "\"a\",\"x\""
+                                  << "\"b\""),
+         12 + 3,
+         {"2.0", "T", "txt", "H", "F", "%C > %Q", "-"},
+         2},
         {"empty file", QByteArray(), 0, {"", "", "", "", "", "", ""}, 0},
     };
     for (const auto& c : cases) {
@@ -123,18 +147,21 @@ TEST_F(RoomFile, EarlyEnds) {
         const RoomFileContents r = ReadRoomFile(m, QStringLiteral("short.dat"));
         EXPECT_EQ(r.error, 62) << c.name;
         EXPECT_EQ(r.fieldsRead, c.fieldsRead) << c.name;
-        EXPECT_EQ((QStringList{r.version, r.title, r.extension, r.header, r.footer, r.comment, r.line}), c.room)
+        EXPECT_EQ((QStringList{r.version, r.title, r.extension, r.header, r.footer, r.comment, r.line}),
+                  c.room)
             << c.name;
         EXPECT_EQ(r.participants.size(), c.participants) << c.name;
     }
     // The name before the end of the file counts, with an empty tag.
-    const RoomFileContents r = ParseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"x\"" << "\"b\""));
+    const RoomFileContents r = ParseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"x\""
+                                                                         << "\"b\""));
     EXPECT_EQ(r.participants.last(), (Participant{QStringLiteral("b"), QString()}));
 }
 
 TEST_F(RoomFile, EmptyNameEndsTheListAndEmptyTagDoesNot) {
-    const RoomFileContents c =
-        ParseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"\"" << "\"\",\"x\"" << "\"c\",\"y\""));
+    const RoomFileContents c = ParseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"\""
+                                                                         << "\"\",\"x\""
+                                                                         << "\"c\",\"y\""));
     EXPECT_EQ(c.error, 0);
     EXPECT_EQ(c.participants, (QList<Participant>{{QStringLiteral("a"), QString()}}));
     EXPECT_EQ(c.fieldsRead, 12 + 4);
@@ -158,7 +185,8 @@ TEST_F(RoomFile, OpeningFailures) {
 TEST_F(RoomFile, WritingReplacesTheWholeFile) {
     dir.write(QStringLiteral("data/r.dat"), QByteArray(5000, 'x'));
     ASSERT_EQ(WriteRoomFile(m, QStringLiteral("r.dat"), sampleRoomToWrite()), 0);
-    EXPECT_EQ(dir.read(QStringLiteral("data/r.dat")), test::fixture(QStringLiteral("storage/sample_room.dat")));
+    EXPECT_EQ(dir.read(QStringLiteral("data/r.dat")),
+              test::fixture(QStringLiteral("storage/sample_room.dat")));
 }
 
 TEST_F(RoomFile, FailureLeavesTheOldFileAndTheState) {
@@ -171,7 +199,8 @@ TEST_F(RoomFile, FailureLeavesTheOldFileAndTheState) {
     for (FileOp failing : {FileOp::OpenWrite, FileOp::Write, FileOp::Rename}) {
         ScopedFileFault fault([failing](FileOp op, const QString&) { return op == failing ? 70 : 0; });
         EXPECT_EQ(WriteRoomFile(m, QStringLiteral("r.dat"), r), 70);
-        EXPECT_EQ(dir.read(QStringLiteral("data/r.dat")), test::fixture(QStringLiteral("storage/room_4_no_end_mark.dat")));
+        EXPECT_EQ(dir.read(QStringLiteral("data/r.dat")),
+                  test::fixture(QStringLiteral("storage/room_4_no_end_mark.dat")));
         EXPECT_EQ(state.DataFileName, "old.dat");
         EXPECT_EQ(state.Room.RoomTitle, "初心者");
         EXPECT_EQ(state.Room.participantCount(), 3);
@@ -185,7 +214,8 @@ TEST_F(RoomFile, StateTakesTheRoomAndClearsTheOtherSlots) {
         state.Room.ParticipantTag[i] = QStringLiteral("t");
     }
     RoomToWrite r = sampleRoomToWrite();
-    r.participants = {{QStringLiteral("a"), QStringLiteral("1")}, {QString(), QStringLiteral("2")},
+    r.participants = {{QStringLiteral("a"), QStringLiteral("1")},
+                      {QString(), QStringLiteral("2")},
                       {QStringLiteral("c"), QStringLiteral("3")}};
     ASSERT_EQ(WriteRoomFile(m, QStringLiteral("r.dat"), r), 0);
     EXPECT_EQ(state.Room.participantCount(), 1);

@@ -1,6 +1,6 @@
+#include "storage/SettingsFile.h"
 #include "storage/Cp932.h"
 #include "storage/FileErrors.h"
-#include "storage/SettingsFile.h"
 #include "tests/storage/StorageFixture.h"
 
 #include <climits>
@@ -13,8 +13,8 @@ namespace {
 using Settings = StorageFixture;
 
 QStringList settingsOf(const AppState& s) {
-    return {s.SettingsVersion, s.DataFileName, QString::number(s.AutoTageMode), s.LogFontSize, s.SaveDir,
-            s.SaveNameTemplate};
+    return {s.SettingsVersion, s.DataFileName, QString::number(s.AutoTageMode),
+            s.LogFontSize,     s.SaveDir,      s.SaveNameTemplate};
 }
 
 TEST_F(Settings, WithoutAFileTheDefaultsAreUsedAndWrittenBack) {
@@ -33,11 +33,13 @@ TEST_F(Settings, ValuesWrittenAndReadBack) {
     state.SaveNameTemplate = QStringLiteral("%Y年%M月%D日.%K");
     EXPECT_EQ(WriteSettings(state, 9.75), 0);
     EXPECT_EQ(dir.read(QStringLiteral("init.ini")),
-              toCp932(QStringLiteral("\"2.0\",\"部屋／二.dat\",2,9.75,\"/home/ユーザー/保存\",\"%Y年%M月%D日.%K\"\r\n")));
+              toCp932(QStringLiteral(
+                  "\"2.0\",\"部屋／二.dat\",2,9.75,\"/home/ユーザー/保存\",\"%Y年%M月%D日.%K\"\r\n")));
     AppState read;
     read.AppDir = state.AppDir;
     ReadSettings(read);
-    EXPECT_EQ(settingsOf(read), (QStringList{"2.0", "部屋／二.dat", "2", "9.75", state.SaveDir, state.SaveNameTemplate}));
+    EXPECT_EQ(settingsOf(read),
+              (QStringList{"2.0", "部屋／二.dat", "2", "9.75", state.SaveDir, state.SaveNameTemplate}));
 }
 
 TEST_F(Settings, ModeIsTheWholePartOfTheNumberItsFieldBeginsWith) {
@@ -45,12 +47,25 @@ TEST_F(Settings, ModeIsTheWholePartOfTheNumberItsFieldBeginsWith) {
         const char* field;
         int mode;
     } cases[] = {
-        {"2", 2},   {"1", 1},   {"0", 0},     {"3", 3},   {"4", 4},   {"2.7", 2},         {"-1", -1},
-        {"-1.5", -1}, {"abc", 0}, {"\"\"", 0}, {" 1 ", 1}, {"2x", 2},  {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN}, {"\"2\"", 2},
+        {"2", 2},
+        {"1", 1},
+        {"0", 0},
+        {"3", 3},
+        {"4", 4},
+        {"2.7", 2},
+        {"-1", -1},
+        {"-1.5", -1},
+        {"abc", 0},
+        {"\"\"", 0},
+        {" 1 ", 1},
+        {"2x", 2},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"\"2\"", 2},
     };
     for (const auto& c : cases) {
-        dir.write(QStringLiteral("init.ini"), QByteArray("\"2.0\",\"a.dat\",") + c.field + ",9,\"/d/\",\"t\"\r\n");
+        dir.write(QStringLiteral("init.ini"),
+                  QByteArray("\"2.0\",\"a.dat\",") + c.field + ",9,\"/d/\",\"t\"\r\n");
         ReadSettings(state);
         EXPECT_EQ(state.AutoTageMode, c.mode) << c.field;
         EXPECT_EQ(state.LogFontSize, "9") << c.field;
@@ -70,7 +85,8 @@ TEST_F(Settings, ShortFileGivesWhatItHoldsAndNoDefaults) {
 }
 
 TEST_F(Settings, FieldsAfterTheSixthAreNotRead) {
-    dir.write(QStringLiteral("init.ini"), "\"2.0\",\"a.dat\",1,12,\"/s/\",\"n.txt\",\"extra\"\r\n\"more\"\r\n");
+    dir.write(QStringLiteral("init.ini"),
+              "\"2.0\",\"a.dat\",1,12,\"/s/\",\"n.txt\",\"extra\"\r\n\"more\"\r\n");
     ReadSettings(state);
     EXPECT_EQ(settingsOf(state), (QStringList{"2.0", "a.dat", "1", "12", "/s/", "n.txt"}));
 }

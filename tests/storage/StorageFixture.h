@@ -29,7 +29,8 @@ struct StorageFixture : ::testing::Test {
 
     /** The names in a directory of the application directory, hidden ones included. */
     QStringList entries(const QString& relative) const {
-        return QDir(dir.file(relative)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(dir.file(relative))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
