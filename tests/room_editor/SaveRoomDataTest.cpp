@@ -297,3 +297,15 @@ TEST_F(Saving, ADirectoryWhereTheFileShouldBeIsAFailedWrite) {
                   QStringList{u"data"_s});
     }
 }
+
+TEST_F(Saving, HeaderAndFooterComeBackAsStored) {
+    for (const QString& stored : {u"A%NB"_s, u"A%N"_s, u"%N%N"_s, u"a\u00A0b"_s, QString(), u"%N末尾 "_s}) {
+        state.Room.HeaderTemplate = stored;
+        state.Room.FooterTemplate = stored;
+        open();
+        save();
+        ASSERT_TRUE(closedAfterSaving());
+        EXPECT_EQ(state.Room.HeaderTemplate, stored);
+        EXPECT_EQ(state.Room.FooterTemplate, stored);
+    }
+}
