@@ -4,7 +4,7 @@
 #include "room_editor/Form4.h"
 #include "room_editor/MultiLineText.h"
 #include "room_editor/ParticipantEntry.h"
-#include "room_editor/TwipsGeometry.h"
+#include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QComboBox>
 #include <QEvent>

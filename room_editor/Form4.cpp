@@ -3,7 +3,7 @@
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form3.h"
 #include "room_editor/ParticipantEntry.h"
-#include "room_editor/TwipsGeometry.h"
+#include "toolkit/widgets/TwipsGeometry.h"
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
 #include "storage/RoomFile.h"

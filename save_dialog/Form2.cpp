@@ -3,7 +3,7 @@
 #include "save_dialog/DirectoryList.h"
 #include "save_dialog/DriveList.h"
 #include "save_dialog/SaveCopy.h"
-#include "toolkit/core/Twips.h"
+#include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -27,12 +27,6 @@ const QString kHintCommand2 =
 const QString kHintCommand3 = QStringLiteral("ファイル名テンプレートをファイル名に反映させます。");
 const QString kHintCommand4 =
     QStringLiteral("ファイルは保存せずに、テンプレートとファイルパスの設定だけ適用します。");
-
-void placeTwips(QWidget* w, int left, int top, int width, int height) {
-    const double dx = w->logicalDpiX(), dy = w->logicalDpiY();
-    w->setGeometry(twipsToPixels(left, dx), twipsToPixels(top, dy), twipsToPixels(width, dx),
-                   twipsToPixels(height, dy));
-}
 
 QLineEdit* makeLine(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -67,11 +61,9 @@ bool isEnter(int key) {
 Form2::Form2(Module1& m, const QString& logText, QWidget* parent)
     : QDialog(parent), m(m), m_logText(logText) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(toolWindowFlags());
     setModal(true);
-    QFont f = font();
-    f.setPointSize(9);
-    setFont(f);
+    setFont(dialogFont(font()));
     buildControls();
     Load();
     m_loaded = true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace parlevo {
@@ -36,10 +37,16 @@ Answer QtDialogs::message(const QString& prompt, Buttons buttons) {
 }
 
 QString QtDialogs::input(const QString& prompt, const QString& defaultText) {
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), kTitle, prompt, QLineEdit::Normal,
-                                         defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(kTitle);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    // Some prompts are long sentences: wrap them instead of widening the box past the screen.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setWordWrap(true);
+    box.setMinimumWidth(420);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 } // namespace parlevo
