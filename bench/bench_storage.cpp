@@ -15,7 +15,7 @@ namespace {
 
 constexpr qsizetype kLogBytes = 10 * 1000 * 1000;
 
-/** A day's log as the sample room writes it, about 10 MB in CP932. */
+/** A day's log as the sample room writes it, 10 MB in CP932. */
 const QString& japaneseLog() {
     static const QString text = [] {
         const QString names[] = {QStringLiteral("大翔"), QStringLiteral("陽菜"), QStringLiteral("葵")};
@@ -33,10 +33,12 @@ const QString& japaneseLog() {
                                      .arg(9 + i / 3600 % 15, 2, 10, QLatin1Char('0'))
                                      .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                                      .arg(i % 60, 2, 10, QLatin1Char('0'));
-            if (i % 50 == 49)
-                t += QString(10, QChar(0x2500)) + QStringLiteral("\r\n");
+            if (i % 50 == 49) {
+                t += QString(10, QChar(0x2500)) + QStringLiteral("\r\n"); // a rule line
+                bytes += 22;
+            }
             t += line;
-            bytes = t.size() * 2; // nearly every character is two bytes in CP932
+            bytes += toCp932(line).size();
         }
         return t;
     }();
@@ -100,6 +102,7 @@ void BM_LoadTodayLog(benchmark::State& st) {
         benchmark::DoNotOptimize(t.constData());
     }
     st.SetBytesProcessed(int64_t(st.iterations()) * size);
+    st.counters["file_bytes"] = double(size);
 }
 
 /** A 10 MB line of strings with junk after each closing quote: reading stays linear. */
