@@ -26,7 +26,8 @@ Form1::Form1(AppServices& s, QWidget* parent)
     buildMenu();
     Form_Load();
     // The inner size as designed; the first layout follows when the window is shown.
-    resize(twipsToPixels(6270, logicalDpiX()), twipsToPixels(4110, logicalDpiY()) + menuBar()->sizeHint().height());
+    resize(twipsToPixels(6270, logicalDpiX()),
+           twipsToPixels(4110, logicalDpiY()) + menuBar()->sizeHint().height());
 }
 
 Form1::~Form1() = default;
@@ -99,7 +100,8 @@ namespace {
 
 /** Ctrl+Z with Ctrl alone: no Shift, Alt or Meta. */
 bool isCtrlZ(const QKeyEvent* e) {
-    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return e->key() == Qt::Key_Z && mods == Qt::ControlModifier;
 }
 
@@ -147,15 +149,21 @@ void Form1::setParticipantNames(const QStringList& names) {
     List1->addItems(names);
 }
 
-void Form1::selectParticipant(int index) { selectIndex(index); }
+void Form1::selectParticipant(int index) {
+    selectIndex(index);
+}
 
 void Form1::setStatusLabels(const QString& label1, const QString& label2) {
     Label1->setText(label1);
     Label2->setText(label2);
 }
 
-void Form1::setLogText(const QString& text) { Text1->setText(text); }
+void Form1::setLogText(const QString& text) {
+    Text1->setText(text);
+}
 
-void Form1::moveLogCaretToEnd() { Text1->setSelStart(Text1->length()); }
+void Form1::moveLogCaretToEnd() {
+    Text1->setSelStart(Text1->length());
+}
 
 } // namespace parlevo

@@ -62,12 +62,14 @@ void Form1::buildMenu() {
     menu_autotage = item("menu_autotage", kAutoTageOff, [this] { menu_autotage_Click(); });
     menu_random = item("menu_random", QStringLiteral("ランダム変更"), [this] { menu_random_Click(); });
     separator("dummy3");
-    menu_logopen = item("menu_logopen", QStringLiteral("ログフォルダを開く"), [this] { menu_logopen_Click(); });
+    menu_logopen =
+        item("menu_logopen", QStringLiteral("ログフォルダを開く"), [this] { menu_logopen_Click(); });
     menu_setup = item("menu_setup", QStringLiteral("データ編集"), [this] { menu_setup_Click(); });
     separator("dummy4");
     menu_save = item("menu_save", QStringLiteral("名前をつけて保存"), [this] { menu_save_Click(); });
     separator("dummy5");
-    menu_deletelog = item("menu_deletelog", QStringLiteral("ログファイル削除"), [this] { menu_deletelog_Click(); });
+    menu_deletelog =
+        item("menu_deletelog", QStringLiteral("ログファイル削除"), [this] { menu_deletelog_Click(); });
 }
 
 void Form1::buildToolbar() {
@@ -141,13 +143,17 @@ void Form1::menu_font_Click(int index) {
         Text1->setFontSize(20);
 }
 
-void Form1::menu_logopen_Click() { services.shell.openFolder(m_state.LogDir); }
+void Form1::menu_logopen_Click() {
+    services.shell.openFolder(m_state.LogDir);
+}
 
 // The room data editor and the save-as dialog are opened from here once they are linked in.
 void Form1::menu_setup_Click() {}
 
 void Form1::menu_save_Click() {}
 
-void Form1::menu_deletelog_Click() { DeleteTodayLog(m_state, services.dialogs); }
+void Form1::menu_deletelog_Click() {
+    DeleteTodayLog(m_state, services.dialogs);
+}
 
 } // namespace parlevo

@@ -103,7 +103,9 @@ void Form1::List1_DblClick() {
     setUndoAfterAppend(QString(), oldLength);
 }
 
-void Form1::menu_undo_Click() { Undo(); }
+void Form1::menu_undo_Click() {
+    Undo();
+}
 
 void Form1::Undo() {
     if (m_state.UndoLog.isEmpty())

@@ -76,7 +76,9 @@ void Form1::AutoTageChange(int step) {
     }
 }
 
-void Form1::menu_random_Click() { AutoTageChange(0); }
+void Form1::menu_random_Click() {
+    AutoTageChange(0);
+}
 
 void Form1::menu_autotage_Click() {
     // Wraps only at exactly 3; a hand-edited mode just counts on (without overflowing).

@@ -56,7 +56,8 @@ void Form1::Form_Load() {
         MakeSample();
         present = QStringLiteral("3");
     } else if (room.error != 0 && room.error != FileError::InputPastEnd) {
-        if (services.dialogs.message(roomFileQuestion(room.error, s.NewLine), Buttons::YesNo) == Answer::Yes) {
+        if (services.dialogs.message(roomFileQuestion(room.error, s.NewLine), Buttons::YesNo) ==
+            Answer::Yes) {
             MakeSample();
             present = QStringLiteral("3");
         }

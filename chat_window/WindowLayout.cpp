@@ -55,8 +55,8 @@ void Form1::Form_Resize() {
     };
     // The toolbar lies along the top edge at the height that fits its buttons.
     Toolbar1->setGeometry(0, 0, inner->width(), Toolbar1->sizeHint().height());
-    m_layout = placeControls(m_layout, pixelsToTwips(inner->width(), dpiX), pixelsToTwips(inner->height(), dpiY),
-                             pixelsToTwips(Toolbar1->height(), dpiY));
+    m_layout = placeControls(m_layout, pixelsToTwips(inner->width(), dpiX),
+                             pixelsToTwips(inner->height(), dpiY), pixelsToTwips(Toolbar1->height(), dpiY));
     toPixels(Label1, m_layout.Label1);
     toPixels(Label2, m_layout.Label2);
     toPixels(Text1, m_layout.Text1);

@@ -19,7 +19,9 @@
 #include <ostream>
 
 /** Lets GoogleTest print texts readably. */
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace parlevo::test {
 
@@ -115,7 +117,9 @@ struct ChatTest : ::testing::Test {
         }
         form->setParticipantNames(names);
     }
-    void writeSettings(const QString& line) const { dir.write(QStringLiteral("init.ini"), toCp932(line + NL)); }
+    void writeSettings(const QString& line) const {
+        dir.write(QStringLiteral("init.ini"), toCp932(line + NL));
+    }
     QString todayLogPath() const { return QStringLiteral("log/20250103.txt"); }
 };
 

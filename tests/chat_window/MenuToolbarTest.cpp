@@ -18,13 +18,20 @@ TEST_F(Commands, MenuCaptionsInOrder) {
     EXPECT_EQ(menu->objectName(), "menu");
     EXPECT_EQ(menu->title(), "メニュー");
     const QStringList expected = {
-        "menu_hr 罫線付加",           "menu_footer フッター付加",
-        "menu_undo やり直し",         "dummy1 -",
-        "menu_font_0 フォント大きく", "menu_font_1 フォント小さく",
-        "menu_autotage オートターゲット－オフ", "menu_random ランダム変更",
-        "dummy3 -",                   "menu_logopen ログフォルダを開く",
-        "menu_setup データ編集",      "dummy4 -",
-        "menu_save 名前をつけて保存", "dummy5 -",
+        "menu_hr 罫線付加",
+        "menu_footer フッター付加",
+        "menu_undo やり直し",
+        "dummy1 -",
+        "menu_font_0 フォント大きく",
+        "menu_font_1 フォント小さく",
+        "menu_autotage オートターゲット－オフ",
+        "menu_random ランダム変更",
+        "dummy3 -",
+        "menu_logopen ログフォルダを開く",
+        "menu_setup データ編集",
+        "dummy4 -",
+        "menu_save 名前をつけて保存",
+        "dummy5 -",
         "menu_deletelog ログファイル削除",
     };
     QStringList shown;
@@ -36,10 +43,17 @@ TEST_F(Commands, MenuCaptionsInOrder) {
 TEST_F(Commands, ToolbarKeysTooltipsAndPictures) {
     open();
     const QStringList expected = {
-        "hline 罫線付加 6",       "footer フッター付加 7",  "undo やり直し 9",
-        "|",                      "fontbig フォント大きく 1", "fontsmall フォント小さく 2",
-        "atage オートターゲット 3", "randomchange ランダム変更 10", "|",
-        "logopen ログファイルを開く 11", "setup データ編集 8",
+        "hline 罫線付加 6",
+        "footer フッター付加 7",
+        "undo やり直し 9",
+        "|",
+        "fontbig フォント大きく 1",
+        "fontsmall フォント小さく 2",
+        "atage オートターゲット 3",
+        "randomchange ランダム変更 10",
+        "|",
+        "logopen ログファイルを開く 11",
+        "setup データ編集 8",
     };
     QStringList shown;
     for (QAction* a : toolbar()->actions()) {
@@ -47,7 +61,8 @@ TEST_F(Commands, ToolbarKeysTooltipsAndPictures) {
             shown << "|";
             continue;
         }
-        shown << a->objectName() + ' ' + a->toolTip() + ' ' + QString::number(form->toolbarImageSlot(a->objectName()));
+        shown << a->objectName() + ' ' + a->toolTip() + ' ' +
+                     QString::number(form->toolbarImageSlot(a->objectName()));
         EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
     }
     EXPECT_EQ(shown, expected);
@@ -60,7 +75,8 @@ TEST_F(Commands, ToolbarButtonsRunTheirMenuCommands) {
     clickButton(QStringLiteral("hline"));
     EXPECT_EQ(log(), start + QString(10, QChar(0x2500)) + NL);
     clickButton(QStringLiteral("footer"));
-    EXPECT_EQ(log(), start + QString(10, QChar(0x2500)) + NL + QStringLiteral("作成日: 2025年01月03日 09時05分") + NL);
+    EXPECT_EQ(log(), start + QString(10, QChar(0x2500)) + NL +
+                         QStringLiteral("作成日: 2025年01月03日 09時05分") + NL);
     const double size = text1()->fontSize();
     clickButton(QStringLiteral("fontbig"));
     EXPECT_EQ(text1()->fontSize(), size + 1);
@@ -96,11 +112,12 @@ TEST_F(Commands, FontSizeStaysWithinFiveToTwenty) {
         int presses;
         double size;
     } cases[] = {
-        {"20", 0, 1, 20}, {"5", 1, 1, 5},   {"30", 0, 1, 20}, {"30", 1, 1, 20}, {"3", 0, 1, 5},
-        {"3", 1, 1, 5},   {"9", 0, 3, 12},  {"9.75", 1, 1, 8.75}, {"19", 0, 4, 20}, {"6", 1, 3, 5},
+        {"20", 0, 1, 20}, {"5", 1, 1, 5},  {"30", 0, 1, 20},     {"30", 1, 1, 20}, {"3", 0, 1, 5},
+        {"3", 1, 1, 5},   {"9", 0, 3, 12}, {"9.75", 1, 1, 8.75}, {"19", 0, 4, 20}, {"6", 1, 3, 5},
     };
     for (const Case& c : cases) {
-        writeSettings(QStringLiteral("\"2.0\",\"sample.dat\",0,%1,\"%2\",\"%Y%M%D.TXT\"").arg(c.stored, dir.appDir()));
+        writeSettings(
+            QStringLiteral("\"2.0\",\"sample.dat\",0,%1,\"%2\",\"%Y%M%D.TXT\"").arg(c.stored, dir.appDir()));
         open();
         ASSERT_EQ(text1()->fontSize(), QString::fromLatin1(c.stored).toDouble()) << c.stored;
         const QString before = log();
@@ -118,15 +135,17 @@ TEST_F(Commands, ABiggerFontIsStoredAtClose) {
     for (int k = 0; k < 3; ++k)
         clickButton(QStringLiteral("fontbig"));
     ASSERT_TRUE(form->close());
-    EXPECT_EQ(dir.read("init.ini"),
-              toCp932(QStringLiteral("\"2.0\",\"sample.dat\",0,12,\"%1\",\"%Y%M%D.TXT\"").arg(dir.appDir()) + NL));
+    EXPECT_EQ(
+        dir.read("init.ini"),
+        toCp932(QStringLiteral("\"2.0\",\"sample.dat\",0,12,\"%1\",\"%Y%M%D.TXT\"").arg(dir.appDir()) + NL));
 }
 
 TEST_F(Commands, DeleteLogAsksWithTheFullPath) {
     open();
     dialogs.answer(Answer::No);
     action(QStringLiteral("menu_deletelog"))->trigger();
-    EXPECT_EQ(dialogs.messages(), QStringList{dir.appDir() + "log/20250103.txt" + "を削除してもよろしいですか？"});
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{dir.appDir() + "log/20250103.txt" + "を削除してもよろしいですか？"});
     EXPECT_FALSE(state().LogDeleted);
 }
 

@@ -18,7 +18,8 @@ TEST_F(Posting, EnterAppendsTheExpandedCommentAndEmptiesTheInput) {
     QTest::keyClick(text2(), Qt::Key_Return);
     EXPECT_EQ(log(), kHeaderLog + kHelloLine + NL);
     EXPECT_EQ(text2()->text(), "");
-    EXPECT_EQ(text1()->textCursor().position(), text1()->document()->characterCount() - 1) << "caret at the end";
+    EXPECT_EQ(text1()->textCursor().position(), text1()->document()->characterCount() - 1)
+        << "caret at the end";
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -37,17 +38,22 @@ TEST_F(Posting, ChecksStopThePostInTheirOrder) {
         QString message; // empty: no box at all
     } cases[] = {
         {"nobody selected", "大翔", "", "こんにちは", true, QStringLiteral("発言者が選択されていません。")},
-        {"nobody selected, empty words", "大翔", "", "", true, QStringLiteral("発言者が選択されていません。")},
+        {"nobody selected, empty words", "大翔", "", "", true,
+         QStringLiteral("発言者が選択されていません。")},
         {"empty words", "大翔", "", "", false, ""},
         {"ignore tag", "大翔", "---", "こんにちは", false, ""},
         {"ignore tag before %Q", "大翔", "---", "a%Qb", false, ""},
-        {"%Q in the words", "大翔", "", "a%Qb", false, QStringLiteral("発言に「%Q」が含まれていると書き込みできません。")},
+        {"%Q in the words", "大翔", "", "a%Qb", false,
+         QStringLiteral("発言に「%Q」が含まれていると書き込みできません。")},
         {"%C in the name", "大%C翔", "", "hi", false,
-         QStringLiteral("名前に「%C」が含まれていると書き込みできません。参加者設定をやりなおしてください。")},
+         QStringLiteral(
+             "名前に「%C」が含まれていると書き込みできません。参加者設定をやりなおしてください。")},
         {"%C in the name before %V in the tag", "%C", "%V", "hi", false,
-         QStringLiteral("名前に「%C」が含まれていると書き込みできません。参加者設定をやりなおしてください。")},
+         QStringLiteral(
+             "名前に「%C」が含まれていると書き込みできません。参加者設定をやりなおしてください。")},
         {"%V in the tag", "大翔", "<%V>", "hi", false,
-         QStringLiteral("タグに「%V」が含まれていると書き込みできません。参加者設定をやりなおしてください。")},
+         QStringLiteral(
+             "タグに「%V」が含まれていると書き込みできません。参加者設定をやりなおしてください。")},
     };
     open();
     for (const Case& c : cases) {
@@ -131,7 +137,8 @@ TEST_F(Posting, CtrlWithShiftOrAltDoesNothing) {
     post(QStringLiteral("こんにちは"));
     const QString posted = log();
     ctrlZ(text2(), Qt::ShiftModifier);
-    for (Qt::KeyboardModifiers extra : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier)})
+    for (Qt::KeyboardModifiers extra :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::AltModifier)})
         ctrlZ(list1(), extra);
     EXPECT_EQ(log(), posted);
     EXPECT_EQ(text2()->text(), "");

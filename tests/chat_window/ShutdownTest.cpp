@@ -131,8 +131,9 @@ TEST_F(Shutdown, ARefusedLogAnsweredNoOrCancelKeepsTheWindowOpen) {
         dialogs.clear();
         ASSERT_TRUE(form->close());
         EXPECT_TRUE(dialogs.shown.isEmpty());
-        EXPECT_EQ(dir.read(todayLogPath()),
-                  toCp932(QStringLiteral("古い内容大翔 > 一(01/03 金 09:05:07)大翔 > 二(01/03 金 09:05:07)") + NL));
+        EXPECT_EQ(
+            dir.read(todayLogPath()),
+            toCp932(QStringLiteral("古い内容大翔 > 一(01/03 金 09:05:07)大翔 > 二(01/03 金 09:05:07)") + NL));
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(Shutdown, ACancelledCloseAsksAgainButNotAboutTheDeletion) {
     dialogs.clear();
     {
         auto fault = refuseLog(dir, FileError::PermissionDenied);
-        dialogs.answer(Answer::Yes);   // write it after all
+        dialogs.answer(Answer::Yes);    // write it after all
         dialogs.answer(Answer::Cancel); // refused: stay
         EXPECT_FALSE(form->close());
         EXPECT_EQ(dialogs.messages(), (QStringList{kDeleted, kRefused}));

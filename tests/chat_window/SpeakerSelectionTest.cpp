@@ -94,7 +94,11 @@ TEST_F(Speaker, ThePassOverTheIgnoreTagWalksBothWaysAndWraps) {
         {"back from the ignored one", {{"A", ""}, {"B", I}, {"C", ""}}, 0, {0.1}, 0},
         {"wraps forwards at the end", {{"A", I}, {"B", ""}, {"C", ""}}, 2, {0.5}, 1},
         {"wraps backwards at the start", {{"A", I}, {"B", ""}, {"C", ""}}, 2, {0.1}, 2},
-        {"a walk over several", {{"A", ""}, {"B", I}, {"C", I}, {"D", I}, {"E", ""}}, 0, {0.9, 0.1, 0.5, 0.5, 0.5}, 4},
+        {"a walk over several",
+         {{"A", ""}, {"B", I}, {"C", I}, {"D", I}, {"E", ""}},
+         0,
+         {0.9, 0.1, 0.5, 0.5, 0.5},
+         4},
     };
     open();
     state().AutoTageMode = 1;

@@ -97,7 +97,8 @@ TEST_F(Startup, StoredModes) {
         {"2.9", 2, QStringLiteral("オートターゲット－乱数"), 5, 1},
         {"-7", -7, QStringLiteral("オートターゲット－オフ"), 3, 0},
     };
-    dir.write("data/r.dat", roomFile({"t", "txt", "h", "f", "%C %Q", "-"}, {{"A", "---"}, {"B", ""}, {"C", "---"}}));
+    dir.write("data/r.dat",
+              roomFile({"t", "txt", "h", "f", "%C %Q", "-"}, {{"A", "---"}, {"B", ""}, {"C", "---"}}));
     for (const Case& c : cases) {
         writeSettings(settingsLine(dir, "r.dat", QString::fromLatin1(c.stored)));
         random.values = {0.0, 0.5}; // mode 2: picks A, walks on to B
@@ -126,8 +127,9 @@ TEST_F(Startup, AnUnreadableRoomFileAnsweredNoLeavesNoRoom) {
     QDir().mkpath(dir.file("data/sample.dat")); // a directory where the file should be
     dialogs.answer(Answer::No);
     open();
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("データファイルの読み込み時に、エラー70が発生しました。") +
-                                              NL + QStringLiteral("サンプルデータをセットしますか？")});
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("データファイルの読み込み時に、エラー70が発生しました。") + NL +
+                          QStringLiteral("サンプルデータをセットしますか？")});
     EXPECT_EQ(dialogs.shown[0].buttons, Buttons::YesNo);
     EXPECT_EQ(list1()->count(), 0);
     EXPECT_EQ(selected(), -1);
@@ -175,7 +177,8 @@ TEST_F(Startup, AShortSettingsFileAndAFontSizeThatIsNoNumber) {
     open();
     EXPECT_EQ(state().AutoTageMode, 1);
     EXPECT_EQ(state().SaveDir, "");
-    EXPECT_EQ(text1()->fontSize(), QFont().pointSizeF()) << "a missing size counts as 0, which the view ignores";
+    EXPECT_EQ(text1()->fontSize(), QFont().pointSizeF())
+        << "a missing size counts as 0, which the view ignores";
     writeSettings(QStringLiteral("\"2.0\",\"sample.dat\",0,\"big\",\"/x/\",\"a\""));
     open();
     EXPECT_EQ(text1()->fontSize(), QFont().pointSizeF()) << "the size the view had before";

@@ -15,7 +15,9 @@ inline void PrintTo(const TwipRect& r, std::ostream* os) {
 
 namespace {
 
-ChatLayout designSizeLayout() { return placeControls(designLayout(), 6270, 4110, 420); }
+ChatLayout designSizeLayout() {
+    return placeControls(designLayout(), 6270, 4110, 420);
+}
 
 TEST(WindowLayout, AtTheDesignSize) {
     const ChatLayout l = designSizeLayout();
@@ -32,9 +34,11 @@ TEST(WindowLayout, AtTheDesignSize) {
 TEST(WindowLayout, WiderAndTaller) {
     const ChatLayout d = designSizeLayout();
     const ChatLayout wide = placeControls(d, 7270, 4110, 420);
-    for (auto [grown, base] : {std::pair{wide.Label1, d.Label1}, {wide.Text1, d.Text1}, {wide.Text2, d.Text2}})
+    for (auto [grown, base] :
+         {std::pair{wide.Label1, d.Label1}, {wide.Text1, d.Text1}, {wide.Text2, d.Text2}})
         EXPECT_EQ(grown, (TwipRect{base.left, base.top, base.width + 1000, base.height}));
-    for (auto [moved, base] : {std::pair{wide.Label2, d.Label2}, {wide.List1, d.List1}, {wide.Command1, d.Command1}})
+    for (auto [moved, base] :
+         {std::pair{wide.Label2, d.Label2}, {wide.List1, d.List1}, {wide.Command1, d.Command1}})
         EXPECT_EQ(moved, (TwipRect{base.left + 1000, base.top, base.width, base.height}));
 
     const ChatLayout tall = placeControls(d, 6270, 5110, 420);
@@ -97,8 +101,8 @@ void expectPlaced(const ChatTest& t, QWidget* inner, const ChatLayout& before) {
     const double dx = inner->logicalDpiX(), dy = inner->logicalDpiY();
     QToolBar* bar = t.toolbar();
     EXPECT_EQ(bar->geometry(), QRect(0, 0, inner->width(), bar->sizeHint().height()));
-    const ChatLayout l = placeControls(before, pixelsToTwips(inner->width(), dx), pixelsToTwips(inner->height(), dy),
-                                       pixelsToTwips(bar->height(), dy));
+    const ChatLayout l = placeControls(before, pixelsToTwips(inner->width(), dx),
+                                       pixelsToTwips(inner->height(), dy), pixelsToTwips(bar->height(), dy));
     EXPECT_EQ(t.label(1)->geometry(), pixels(l.Label1, dx, dy));
     EXPECT_EQ(t.label(2)->geometry(), pixels(l.Label2, dx, dy));
     EXPECT_EQ(t.text1()->geometry(), pixels(l.Text1, dx, dy));
@@ -112,7 +116,8 @@ TEST_F(Layout, TheWindowPlacesItsControlsByTheRule) {
     EXPECT_EQ(form->windowTitle(), "Parlevo");
     QWidget* inner = form->centralWidget();
     const double dx = inner->logicalDpiX(), dy = inner->logicalDpiY();
-    EXPECT_EQ(inner->size(), QSize(twipsToPixels(6270, dx), twipsToPixels(4110, dy))) << "the design inner size";
+    EXPECT_EQ(inner->size(), QSize(twipsToPixels(6270, dx), twipsToPixels(4110, dy)))
+        << "the design inner size";
     expectPlaced(*this, inner, designLayout());
 
     form->resize(form->width() + 200, form->height() + 100);

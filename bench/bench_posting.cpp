@@ -1,0 +1,188 @@
+// Posting and undoing through the real chat window (offscreen) while its log view holds
+// 10 KB, 1 MB, 10 MB and 30 MB of Japanese lines (sizes as the log file holds them, in CP932).
+// Each iteration times one post or one undo alone; the other half of the pair, which puts the
+// log back to its size, and the repaint run outside the timing. median_us is the median of the
+// single timings, median_cpu_us the same in this thread's processor time.
+#include "chat_window/Form1.h"
+#include "storage/Cp932.h"
+#include "toolkit/core/ScriptedDialogs.h"
+#include "toolkit/widgets/LogView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <sys/resource.h>
+#include <time.h>
+#include <vector>
+
+using namespace parlevo;
+
+namespace {
+
+const QString kWords = QStringLiteral("ベンチマークの発言です。今日もよろしくお願いします");
+
+/** Japanese log lines adding up to about bytes in CP932. */
+QString japaneseLog(qsizetype bytes) {
+    const QString lines[] = {
+        QStringLiteral("大翔 > 今日はいい天気ですね。散歩に行きませんか(01/03 金 09:05:07)\r\n"),
+        QStringLiteral("陽菜 > いいですね、公園で待ち合わせしましょう(01/03 金 09:05:21)\r\n"),
+        QStringLiteral("葵 > 私も行きます！お弁当を持っていきますね(01/03 金 09:06:02)\r\n"),
+    };
+    qsizetype lineBytes[3];
+    for (int i = 0; i < 3; ++i)
+        lineBytes[i] = toCp932(lines[i]).size();
+    QString text;
+    text.reserve(bytes);
+    for (qsizetype total = 0, i = 0; total < bytes; ++i) {
+        text += lines[i % 3];
+        total += lineBytes[i % 3];
+    }
+    return text;
+}
+
+double maxRssMegabytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+/** One chat window over a fresh application directory, its log view filled to a size. */
+struct Window {
+    explicit Window(qsizetype bytes) {
+        form = std::make_unique<Form1>(services);
+        form->show();
+        form->setLogText(japaneseLog(bytes));
+        text1 = form->findChild<LogView*>(QStringLiteral("Text1"));
+        text2 = form->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        QApplication::processEvents();
+    }
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    ScriptedRandom random;
+    RecordingShell shell;
+    AppServices services{dialogs, clock, random, shell, dir.path()};
+    std::unique_ptr<Form1> form;
+    LogView* text1 = nullptr;
+    QLineEdit* text2 = nullptr;
+};
+
+// Only one window lives at a time, so the peak memory is that of the largest log. It goes
+// before the application does.
+std::unique_ptr<Window> window;
+
+Window& windowFor(qsizetype bytes) {
+    static qsizetype current = -1;
+    if (current != bytes) {
+        window.reset();
+        window = std::make_unique<Window>(bytes);
+        current = bytes;
+    }
+    return *window;
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/** One timing: wall-clock seconds, and this thread's processor seconds (less prone to noise). */
+struct Sample {
+    double wall;
+    double cpu;
+};
+
+template <class F> Sample timed(F&& f) {
+    const double cpu = threadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {wall, threadCpuSeconds() - cpu};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+/** The medians of the single timings, and the memory. */
+void report(benchmark::State& state, const Window& w, const std::vector<Sample>& samples) {
+    std::vector<double> wall, cpu;
+    for (const Sample& s : samples) {
+        wall.push_back(s.wall);
+        cpu.push_back(s.cpu);
+    }
+    state.counters["median_us"] = median(wall) * 1e6;
+    state.counters["median_cpu_us"] = median(cpu) * 1e6;
+    state.counters["log_chars"] = static_cast<double>(w.text1->length());
+    state.counters["maxrss_MB"] = maxRssMegabytes();
+}
+
+void BM_Post(benchmark::State& state) {
+    Window& w = windowFor(state.range(0) * 1024);
+    const qsizetype size = w.text1->length();
+    std::vector<Sample> samples;
+    for (auto _ : state) {
+        w.text2->setText(kWords);
+        samples.push_back(timed([&] { w.form->Command1_Click(); }));
+        state.SetIterationTime(samples.back().wall);
+        w.form->menu_undo_Click();
+        QApplication::processEvents();
+    }
+    if (w.text1->length() != size)
+        state.SkipWithError("the undo did not restore the log");
+    report(state, w, samples);
+}
+
+void BM_Undo(benchmark::State& state) {
+    Window& w = windowFor(state.range(0) * 1024);
+    const qsizetype size = w.text1->length();
+    std::vector<Sample> samples;
+    for (auto _ : state) {
+        w.text2->setText(kWords);
+        w.form->Command1_Click();
+        samples.push_back(timed([&] { w.form->menu_undo_Click(); }));
+        state.SetIterationTime(samples.back().wall);
+        QApplication::processEvents();
+    }
+    if (w.text1->length() != size)
+        state.SkipWithError("the undo did not restore the log");
+    report(state, w, samples);
+}
+
+// Sizes in KiB: 10 KB, 1 MB, 10 MB, 30 MB. Post and undo of a size run together, so each
+// window is built once.
+void registerAll() {
+    // PARLEVO_BENCH_ITERATIONS raises the count for steadier medians on a busy machine.
+    const int asked = qEnvironmentVariableIntValue("PARLEVO_BENCH_ITERATIONS");
+    const int iterations = asked > 0 ? asked : 500;
+    for (long kib : {10L, 1024L, 10L * 1024, 30L * 1024}) {
+        using Fn = void (*)(benchmark::State&);
+        for (auto [name, fn] : {std::pair<const char*, Fn>{"BM_Post", BM_Post}, {"BM_Undo", BM_Undo}}) {
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(kib)
+                ->UseManualTime()
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.reset();
+    return 0;
+}
