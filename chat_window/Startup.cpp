@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <climits>
+#include <cmath>
 
 namespace parlevo {
 
@@ -40,7 +41,7 @@ void Form1::Form_Load() {
     menu_autotage_Click();
     bool isNumber = false;
     const double size = s.LogFontSize.trimmed().toDouble(&isNumber);
-    if (isNumber)
+    if (isNumber && std::isfinite(size))
         Text1->setFontSize(size);
 
     List1->clear();

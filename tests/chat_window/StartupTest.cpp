@@ -179,9 +179,13 @@ TEST_F(Startup, AShortSettingsFileAndAFontSizeThatIsNoNumber) {
     EXPECT_EQ(state().SaveDir, "");
     EXPECT_EQ(text1()->fontSize(), QFont().pointSizeF())
         << "a missing size counts as 0, which the view ignores";
-    writeSettings(QStringLiteral("\"2.0\",\"sample.dat\",0,\"big\",\"/x/\",\"a\""));
-    open();
-    EXPECT_EQ(text1()->fontSize(), QFont().pointSizeF()) << "the size the view had before";
+    for (const char* notANumber : {"\"big\"", "inf", "nan", "\"\""}) {
+        writeSettings(
+            QStringLiteral("\"2.0\",\"sample.dat\",0,%1,\"/x/\",\"a\"").arg(QLatin1String(notANumber)));
+        open();
+        EXPECT_EQ(text1()->fontSize(), QFont().pointSizeF())
+            << notANumber << ": the size the view had before";
+    }
     writeSettings(QStringLiteral("\"2.0\",\"sample.dat\",0,14,\"/x/\",\"a\""));
     open();
     EXPECT_EQ(text1()->fontSize(), 14);
