@@ -19,14 +19,14 @@ namespace {
 
 const char* const kImageSlot = "imageSlot";
 
-struct ButtonSpec {
+struct ToolbarButton {
     const char* key;
     const char* tooltip; // UTF-8
     int slot;
 };
 
 // Left to right; an empty key is a separator.
-const ButtonSpec kButtons[] = {
+const ToolbarButton kButtons[] = {
     {"hline", "罫線付加", 6},
     {"footer", "フッター付加", 7},
     {"undo", "やり直し", 9},
@@ -79,7 +79,7 @@ void Form1::buildToolbar() {
     Toolbar1->setFloatable(false);
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const ButtonSpec& b : kButtons) {
+    for (const ToolbarButton& b : kButtons) {
         if (!*b.key) {
             Toolbar1->addSeparator();
             continue;
