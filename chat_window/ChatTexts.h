@@ -1,4 +1,6 @@
 #pragma once
+#include "core/StatusLabels.h"
+
 #include <QString>
 
 // The chat window's own texts: captions, labels and messages.
@@ -20,14 +22,7 @@ inline const QString kAutoTageOff = QStringLiteral("オートターゲット－�
 inline const QString kAutoTageInOrder = QStringLiteral("オートターゲット－順番");
 inline const QString kAutoTageRandom = QStringLiteral("オートターゲット－乱数");
 
-// Start-up
-inline QString roomLabel(const QString& title) {
-    return QStringLiteral("チャット ") + title + QStringLiteral(" ルームに入室しています。");
-}
-/** present is the decimal count, or empty when no room was set up. */
-inline QString presentLabel(const QString& present) {
-    return QStringLiteral("入室中： ") + present + QStringLiteral(" 人");
-}
+// Start-up (the status labels: core/StatusLabels.h)
 inline QString roomFileQuestion(int error, const QString& newLine) {
     return QStringLiteral("データファイルの読み込み時に、エラー") + QString::number(error) +
            QStringLiteral("が発生しました。") + newLine + QStringLiteral("サンプルデータをセットしますか？");

@@ -3,6 +3,8 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/ToolbarImages.h"
+#include "room_editor/Form3.h"
+#include "save_dialog/Form2.h"
 #include "storage/DailyLog.h"
 #include "toolkit/widgets/LogView.h"
 
@@ -148,9 +150,15 @@ void Form1::menu_logopen_Click() {
 }
 
 // The room data editor and the save-as dialog are opened from here once they are linked in.
-void Form1::menu_setup_Click() {}
+void Form1::menu_setup_Click() {
+    Form3 editor(m, *this, this);
+    editor.exec();
+}
 
-void Form1::menu_save_Click() {}
+void Form1::menu_save_Click() {
+    Form2 dialog(m, Text1->text(), this);
+    dialog.exec();
+}
 
 void Form1::menu_deletelog_Click() {
     DeleteTodayLog(m_state, services.dialogs);

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/StatusLabels.h"
+
 #include <QString>
 
 namespace parlevo::editor_texts {
@@ -30,12 +32,6 @@ inline const QString kWarningNoQ = QStringLiteral("・発言テンプレート�
 inline const QString kWarningTitleT =
     QStringLiteral("・タイトルに%Tがあると無限ループをおこしますので%Tは削除しました。");
 inline const QString kWriteFailed = QStringLiteral("データの書き込みに失敗しました。");
-inline QString roomLabel(const QString& title) {
-    return QStringLiteral("チャット ") + title + QStringLiteral(" ルームに入室しています。");
-}
-inline QString presentLabel(int present) {
-    return QStringLiteral("入室中： ") + QString::number(present) + QStringLiteral(" 人");
-}
 
 // Form4
 inline const QString kPickerCaption = QStringLiteral("データファイル読み込み");
