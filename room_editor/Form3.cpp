@@ -48,25 +48,12 @@ QPlainTextEdit* makeMultiLine(QWidget* parent, const char* name) {
     return e;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    // No default button: Enter in a text box must not press OK.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
-Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent) : QDialog(parent), m(m), chat(chat) {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowFlags(toolWindowFlags());
-    setModal(true);
-    setFont(dialogFont(font()));
+Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent)
+    : FormDialog(QStringLiteral("Form3"), parent), m(m), chat(chat) {
     buildControls();
-    Load();
-    m_loaded = true;
+    loadNow();
 }
 
 void Form3::buildControls() {
@@ -331,20 +318,6 @@ void Form3::showMessage(const QString& text) {
 void Form3::keyPressEvent(QKeyEvent* event) {
     // The editor handles no keys of its own: Escape does not close it, Enter presses nothing.
     QWidget::keyPressEvent(event);
-}
-
-void Form3::showEvent(QShowEvent* event) {
-    // Every show starts again from AppState, as a freshly loaded window would.
-    if (!m_loaded) {
-        Load();
-        m_loaded = true;
-    }
-    QDialog::showEvent(event);
-}
-
-void Form3::done(int result) {
-    m_loaded = false;
-    QDialog::done(result);
 }
 
 } // namespace parlevo

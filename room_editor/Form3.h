@@ -3,7 +3,8 @@
 #include "room_editor/ChatWindowAccess.h"
 #include "storage/RoomFile.h"
 
-#include <QDialog>
+#include "toolkit/widgets/FormDialog.h"
+
 #include <QList>
 
 class QComboBox;
@@ -20,13 +21,13 @@ namespace parlevo {
  * it to a room data file, makes it the current room and refreshes the chat window. Nothing
  * in AppState changes before OK. Shown modally with exec().
  */
-class Form3 : public QDialog {
+class Form3 : public FormDialog {
     Q_OBJECT
 public:
     Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent = nullptr);
 
     /** Fills every field from AppState; runs whenever the editor is shown. */
-    void Load();
+    void Load() override;
     /** What to do with the log view after saving: 0 nothing, 1 clear, 2 load today's log. */
     int LogAction() const;
 
@@ -52,8 +53,6 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     void buildControls();
@@ -67,7 +66,6 @@ private:
 
     Module1& m;
     ChatWindowAccess& chat;
-    bool m_loaded = false;
     /** The field whose help the help area showed last. */
     QObject* m_helpField = nullptr;
 

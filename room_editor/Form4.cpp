@@ -18,21 +18,10 @@ using namespace editor_texts;
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const QString& name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
-Form4::Form4(Module1& m, Form3& editor, QWidget* parent) : QDialog(parent), m(m), editor(editor) {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowFlags(toolWindowFlags());
-    setModal(true);
-    setFont(dialogFont(font()));
+Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
+    : FormDialog(QStringLiteral("Form4"), parent), m(m), editor(editor) {
     fixSizeTwips(this, 3300, 2100);
 
     File1 = new QListWidget(this);
@@ -59,7 +48,7 @@ Form4::Form4(Module1& m, Form3& editor, QWidget* parent) : QDialog(parent), m(m)
     connect(Command3, &QPushButton::clicked, this, &Form4::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form4::Command4_Click);
 
-    Load();
+    loadNow();
 }
 
 void Form4::Load() {

@@ -1,7 +1,8 @@
 #pragma once
 #include "core/Module1.h"
 
-#include <QDialog>
+#include "toolkit/widgets/FormDialog.h"
+
 
 class QListWidget;
 class QPushButton;
@@ -14,13 +15,13 @@ class Form3;
  * The data file picker: lists the files of DataDir, loads the selected one into the
  * editor's fields, renames and deletes files there. Shown modally by the editor.
  */
-class Form4 : public QDialog {
+class Form4 : public FormDialog {
     Q_OBJECT
 public:
     Form4(Module1& m, Form3& editor, QWidget* parent = nullptr);
 
     /** Lists DataDir (made when missing) and sets the captions. */
-    void Load();
+    void Load() override;
     /** The selected file name, empty when none is selected. */
     QString selectedFile() const;
 

@@ -35,15 +35,6 @@ QLineEdit* makeLine(QWidget* parent, const char* name) {
     return e;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    // No default button: Enter in the lists must press nothing.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -59,14 +50,9 @@ bool isEnter(int key) {
 } // namespace
 
 Form2::Form2(Module1& m, const QString& logText, QWidget* parent)
-    : QDialog(parent), m(m), m_logText(logText) {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowFlags(toolWindowFlags());
-    setModal(true);
-    setFont(dialogFont(font()));
+    : FormDialog(QStringLiteral("Form2"), parent), m(m), m_logText(logText) {
     buildControls();
-    Load();
-    m_loaded = true;
+    loadNow();
 }
 
 void Form2::buildControls() {
@@ -220,20 +206,6 @@ void Form2::mouseMoveEvent(QMouseEvent* event) {
     if (!Label2->text().isEmpty())
         Label2->clear();
     QDialog::mouseMoveEvent(event);
-}
-
-void Form2::showEvent(QShowEvent* event) {
-    // Every showing starts again from AppState, as a freshly loaded window would.
-    if (!m_loaded) {
-        Load();
-        m_loaded = true;
-    }
-    QDialog::showEvent(event);
-}
-
-void Form2::done(int result) {
-    m_loaded = false;
-    QDialog::done(result);
 }
 
 } // namespace parlevo

@@ -1,7 +1,8 @@
 #pragma once
 #include "core/Module1.h"
 
-#include <QDialog>
+#include "toolkit/widgets/FormDialog.h"
+
 #include <QString>
 
 class QLabel;
@@ -19,14 +20,14 @@ class DriveList;
  * directory in AppState (SaveNameTemplate, SaveDir). Shown modally with exec(); it ends
  * Accepted when it remembered them (a save that succeeded, or apply only), else Rejected.
  */
-class Form2 : public QDialog {
+class Form2 : public FormDialog {
     Q_OBJECT
 public:
     /** logText is the log view's text at the moment of opening; it is never changed. */
     Form2(Module1& m, const QString& logText, QWidget* parent = nullptr);
 
     /** Fills the fields from AppState; runs whenever the dialog is shown. */
-    void Load();
+    void Load() override;
     /** Sets Text1 to the file name that nameTemplate gives; nothing is remembered. */
     void MakeFileName(const QString& nameTemplate);
 
@@ -46,8 +47,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     void buildControls();
@@ -56,7 +55,6 @@ private:
 
     Module1& m;
     const QString m_logText;
-    bool m_loaded = false;
 
     DriveList* Drive1;
     DirectoryList* Dir1;
