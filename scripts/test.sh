@@ -11,7 +11,7 @@ if command -v clang++ >/dev/null; then
       -DPARLEVO_FUZZ=ON -DPARLEVO_TESTS=OFF -DPARLEVO_BENCH=OFF >/dev/null
   cmake --build build-fuzz
   for f in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
+    [ -f "$f" ] && [ -x "$f" ] || continue
     echo "fuzzing $(basename "$f") for 5 s"
     "$f" -max_total_time=5 -timeout=10 -print_final_stats=0 2>&1 | tail -n 2
   done
