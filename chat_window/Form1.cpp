@@ -39,11 +39,6 @@ void Form1::buildControls() {
     inner->installEventFilter(this);
 
     auto name = [](QWidget* w, const char* objectName) { w->setObjectName(QLatin1String(objectName)); };
-    const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
-    auto put = [&](QWidget* w, const TwipRect& r) {
-        w->setGeometry(twipsToPixels(r.left, dpiX), twipsToPixels(r.top, dpiY), twipsToPixels(r.width, dpiX),
-                       twipsToPixels(r.height, dpiY));
-    };
 
     Label1 = new QLabel(inner);
     Label2 = new QLabel(inner);
@@ -72,13 +67,7 @@ void Form1::buildControls() {
     Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-    const ChatLayout d = designLayout();
-    put(Label1, d.Label1);
-    put(Label2, d.Label2);
-    put(Text1, d.Text1);
-    put(List1, d.List1);
-    put(Text2, d.Text2);
-    put(Command1, d.Command1);
+    showLayout(designLayout());
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -88,6 +88,8 @@ private:
     /** Returns true when the close is to be cancelled. */
     bool Form_Unload();
     void Form_Resize();
+    /** Places the six controls at a layout given in twips. */
+    void showLayout(const ChatLayout& layout);
 
     void Text1_Change();
     bool Text2_KeyDown(QKeyEvent* event);

@@ -3,6 +3,7 @@
 #include "chat_window/Form1.h"
 #include "toolkit/core/Twips.h"
 #include "toolkit/widgets/LogView.h"
+#include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,22 +48,23 @@ ChatLayout placeControls(ChatLayout c, int W, int H, int toolbarHeight) {
     return c;
 }
 
+void Form1::showLayout(const ChatLayout& layout) {
+    auto put = [](QWidget* w, const TwipRect& r) { placeTwips(w, r.left, r.top, r.width, r.height); };
+    put(Label1, layout.Label1);
+    put(Label2, layout.Label2);
+    put(Text1, layout.Text1);
+    put(List1, layout.List1);
+    put(Text2, layout.Text2);
+    put(Command1, layout.Command1);
+}
+
 void Form1::Form_Resize() {
     const double dpiX = inner->logicalDpiX(), dpiY = inner->logicalDpiY();
-    auto toPixels = [&](QWidget* w, const TwipRect& r) {
-        w->setGeometry(twipsToPixels(r.left, dpiX), twipsToPixels(r.top, dpiY), twipsToPixels(r.width, dpiX),
-                       twipsToPixels(r.height, dpiY));
-    };
     // The toolbar lies along the top edge at the height that fits its buttons.
     Toolbar1->setGeometry(0, 0, inner->width(), Toolbar1->sizeHint().height());
     m_layout = placeControls(m_layout, pixelsToTwips(inner->width(), dpiX),
                              pixelsToTwips(inner->height(), dpiY), pixelsToTwips(Toolbar1->height(), dpiY));
-    toPixels(Label1, m_layout.Label1);
-    toPixels(Label2, m_layout.Label2);
-    toPixels(Text1, m_layout.Text1);
-    toPixels(List1, m_layout.List1);
-    toPixels(Text2, m_layout.Text2);
-    toPixels(Command1, m_layout.Command1);
+    showLayout(m_layout);
     if (m_state.ScrollPending) {
         Text1->setSelStart(Text1->length());
         m_state.ScrollPending = false;
