@@ -12,7 +12,8 @@ namespace parlevo {
  */
 class Module1 {
 public:
-    Module1(AppState& state, Dialogs& dialogs, const Clock& clock) : state(state), dialogs(dialogs), clock(clock) {}
+    Module1(AppState& state, Dialogs& dialogs, const Clock& clock)
+        : state(state), dialogs(dialogs), clock(clock) {}
 
     /**
      * Replaces every occurrence of find (never empty) in text, searching again from the

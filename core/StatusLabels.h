@@ -12,6 +12,8 @@ inline QString roomLabel(const QString& title) {
 inline QString presentLabel(const QString& present) {
     return QStringLiteral("入室中： ") + present + QStringLiteral(" 人");
 }
-inline QString presentLabel(int present) { return presentLabel(QString::number(present)); }
+inline QString presentLabel(int present) {
+    return presentLabel(QString::number(present));
+}
 
 } // namespace parlevo

@@ -23,7 +23,7 @@ void Module1::DecodeQuotes(QString& text) {
 void Module1::Doublecode(QString& text) {
     static const std::pair<char16_t, char16_t> passes[] = {
         {u'"', u'\u201C'}, {u'/', u'\uFF0F'}, {u'\\', u'\uFFE5'}, {u'|', u'\uFF5C'},
-        {u':', u'\uFF1A'}, {u',', u'\uFF0C'}, {u';', u'\uFF1B'}, {u'*', u'\uFF0A'},
+        {u':', u'\uFF1A'}, {u',', u'\uFF0C'}, {u';', u'\uFF1B'},  {u'*', u'\uFF0A'},
         {u'?', u'\uFF1F'}, {u'<', u'\uFF1C'}, {u'>', u'\uFF1E'},
     };
     for (const auto& [from, to] : passes)

@@ -3,10 +3,10 @@
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form3.h"
 #include "room_editor/ParticipantEntry.h"
-#include "toolkit/widgets/TwipsGeometry.h"
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
 #include "storage/RoomFile.h"
+#include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -16,9 +16,7 @@ namespace parlevo {
 
 using namespace editor_texts;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
     : FormDialog(QStringLiteral("Form4"), parent), m(m), editor(editor) {

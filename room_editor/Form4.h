@@ -3,7 +3,6 @@
 
 #include "toolkit/widgets/FormDialog.h"
 
-
 class QListWidget;
 class QPushButton;
 

@@ -35,22 +35,28 @@ template <class T> T* child(QDialog* d, const char* name) {
 TEST_F(DialogsFromMenu, EditorFromMenuAndToolbarSavesIntoTheChatWindow) {
     open();
     bool ran = false;
-    whenModal(QStringLiteral("Form3"), [](QDialog* d) {
-        EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "sample.dat");
-        EXPECT_EQ(child<QLineEdit>(d, "Text2")->text(), "初心者");
-        QTest::mouseClick(child<QPushButton>(d, "Command6"), Qt::LeftButton); // cancel
-    }, &ran);
+    whenModal(
+        QStringLiteral("Form3"),
+        [](QDialog* d) {
+            EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "sample.dat");
+            EXPECT_EQ(child<QLineEdit>(d, "Text2")->text(), "初心者");
+            QTest::mouseClick(child<QPushButton>(d, "Command6"), Qt::LeftButton); // cancel
+        },
+        &ran);
     action(QStringLiteral("menu_setup"))->trigger();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(dir.exists(QStringLiteral("data/sample.dat"))) << "cancel writes nothing";
 
     ran = false;
-    whenModal(QStringLiteral("Form3"), [](QDialog* d) {
-        auto* title = child<QLineEdit>(d, "Text2");
-        title->clear();
-        QTest::keyClicks(title, QStringLiteral("Lobby"));
-        QTest::mouseClick(child<QPushButton>(d, "Command5"), Qt::LeftButton); // OK
-    }, &ran);
+    whenModal(
+        QStringLiteral("Form3"),
+        [](QDialog* d) {
+            auto* title = child<QLineEdit>(d, "Text2");
+            title->clear();
+            QTest::keyClicks(title, QStringLiteral("Lobby"));
+            QTest::mouseClick(child<QPushButton>(d, "Command5"), Qt::LeftButton); // OK
+        },
+        &ran);
     clickButton(QStringLiteral("setup"));
     EXPECT_TRUE(ran);
     EXPECT_EQ(label(1)->text(), "チャット Lobby ルームに入室しています。");
@@ -67,11 +73,14 @@ TEST_F(DialogsFromMenu, SaveAsWritesTheLogViewAndRemembersTheTemplate) {
     const QString expected = log() + NL;
     bool ran = false;
     const QString target = dir.path();
-    whenModal(QStringLiteral("Form2"), [](QDialog* d) {
-        auto* name = child<QLineEdit>(d, "Text1");
-        EXPECT_EQ(name->text(), "20250103.TXT");
-        QTest::keyClick(name, Qt::Key_Return); // saves into SaveDir, the application directory
-    }, &ran);
+    whenModal(
+        QStringLiteral("Form2"),
+        [](QDialog* d) {
+            auto* name = child<QLineEdit>(d, "Text1");
+            EXPECT_EQ(name->text(), "20250103.TXT");
+            QTest::keyClick(name, Qt::Key_Return); // saves into SaveDir, the application directory
+        },
+        &ran);
     action(QStringLiteral("menu_save"))->trigger();
     ASSERT_TRUE(ran);
     EXPECT_EQ(dir.read(QStringLiteral("20250103.TXT")), toCp932(expected));

@@ -81,7 +81,7 @@ TEST_F(Engine, DatePartsPaddingAndWeekdays) {
     for (const auto& c : cases) {
         clock.time = c.at;
         m.GetDateParts();
-        QString got = QStringList{state.DateYear, state.DateMonth, state.DateDay, state.DateWeekday,
+        QString got = QStringList{state.DateYear, state.DateMonth,  state.DateDay,   state.DateWeekday,
                                   state.TimeHour, state.TimeMinute, state.TimeSecond}
                           .join(' ');
         EXPECT_EQ(got, QString::fromUtf8(c.parts));
@@ -115,12 +115,9 @@ TEST_F(Engine, ExpandTemplateByKind) {
         const char* kind;
         QString expected;
     } cases[] = {
-        {"HEADER", "T|\r\n|2025010309:05:07|%Q"},
-        {"FOOTER", "T|\r\n|2025010309:05:07|%Q"},
-        {"COMMENT", "%T|\r\n|2025010309:05:07|%Q"},
-        {"LINE", "T|%N|2025010309:05:07|%Q"},
-        {"NAMESAVE", "T|%N|2025010309:05:07|%Q"},
-        {"header", "%T|%N|2025010309:05:07|%Q"},
+        {"HEADER", "T|\r\n|2025010309:05:07|%Q"},   {"FOOTER", "T|\r\n|2025010309:05:07|%Q"},
+        {"COMMENT", "%T|\r\n|2025010309:05:07|%Q"}, {"LINE", "T|%N|2025010309:05:07|%Q"},
+        {"NAMESAVE", "T|%N|2025010309:05:07|%Q"},   {"header", "%T|%N|2025010309:05:07|%Q"},
         {"OTHER", "%T|%N|2025010309:05:07|%Q"},
     };
     for (auto& c : cases) {

@@ -27,7 +27,9 @@ QByteArray TempAppDir::read(const QString& relative) const {
     return f.readAll();
 }
 
-bool TempAppDir::exists(const QString& relative) const { return QFileInfo::exists(file(relative)); }
+bool TempAppDir::exists(const QString& relative) const {
+    return QFileInfo::exists(file(relative));
+}
 
 QByteArray fixture(const QString& name) {
     QFile f(QStringLiteral(PARLEVO_TEST_DATA "/") + name);

@@ -37,12 +37,18 @@ TEST(LogView, ReplacesOnlyTheSpanThatDiffers) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"a\r\nb\r\nc\r\n", "a\r\nB\r\nc\r\n"},  {"a\r\nb\r\n", "a\r\nb\r\nc\r\n"},
-        {"a\r\nb\r\nc\r\n", "a\r\n"},             {"a\r\nb", "a\r\nxb"},
-        {"a\r", "a\r\nb"},                        {"a\r\nb", "a\rb"},
-        {"x\r\n\r\n\r\n", "x"},                   {"", "\r\n"},
-        {"abc", ""},                              {"a\r\n\r\nb", "a\r\nb"},
-        {"a\nb\r\nc", "a\nb\r\nc\r\nd"},          {"head\r\nmid\r\ntail", "head\r\nNEW\r\nmid\r\ntail"},
+        {"a\r\nb\r\nc\r\n", "a\r\nB\r\nc\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\nc\r\n"},
+        {"a\r\nb\r\nc\r\n", "a\r\n"},
+        {"a\r\nb", "a\r\nxb"},
+        {"a\r", "a\r\nb"},
+        {"a\r\nb", "a\rb"},
+        {"x\r\n\r\n\r\n", "x"},
+        {"", "\r\n"},
+        {"abc", ""},
+        {"a\r\n\r\nb", "a\r\nb"},
+        {"a\nb\r\nc", "a\nb\r\nc\r\nd"},
+        {"head\r\nmid\r\ntail", "head\r\nNEW\r\nmid\r\ntail"},
     };
     for (const auto& c : cases) {
         LogView v;

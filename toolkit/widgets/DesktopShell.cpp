@@ -5,6 +5,8 @@
 
 namespace parlevo {
 
-void DesktopShell::openFolder(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void DesktopShell::openFolder(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 } // namespace parlevo

@@ -70,8 +70,8 @@ void LogView::replaceSpan(qsizetype oldStart, qsizetype oldEnd, const QString& r
 void LogView::setText(const QString& text) {
     const QString& old = m_text;
     const qsizetype limit = std::min(old.size(), text.size());
-    qsizetype prefix = std::mismatch(old.constBegin(), old.constBegin() + limit, text.constBegin()).first -
-                       old.constBegin();
+    qsizetype prefix =
+        std::mismatch(old.constBegin(), old.constBegin() + limit, text.constBegin()).first - old.constBegin();
     if (prefix == old.size() && prefix == text.size())
         return; // nothing differs: no change
     qsizetype suffix = 0;
@@ -150,7 +150,9 @@ void LogView::moveCaretToEnd() {
     ensureCursorVisible();
 }
 
-double LogView::fontSize() const { return font().pointSizeF(); }
+double LogView::fontSize() const {
+    return font().pointSizeF();
+}
 
 void LogView::setFontSize(double points) {
     if (!(points > 0))
