@@ -1,8 +1,12 @@
 #include "toolkit/widgets/LogView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 
 using namespace parlevo;
 
@@ -112,6 +116,107 @@ TEST(LogView, EditByHandUpdatesTheTextAndEmits) {
     // The widget's own undo is off: the chat window has its own.
     QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(v.text(), "abc\r\nxy\r\n");
+}
+
+TEST(LogView, EditsByHandKeepTheRestOfTheTextAsItWas) {
+    LogView v;
+    v.show();
+    const QString nbsp(QChar(0x00A0));
+    v.setText("a" + nbsp + "b\r\nsecond\r\nthird\r\n");
+    v.setSelStart(8); // inside "second", before the "o"
+    QTest::keyClicks(&v, QStringLiteral("X"));
+    EXPECT_EQ(v.text(), "a" + nbsp + "b\r\nsecXond\r\nthird\r\n") << "no-break spaces stay";
+
+    // A selection across lines replaced by a paste of two lines.
+    QTextCursor c = v.textCursor();
+    c.setPosition(1);
+    c.setPosition(9, QTextCursor::KeepAnchor); // from the no-break space to "nd"
+    v.setTextCursor(c);
+    v.insertPlainText(QStringLiteral("1\n2"));
+    EXPECT_EQ(v.text(), "a1\r\n2nd\r\nthird\r\n");
+    QTest::keyClick(&v, Qt::Key_Backspace);
+    QTest::keyClick(&v, Qt::Key_Backspace); // joins the lines again
+    EXPECT_EQ(v.text(), "a1nd\r\nthird\r\n");
+    v.moveCaretToEnd();
+    QTest::keyClick(&v, Qt::Key_Backspace);
+    EXPECT_EQ(v.text(), "a1nd\r\nthird");
+    QTest::keyClicks(&v, QStringLiteral("!"));
+    EXPECT_EQ(v.text(), "a1nd\r\nthird!");
+}
+
+TEST(LogView, ShiftEnterAndPastedSeparatorsMakeLineBreaks) {
+    LogView v;
+    v.show();
+    v.setText(QStringLiteral("a\r\nb"));
+    v.moveCaretToEnd();
+    QTest::keyClick(&v, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&v, QStringLiteral("c"));
+    EXPECT_EQ(v.text(), "a\r\nb\r\nc");
+    QApplication::clipboard()->setText(QStringLiteral("d") + QChar(QChar::LineSeparator) + "e");
+    v.paste();
+    QTest::keyClicks(&v, QStringLiteral("f"));
+    EXPECT_EQ(v.text(), "a\r\nb\r\ncd\r\nef");
+    EXPECT_FALSE(v.document()->toRawText().contains(QChar(QChar::LineSeparator)));
+}
+
+TEST(LogView, EditByHandInATextWithLoneLineEnds) {
+    LogView v;
+    v.show();
+    v.setText(QStringLiteral("a\rb\nc\r\nd"));
+    v.moveCaretToEnd();
+    QTest::keyClicks(&v, QStringLiteral("e"));
+    // The widget shows every kind of line end as one; after an edit by hand they read as CR LF.
+    EXPECT_EQ(v.text(), "a\r\nb\r\nc\r\nde");
+}
+
+// An index moved off the middle of a CR LF pair (where the program never cuts).
+qsizetype outsidePair(const QString& t, qsizetype i) {
+    i = std::max<qsizetype>(i, 0);
+    return i > 0 && i < t.size() && t[i - 1] == QLatin1Char('\r') && t[i] == QLatin1Char('\n') ? i - 1 : i;
+}
+
+// Random edits by hand mixed with the program's own changes: the kept text always reads as
+// the widget's text with CR LF line breaks.
+TEST(LogView, KeptTextFollowsRandomEdits) {
+    LogView v;
+    v.show();
+    std::mt19937 rng(12345);
+    auto pick = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n + 1)); };
+    const QString pieces[] = {"a", "日本", "\n", "x\ny", "\n\n", QString(QChar(0x00A0)), "%T"};
+    v.setText(QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+    for (int step = 0; step < 400; ++step) {
+        const int docLength = v.document()->characterCount() - 1;
+        QTextCursor c(v.document());
+        switch (rng() % 6) {
+        case 0:
+        case 1: // typing or pasting at a random place
+            c.setPosition(pick(docLength));
+            c.insertText(pieces[rng() % std::size(pieces)]);
+            break;
+        case 2: { // deleting a random span
+            const int from = pick(docLength);
+            c.setPosition(from);
+            c.setPosition(std::min(docLength, from + pick(4)), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            break;
+        }
+        case 3:
+            v.append(QStringLiteral("line\r\n"));
+            break;
+        case 4:
+            v.truncate(outsidePair(v.text(), v.length() - pick(5)));
+            break;
+        default: {
+            QString t = v.text();
+            t.insert(outsidePair(t, pick(static_cast<int>(t.size()))), QStringLiteral("P\r\n"));
+            v.setText(t);
+        }
+        }
+        ASSERT_EQ(v.text(), shownAs(v.text())) << "step " << step;
+        QString widget = v.document()->toRawText();
+        widget.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+        ASSERT_EQ(v.text(), widget) << "step " << step;
+    }
 }
 
 TEST(LogView, CaretAndFontSize) {

@@ -1,5 +1,7 @@
 #include "toolkit/widgets/LogView.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,9 +39,9 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         if (!m_programmatic && (removed || added))
-            onDocumentChanged();
+            onDocumentChanged(position, removed, added);
     });
 }
 
@@ -90,6 +92,8 @@ void LogView::setText(const QString& text) {
     replaceSpan(prefix, old.size() - suffix, text.mid(prefix, text.size() - prefix - suffix));
     m_text = text;
     m_programmatic = false;
+    m_loneLineEnds = false;
+    noteLoneLineEnds(0, m_text.size());
     emit changed();
 }
 
@@ -107,6 +111,7 @@ void LogView::append(const QString& tail) {
     }
     m_text += tail;
     m_programmatic = false;
+    noteLoneLineEnds(m_text.size() - tail.size() - 1, m_text.size());
     emit changed();
 }
 
@@ -122,17 +127,106 @@ void LogView::truncate(qsizetype length) {
     }
     m_text.truncate(length);
     m_programmatic = false;
+    if (m_loneLineEnds) {
+        m_loneLineEnds = false;
+        noteLoneLineEnds(0, m_text.size());
+    } else {
+        noteLoneLineEnds(m_text.size() - 1, m_text.size());
+    }
     emit changed();
 }
 
-void LogView::onDocumentChanged() {
-    // A change by hand: take the widget's text as the new text.
-    QString plain = toPlainText();
-    plain.replace(LF, QStringLiteral("\r\n"));
-    if (plain == m_text)
-        return; // a change of format only
-    m_text = plain;
-    emit changed();
+void LogView::noteLoneLineEnds(qsizetype from, qsizetype to) {
+    const QChar* d = m_text.constData();
+    const qsizetype n = m_text.size();
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < to && !m_loneLineEnds; ++i) {
+        if (d[i] == CR && (i + 1 >= n || d[i + 1] != LF))
+            m_loneLineEnds = true;
+        else if (d[i] == LF && (i == 0 || d[i - 1] != CR))
+            m_loneLineEnds = true;
+    }
+}
+
+// The widget's text as this view writes it: line breaks as CR LF, every other character
+// (no-break spaces included) as it stands.
+static QString fromDocumentText(QString raw) {
+    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    raw.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return raw;
+}
+
+void LogView::onDocumentChanged(int position, int removed, int added) {
+    // A change by hand. When every line break of the text is a CR LF pair, an index of the
+    // text is the document position plus the lines above it, so only the edited span is
+    // taken over; otherwise the whole text is read back.
+    Patch patch =
+        m_loneLineEnds || m_lineSeparatorSeen ? Patch::Unmapped : patchFromDocument(position, removed, added);
+    if (patch == Patch::Unmapped) {
+        const QString before = m_text;
+        resyncFromDocument();
+        patch = m_text == before ? Patch::Unchanged : Patch::Changed;
+    }
+    if (patch == Patch::Changed) // not for a change of format only
+        emit changed();
+}
+
+LogView::Patch LogView::patchFromDocument(int position, int removed, int added) {
+    const int docLength = document()->characterCount() - 1;
+    // An edit at the end is reported with the document's closing separator on both sides.
+    const int excess = position + added - docLength;
+    if (excess > 0) {
+        added -= excess;
+        removed -= excess;
+    }
+    if (position < 0 || removed < 0 || added < 0)
+        return Patch::Unmapped;
+    const qsizetype start = position + document()->findBlock(position).blockNumber();
+    qsizetype end = start;
+    for (int i = 0; i < removed; ++i) {
+        if (end >= m_text.size())
+            return Patch::Unmapped;
+        end += (m_text[end] == CR && end + 1 < m_text.size() && m_text[end + 1] == LF) ? 2 : 1;
+    }
+    if (start > m_text.size())
+        return Patch::Unmapped;
+    QTextCursor span(document());
+    span.setPosition(position);
+    span.setPosition(position + added, QTextCursor::KeepAnchor);
+    const QString raw = span.selectedText();
+    if (raw.contains(QChar::LineSeparator)) {
+        m_lineSeparatorSeen = true; // lines inside a paragraph: block numbers no longer count lines
+        return Patch::Unmapped;
+    }
+    const QString replacement = fromDocumentText(raw);
+    if (QStringView(m_text).mid(start, end - start) == replacement)
+        return Patch::Unchanged;
+    m_text.replace(start, end - start, replacement);
+    return Patch::Changed;
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+    // Shift+Enter would put a line separator inside the paragraph; a log has only line breaks.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
+        textCursor().insertBlock();
+        ensureCursorVisible();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void LogView::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    QString text = source->text();
+    text.replace(QChar::LineSeparator, LF);
+    text.replace(QChar::ParagraphSeparator, LF);
+    insertPlainText(text);
+}
+
+void LogView::resyncFromDocument() {
+    m_text = fromDocumentText(document()->toRawText());
+    m_loneLineEnds = false;
 }
 
 void LogView::setSelStart(qsizetype index) {

@@ -35,6 +35,10 @@ public:
     double fontSize() const;
     void setFontSize(double points);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
 signals:
     /** The text changed; text() already holds the new text. */
     void changed();
@@ -42,10 +46,20 @@ signals:
 private:
     void replaceSpan(qsizetype oldStart, qsizetype oldEnd, const QString& replacement);
     qsizetype documentPosition(qsizetype index) const;
-    void onDocumentChanged();
+    void onDocumentChanged(int position, int removed, int added);
+    enum class Patch { Changed, Unchanged, Unmapped };
+    /** Takes an edit by hand into the text. */
+    Patch patchFromDocument(int position, int removed, int added);
+    /** Reads the whole text back from the widget. */
+    void resyncFromDocument();
+    void noteLoneLineEnds(qsizetype from, qsizetype to);
 
     QString m_text;
     bool m_programmatic = false;
+    /** The text holds a CR or LF that is not part of a CR LF pair. */
+    bool m_loneLineEnds = false;
+    /** A line separator inside a paragraph got into the widget: edits by hand are read back whole. */
+    bool m_lineSeparatorSeen = false;
 };
 
 /** The text with CR LF turned into the widget's line breaks. */
