@@ -1,4 +1,5 @@
 #include "core/Module1.h"
+#include "tests/support/EngineTest.h"
 #include "toolkit/core/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,7 @@ using namespace parlevo;
 
 namespace {
 
-struct Engine : ::testing::Test {
-    AppState state;
-    ScriptedDialogs dialogs;
-    FixedClock clock; // Friday 3 January 2025 9:05:07
-    Module1 m{state, dialogs, clock};
+struct Engine : parlevo::test::EngineTest {
     void SetUp() override {
         SetConstants(state);
         MakeSampleRoom(state);

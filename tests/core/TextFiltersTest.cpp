@@ -1,4 +1,5 @@
 #include "core/Module1.h"
+#include "tests/support/EngineTest.h"
 #include "toolkit/core/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,7 @@ using namespace parlevo;
 
 namespace {
 
-struct Filters : ::testing::Test {
-    AppState state;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    Module1 m{state, dialogs, clock};
+struct Filters : parlevo::test::EngineTest {
 
     using Filter = void (Module1::*)(QString&);
     void check(Filter f, const QString& in, const QString& out) {

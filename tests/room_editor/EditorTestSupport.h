@@ -3,6 +3,7 @@
 #include "room_editor/ChatWindowAccess.h"
 #include "room_editor/Form3.h"
 #include "room_editor/Form4.h"
+#include "tests/support/EngineTest.h"
 #include "tests/support/TempAppDir.h"
 #include "toolkit/core/ScriptedDialogs.h"
 
@@ -82,12 +83,8 @@ public:
 };
 
 /** An application directory with the sample room, on Friday 3 January 2025 at 9:05:07. */
-struct EditorTest : ::testing::Test {
+struct EditorTest : parlevo::test::EngineTest {
     TempAppDir dir;
-    AppState state;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    Module1 m{state, dialogs, clock};
     RecordingChat chat;
     std::unique_ptr<Form3> editor;
 

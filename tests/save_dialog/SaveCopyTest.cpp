@@ -1,4 +1,5 @@
 #include "save_dialog/SaveCopy.h"
+#include "tests/support/EngineTest.h"
 
 #include "storage/FileErrors.h"
 #include "tests/save_dialog/SaveDialogTestSupport.h"
@@ -8,11 +9,7 @@ using namespace parlevo::test;
 
 namespace {
 
-struct SaveCopy : ::testing::Test {
-    AppState state;
-    ScriptedDialogs dialogs;
-    FixedClock clock; // Friday 3 January 2025 9:05:07
-    Module1 m{state, dialogs, clock};
+struct SaveCopy : parlevo::test::EngineTest {
     void SetUp() override {
         SetConstants(state);
         MakeSampleRoom(state);

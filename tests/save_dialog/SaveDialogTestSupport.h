@@ -4,6 +4,7 @@
 #include "save_dialog/DriveList.h"
 #include "save_dialog/Form2.h"
 #include "save_dialog/SaveCopy.h"
+#include "tests/support/EngineTest.h"
 #include "tests/support/TempAppDir.h"
 #include "toolkit/core/ScriptedDialogs.h"
 
@@ -26,12 +27,8 @@ namespace parlevo::test {
 inline const QString NL = QStringLiteral("\r\n");
 
 /** The sample room on Friday 3 January 2025 at 9:05:07, saving into a fresh directory. */
-struct SaveDialogTest : ::testing::Test {
+struct SaveDialogTest : parlevo::test::EngineTest {
     TempAppDir dir;
-    AppState state;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    Module1 m{state, dialogs, clock};
     std::unique_ptr<Form2> form;
 
     void SetUp() override {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Module1.h"
+#include "tests/support/EngineTest.h"
 #include "tests/support/TempAppDir.h"
 #include "toolkit/core/ScriptedDialogs.h"
 
@@ -9,12 +10,8 @@
 namespace parlevo::test {
 
 /** A fresh application directory with data/ and log/, and the state's paths pointing into it. */
-struct StorageFixture : ::testing::Test {
+struct StorageFixture : parlevo::test::EngineTest {
     TempAppDir dir;
-    AppState state;
-    ScriptedDialogs dialogs;
-    FixedClock clock; // Friday 3 January 2025 9:05:07
-    Module1 m{state, dialogs, clock};
 
     void SetUp() override {
         SetConstants(state);
