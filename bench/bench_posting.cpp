@@ -5,7 +5,10 @@
 // single timings, median_cpu_us the same in this thread's processor time.
 #include "chat_window/Form1.h"
 #include "storage/Cp932.h"
-#include "toolkit/core/ScriptedDialogs.h"
+#include "tests/doubles/FixedClock.h"
+#include "tests/doubles/RecordingShell.h"
+#include "tests/doubles/ScriptedDialogs.h"
+#include "tests/doubles/ScriptedRandom.h"
 #include "toolkit/widgets/LogView.h"
 
 #include <QApplication>

@@ -4,7 +4,8 @@
 #include "storage/DailyLog.h"
 #include "storage/FileAccess.h"
 #include "storage/RecordFile.h"
-#include "toolkit/core/ScriptedDialogs.h"
+#include "tests/doubles/FixedClock.h"
+#include "tests/doubles/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

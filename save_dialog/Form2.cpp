@@ -63,11 +63,11 @@ void Form2::buildControls() {
     Dir1 = new DirectoryList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Text1 = makeLine(this, "Text1");
-    Command2 = makeButton(this, "Command2");
-    Command1 = makeButton(this, "Command1");
-    Command4 = makeButton(this, "Command4");
+    Command2 = makeButton(this, QStringLiteral("Command2"));
+    Command1 = makeButton(this, QStringLiteral("Command1"));
+    Command4 = makeButton(this, QStringLiteral("Command4"));
     Label1 = makeLabel(this, "Label1");
-    Command3 = makeButton(this, "Command3");
+    Command3 = makeButton(this, QStringLiteral("Command3"));
     Text2 = makeLine(this, "Text2");
     Label2 = makeLabel(this, "Label2");
     Label2->setFrameStyle(QFrame::Box | QFrame::Plain);

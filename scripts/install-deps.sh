@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Parlevo needs for building, running and testing, if any is missing.
+# Installs the Debian packages Parlevo needs, if any is missing.
+#   install-deps.sh          what building and running the program needs
+#   install-deps.sh --test   that, and the tools the test command uses
+# Without root and without sudo it prints the one command to run as root and stops.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-ipafont-gothic xvfb xdotool x11-utils python3 libx11-6 clang libclang-rt-14-dev)
+
+# Building and running: the compiler, Qt 6 widgets, a Japanese font, the desktop's opener
+# for the log folder, native Wayland, and Qt's own Japanese texts for its standard buttons.
+packages=(build-essential cmake ninja-build qt6-base-dev
+          fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
+if [ "${1:-}" = "--test" ]; then
+  # Tests, benchmarks and fuzzers; Xvfb and xdotool for the end-to-end runs; the
+  # desktop-file and AppStream validators for the install check.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
+             xvfb xdotool x11-utils python3 libx11-6 desktop-file-utils appstream)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null; then
+  SUDO=(sudo)
+else
+  echo "Parlevo needs these Debian packages. Run this as root, then run this script again:" >&2
+  echo "  apt-get install ${missing[*]}" >&2
+  echo "Parlevo に必要なパッケージがありません。root で次を実行してから、もう一度実行してください:" >&2
+  echo "  apt-get install ${missing[*]}" >&2
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless.
+# Installs what is missing, checks formatting, builds everything with warnings as errors,
+# fuzzes each reader of outside bytes for a few seconds and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 export QT_QPA_PLATFORM=offscreen
 
-# The readers of outside bytes, each fuzzed for a few seconds (the long runs: README).
-if command -v clang++ >/dev/null; then
-  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPARLEVO_FUZZ=ON -DPARLEVO_TESTS=OFF -DPARLEVO_BENCH=OFF >/dev/null
-  cmake --build build-fuzz
-  for f in build-fuzz/fuzz/fuzz_*; do
-    [ -f "$f" ] && [ -x "$f" ] || continue
-    echo "fuzzing $(basename "$f") for 5 s"
-    "$f" -max_total_time=5 -timeout=10 -print_final_stats=0 2>&1 | tail -n 2
-  done
-fi
+echo "== format"
+bash scripts/check-format.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "== fuzz"
+bash scripts/fuzz.sh 5
+
+echo "== build and test"
+# Every option said here, so a build/ folder configured otherwise (scripts/run.sh turns the
+# tests off) still builds and runs every test.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLEVO_TESTS=ON \
+      -DPARLEVO_BENCH=ON -DPARLEVO_FUZZ=OFF -DPARLEVO_SANITIZE=OFF -DPARLEVO_WERROR=ON >/dev/null
 cmake --build build
-ctest --test-dir build --output-on-failure
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+
+echo "== sanitizers"
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLEVO_TESTS=ON \
+      -DPARLEVO_BENCH=OFF -DPARLEVO_FUZZ=OFF -DPARLEVO_SANITIZE=ON -DPARLEVO_WERROR=ON >/dev/null
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" -E '^e2e_'

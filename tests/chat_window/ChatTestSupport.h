@@ -1,8 +1,11 @@
 #pragma once
 #include "chat_window/Form1.h"
 #include "storage/Cp932.h"
+#include "tests/doubles/FixedClock.h"
+#include "tests/doubles/RecordingShell.h"
+#include "tests/doubles/ScriptedDialogs.h"
+#include "tests/doubles/ScriptedRandom.h"
 #include "tests/support/TempAppDir.h"
-#include "toolkit/core/ScriptedDialogs.h"
 #include "toolkit/widgets/LogView.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "core/Module1.h"
+#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/EngineTest.h"
-#include "toolkit/core/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

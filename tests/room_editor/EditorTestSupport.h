@@ -3,9 +3,9 @@
 #include "room_editor/ChatWindowAccess.h"
 #include "room_editor/Form3.h"
 #include "room_editor/Form4.h"
+#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempAppDir.h"
-#include "toolkit/core/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "save_dialog/DriveList.h"
 #include "save_dialog/Form2.h"
 #include "save_dialog/SaveCopy.h"
+#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempAppDir.h"
-#include "toolkit/core/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 #include "core/Module1.h"
+#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempAppDir.h"
-#include "toolkit/core/ScriptedDialogs.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Module1.h"
-#include "toolkit/core/ScriptedDialogs.h"
+#include "tests/doubles/FixedClock.h"
+#include "tests/doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -184,6 +184,14 @@ TEST(LogView, KeptTextFollowsRandomEdits) {
     auto pick = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n + 1)); };
     const QString pieces[] = {"a", "日本", "\n", "x\ny", "\n\n", QString(QChar(0x00A0)), "%T"};
     v.setText(QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+    // A copy kept only from what edited() reports must equal the view's text after every step.
+    QString shadow = v.text();
+    int edits = 0, changes = 0;
+    QObject::connect(&v, &LogView::edited, [&](qsizetype at, qsizetype removed, qsizetype added) {
+        ++edits;
+        shadow.replace(at, removed, v.text().mid(at, added));
+    });
+    QObject::connect(&v, &LogView::changed, [&] { ++changes; });
     for (int step = 0; step < 400; ++step) {
         const int docLength = v.document()->characterCount() - 1;
         QTextCursor c(v.document());
@@ -216,6 +224,8 @@ TEST(LogView, KeptTextFollowsRandomEdits) {
         QString widget = v.document()->toRawText();
         widget.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
         ASSERT_EQ(v.text(), widget) << "step " << step;
+        ASSERT_EQ(shadow, v.text()) << "step " << step;
+        ASSERT_EQ(edits, changes) << "step " << step;
     }
 }
 

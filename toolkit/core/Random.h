@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <random>
 
 namespace parlevo {
@@ -20,22 +19,6 @@ public:
 
 private:
     std::mt19937_64 engine;
-};
-
-/** For tests: hands out the queued numbers, then 0. Seeding does nothing. */
-class ScriptedRandom : public Random {
-public:
-    void seed(std::uint64_t) override {}
-    double next() override {
-        ++draws;
-        if (values.empty())
-            return 0.0;
-        double v = values.front();
-        values.pop_front();
-        return v;
-    }
-    std::deque<double> values;
-    int draws = 0;
 };
 
 } // namespace parlevo

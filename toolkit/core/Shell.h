@@ -11,11 +11,4 @@ public:
     virtual void openFolder(const QString& path) = 0;
 };
 
-/** For tests: remembers what it was asked to open. */
-class RecordingShell : public Shell {
-public:
-    void openFolder(const QString& path) override { opened << path; }
-    QStringList opened;
-};
-
 } // namespace parlevo

@@ -88,12 +88,14 @@ void LogView::setText(const QString& text) {
         if (old[oldAt] == LF && ((oldAt > 0 && old[oldAt - 1] == CR) || (newAt > 0 && text[newAt - 1] == CR)))
             --suffix;
     }
+    const qsizetype removed = old.size() - suffix - prefix, added = text.size() - suffix - prefix;
     m_programmatic = true;
-    replaceSpan(prefix, old.size() - suffix, text.mid(prefix, text.size() - prefix - suffix));
+    replaceSpan(prefix, old.size() - suffix, text.mid(prefix, added));
     m_text = text;
     m_programmatic = false;
     m_loneLineEnds = false;
     noteLoneLineEnds(0, m_text.size());
+    emit edited(prefix, removed, added);
     emit changed();
 }
 
@@ -112,6 +114,7 @@ void LogView::append(const QString& tail) {
     m_text += tail;
     m_programmatic = false;
     noteLoneLineEnds(m_text.size() - tail.size() - 1, m_text.size());
+    emit edited(m_text.size() - tail.size(), 0, tail.size());
     emit changed();
 }
 
@@ -119,6 +122,7 @@ void LogView::truncate(qsizetype length) {
     if (length >= m_text.size())
         return;
     length = std::max<qsizetype>(length, 0);
+    const qsizetype removed = m_text.size() - length;
     m_programmatic = true;
     if (length > 0 && m_text[length - 1] == CR && m_text[length] == LF) {
         replaceSpan(length - 1, m_text.size(), QString(CR));
@@ -133,6 +137,7 @@ void LogView::truncate(qsizetype length) {
     } else {
         noteLoneLineEnds(m_text.size() - 1, m_text.size());
     }
+    emit edited(length, removed, 0);
     emit changed();
 }
 
@@ -159,18 +164,37 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     // A change by hand. When every line break of the text is a CR LF pair, an index of the
     // text is the document position plus the lines above it, so only the edited span is
     // taken over; otherwise the whole text is read back.
-    Patch patch =
-        m_loneLineEnds || m_lineSeparatorSeen ? Patch::Unmapped : patchFromDocument(position, removed, added);
+    qsizetype start = 0, spanRemoved = 0, spanAdded = 0;
+    const Patch patch = m_loneLineEnds || m_lineSeparatorSeen
+                            ? Patch::Unmapped
+                            : patchFromDocument(position, removed, added, &start, &spanRemoved, &spanAdded);
     if (patch == Patch::Unmapped) {
         const QString before = m_text;
         resyncFromDocument();
-        patch = m_text == before ? Patch::Unchanged : Patch::Changed;
-    }
-    if (patch == Patch::Changed) // not for a change of format only
+        announceWholeChange(before);
+    } else if (patch == Patch::Changed) { // not for a change of format only
+        emit edited(start, spanRemoved, spanAdded);
         emit changed();
+    }
 }
 
-LogView::Patch LogView::patchFromDocument(int position, int removed, int added) {
+void LogView::announceWholeChange(const QString& before) {
+    const qsizetype limit = std::min(before.size(), m_text.size());
+    const qsizetype prefix =
+        std::mismatch(before.constBegin(), before.constBegin() + limit, m_text.constBegin()).first -
+        before.constBegin();
+    if (prefix == before.size() && prefix == m_text.size())
+        return;
+    qsizetype suffix = 0;
+    while (suffix < limit - prefix &&
+           before[before.size() - 1 - suffix] == m_text[m_text.size() - 1 - suffix])
+        ++suffix;
+    emit edited(prefix, before.size() - suffix - prefix, m_text.size() - suffix - prefix);
+    emit changed();
+}
+
+LogView::Patch LogView::patchFromDocument(int position, int removed, int added, qsizetype* startOut,
+                                          qsizetype* removedOut, qsizetype* addedOut) {
     const int docLength = document()->characterCount() - 1;
     // An edit at the end is reported with the document's closing separator on both sides.
     const int excess = position + added - docLength;
@@ -201,6 +225,9 @@ LogView::Patch LogView::patchFromDocument(int position, int removed, int added) 
     if (QStringView(m_text).mid(start, end - start) == replacement)
         return Patch::Unchanged;
     m_text.replace(start, end - start, replacement);
+    *startOut = start;
+    *removedOut = end - start;
+    *addedOut = replacement.size();
     return Patch::Changed;
 }
 

@@ -40,6 +40,12 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 signals:
+    /**
+     * The text changed; text() already holds the new text. Of the text before the change,
+     * `removed` characters from `position` on were replaced by the `added` characters that
+     * now stand at `position`. Emitted once per change, before changed().
+     */
+    void edited(qsizetype position, qsizetype removed, qsizetype added);
     /** The text changed; text() already holds the new text. */
     void changed();
 
@@ -49,10 +55,13 @@ private:
     void onDocumentChanged(int position, int removed, int added);
     enum class Patch { Changed, Unchanged, Unmapped };
     /** Takes an edit by hand into the text. */
-    Patch patchFromDocument(int position, int removed, int added);
+    Patch patchFromDocument(int position, int removed, int added, qsizetype* start, qsizetype* removedOut,
+                            qsizetype* addedOut);
     /** Reads the whole text back from the widget. */
     void resyncFromDocument();
     void noteLoneLineEnds(qsizetype from, qsizetype to);
+    /** Emits edited() for the span between the old text and m_text, then changed(). */
+    void announceWholeChange(const QString& before);
 
     QString m_text;
     bool m_programmatic = false;

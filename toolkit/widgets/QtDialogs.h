@@ -7,6 +7,7 @@ namespace parlevo {
 class QtDialogs : public Dialogs {
 public:
     Answer message(const QString& prompt, Buttons buttons) override;
+    int choose(const QString& prompt, const QStringList& captions, int closed) override;
     QString input(const QString& prompt, const QString& defaultText) override;
 };
 

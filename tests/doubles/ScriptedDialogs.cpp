@@ -1,9 +1,9 @@
-#include "toolkit/core/ScriptedDialogs.h"
+#include "tests/doubles/ScriptedDialogs.h"
 
 namespace parlevo {
 
 Answer ScriptedDialogs::message(const QString& prompt, Buttons buttons) {
-    shown.append({Shown::Message, prompt, buttons, {}});
+    shown.append({Shown::Message, prompt, buttons, {}, {}});
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     if (answers.empty()) {
@@ -15,8 +15,19 @@ Answer ScriptedDialogs::message(const QString& prompt, Buttons buttons) {
     return a;
 }
 
+int ScriptedDialogs::choose(const QString& prompt, const QStringList& captions, int closed) {
+    shown.append({Shown::Choice, prompt, Buttons::Ok, {}, captions});
+    if (picks.empty()) {
+        ++unexpected;
+        return closed;
+    }
+    const int index = picks.front();
+    picks.pop_front();
+    return index >= 0 && index < captions.size() ? index : closed;
+}
+
 QString ScriptedDialogs::input(const QString& prompt, const QString& defaultText) {
-    shown.append({Shown::Input, prompt, Buttons::Ok, defaultText});
+    shown.append({Shown::Input, prompt, Buttons::Ok, defaultText, {}});
     if (inputs.empty())
         return {};
     QString text = inputs.front();
@@ -27,7 +38,7 @@ QString ScriptedDialogs::input(const QString& prompt, const QString& defaultText
 QStringList ScriptedDialogs::messages() const {
     QStringList out;
     for (const auto& s : shown)
-        if (s.kind == Shown::Message)
+        if (s.kind == Shown::Message || s.kind == Shown::Choice)
             out << s.prompt;
     return out;
 }
@@ -43,6 +54,7 @@ QStringList ScriptedDialogs::inputPrompts() const {
 void ScriptedDialogs::clear() {
     shown.clear();
     answers.clear();
+    picks.clear();
     inputs.clear();
     unexpected = 0;
 }
