@@ -142,18 +142,21 @@ TEST_F(Speaker, AWalkOverAnAllIgnoredListEnds) {
     EXPECT_EQ(random.draws, 2);
 }
 
-TEST_F(Speaker, AWalkOverThirtyIgnoredEndsWithARealGenerator) {
-    MtRandom mt;
-    rng = &mt;
+// Thirty ignored: the pick lands on 15, one step back to 14, then forward over 15 (seen) and
+// 16 to 29 and 0 to 13; 13 is the last one not yet stood on, so the walk ends there.
+TEST_F(Speaker, AWalkOverThirtyIgnoredEndsOnTheLastNotYetVisited) {
     open();
     QList<QStringList> room;
     for (int i = 0; i < 30; ++i)
         room << QStringList{QStringLiteral("P%1").arg(i), I};
     setParticipants(room);
-    for (int i = 0; i < 200; ++i) {
-        form->menu_random_Click();
-        ASSERT_GE(selected(), 0);
-    }
+    random.values = {0.5, 0.1};
+    for (int k = 0; k < 29; ++k)
+        random.values.push_back(0.5);
+    form->menu_random_Click();
+    EXPECT_EQ(selected(), 13);
+    EXPECT_EQ(random.draws, 31) << "the pick and thirty steps";
+    EXPECT_TRUE(random.values.empty());
 }
 
 TEST_F(Speaker, TheModeCyclesWithCaptionAndImage) {

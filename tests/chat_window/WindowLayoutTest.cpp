@@ -92,38 +92,50 @@ TEST(WindowLayout, NegativePlacementsAreSkipped) {
 
 using Layout = ChatTest;
 
-QRect pixels(const TwipRect& r, double dpiX, double dpiY) {
-    return {twipsToPixels(r.left, dpiX), twipsToPixels(r.top, dpiY), twipsToPixels(r.width, dpiX),
-            twipsToPixels(r.height, dpiY)};
+// Where the six controls stand, in pixels at 96 DPI, for an inner area of `width` x `height`
+// under a toolbar `bar` pixels high: 15 twips are one pixel; the right column is 105 px wide,
+// the bottom row 25 px high and 2 px above the bottom edge.
+struct Placed {
+    QRect Label1, Label2, Text1, List1, Text2, Command1;
+};
+Placed expectedAt96Dpi(int width, int height, int bar) {
+    const int left = width - 105 - 2; // the log view's right edge, one pixel before the list
+    const int row = height - 2 - 25;
+    return {{1, bar + 1, left, 17},
+            {left + 2, bar + 1, 105, 17},
+            {1, bar + 19, left, row - 1 - (bar + 19)},
+            {left + 2, bar + 19, 105, row - 1 - (bar + 19)},
+            {1, row, left - 58, 25},
+            {left - 57, row, 57, 25}};
 }
 
-void expectPlaced(const ChatTest& t, QWidget* inner, const ChatLayout& before) {
-    const double dx = inner->logicalDpiX(), dy = inner->logicalDpiY();
+void expectPlaced(const ChatTest& t, QWidget* inner) {
+    ASSERT_EQ(inner->logicalDpiX(), 96);
     QToolBar* bar = t.toolbar();
     EXPECT_EQ(bar->geometry(), QRect(0, 0, inner->width(), bar->sizeHint().height()));
-    const ChatLayout l = placeControls(before, pixelsToTwips(inner->width(), dx),
-                                       pixelsToTwips(inner->height(), dy), pixelsToTwips(bar->height(), dy));
-    EXPECT_EQ(t.label(1)->geometry(), pixels(l.Label1, dx, dy));
-    EXPECT_EQ(t.label(2)->geometry(), pixels(l.Label2, dx, dy));
-    EXPECT_EQ(t.text1()->geometry(), pixels(l.Text1, dx, dy));
-    EXPECT_EQ(t.list1()->geometry(), pixels(l.List1, dx, dy));
-    EXPECT_EQ(t.text2()->geometry(), pixels(l.Text2, dx, dy));
-    EXPECT_EQ(t.w<QPushButton>(QStringLiteral("Command1"))->geometry(), pixels(l.Command1, dx, dy));
+    const Placed p = expectedAt96Dpi(inner->width(), inner->height(), bar->height());
+    EXPECT_EQ(t.label(1)->geometry(), p.Label1);
+    EXPECT_EQ(t.label(2)->geometry(), p.Label2);
+    EXPECT_EQ(t.text1()->geometry(), p.Text1);
+    EXPECT_EQ(t.list1()->geometry(), p.List1);
+    EXPECT_EQ(t.text2()->geometry(), p.Text2);
+    EXPECT_EQ(t.w<QPushButton>(QStringLiteral("Command1"))->geometry(), p.Command1);
 }
 
 TEST_F(Layout, TheWindowPlacesItsControlsByTheRule) {
     open();
     EXPECT_EQ(form->windowTitle(), "Parlevo");
     QWidget* inner = form->centralWidget();
-    const double dx = inner->logicalDpiX(), dy = inner->logicalDpiY();
-    EXPECT_EQ(inner->size(), QSize(twipsToPixels(6270, dx), twipsToPixels(4110, dy)))
-        << "the design inner size";
-    expectPlaced(*this, inner, designLayout());
+    EXPECT_EQ(inner->size(), QSize(418, 274)) << "the design inner size, 6270 x 4110 twips";
+    expectPlaced(*this, inner);
+    if (toolbar()->height() == 28) { // the design toolbar, 420 twips
+        EXPECT_EQ(text1()->geometry(), QRect(1, 47, 311, 199));
+    }
 
     form->resize(form->width() + 200, form->height() + 100);
     QTest::qWait(0);
-    ASSERT_EQ(inner->width(), twipsToPixels(6270, dx) + 200);
-    expectPlaced(*this, inner, designLayout());
+    ASSERT_EQ(inner->width(), 618);
+    expectPlaced(*this, inner);
     EXPECT_EQ(label(2)->geometry().right() + 1, inner->width()) << "Label2 reaches the right edge";
 }
 
