@@ -21,9 +21,11 @@ struct ChatLayout {
 ChatLayout designLayout();
 
 /**
- * One layout of the window, steps 1 to 9: each step reads the sizes the controls have at that
- * moment (current, updated by the steps before it). A placement whose width or height would
- * be negative is skipped, so that control keeps its place and the later steps read it.
+ * One layout of the window, row by row from the toolbar down (the labels, the log view and the
+ * list, the input line and the button), each control placed after the one it leans on: each
+ * placement reads the sizes the controls have at that moment (current, updated by the
+ * placements before it). A placement whose width or height would be negative is skipped, so
+ * that control keeps its place and the later placements read it.
  */
 ChatLayout placeControls(ChatLayout current, int innerWidth, int innerHeight, int toolbarHeight);
 

@@ -58,19 +58,22 @@ struct AppState {
     QString DataDir;
     QString LogDir;
     QString LogPath;
-    // Settings
+    // Settings (init.ini)
     QString SaveDir;
     QString SaveNameTemplate;
-    // Undo buffers
-    QString UndoInput;
-    UndoLogText UndoLog;
     QString SettingsVersion;
     QString DataFileName;
     int AutoTageMode = 0;
     /** The stored font size as its field reads; Form1 converts it when it applies it. */
     QString LogFontSize;
+    // What the next undo puts back
+    QString UndoInput;
+    UndoLogText UndoLog;
+    // The window's state
+    /** The first layout still has to show the end of the log. */
     bool ScrollPending = false;
     RoomData Room;
+    /** The user deleted today's log; the close asks before writing it again. */
     bool LogDeleted = false;
     // Date and time parts, written by GetDateParts
     QString DateYear;
