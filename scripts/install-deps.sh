@@ -12,8 +12,8 @@ packages=(build-essential cmake ninja-build qt6-base-dev
 if [ "${1:-}" = "--test" ]; then
   # Tests, benchmarks and fuzzers; Xvfb and xdotool for the end-to-end runs; the
   # desktop-file and AppStream validators for the install check.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
-             xvfb xdotool x11-utils python3 libx11-6 desktop-file-utils appstream)
+  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
+             xvfb xdotool python3 libx11-6 desktop-file-utils appstream)
 fi
 
 missing=()
