@@ -99,13 +99,23 @@ void die(QPainter& p, const Inks& k, const QRectF& r, int dots) {
         p.drawEllipse(pt, 1.1, 1.1);
 }
 
+/** A sheet with a folded top right corner and three lines of text. */
 void page(QPainter& p, const Inks& k) {
-    p.setPen(QPen(k.ink, 1));
+    QPainterPath sheet;
+    sheet.moveTo(2.5, 1.5);
+    sheet.lineTo(10, 1.5);
+    sheet.lineTo(13.5, 5);
+    sheet.lineTo(13.5, 14.5);
+    sheet.lineTo(2.5, 14.5);
+    sheet.closeSubpath();
+    p.setPen(QPen(k.ink, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(k.paper);
-    p.drawRect(QRectF(2.5, 1.5, 11, 13));
+    p.drawPath(sheet);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(10, 1.5), QPointF(10, 5), QPointF(13.5, 5)}));
     p.setPen(QPen(k.soft, 1));
     for (double y = 4.5; y < 10; y += 2)
-        p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
+        p.drawLine(QPointF(4.5, y), QPointF(y < 5 ? 8.5 : 11.5, y));
 }
 
 void draw(QPainter& p, int slot, const Inks& k) {
@@ -134,11 +144,11 @@ void draw(QPainter& p, int slot, const Inks& k) {
         die(p, k, QRectF(9.5, 9.5, 6, 6), 1);
         break;
     case 6: // rule line
-        p.setPen(QPen(k.ink, 2, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(1, 8), QPointF(15, 8));
-        p.setPen(QPen(k.soft, 1, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(3, 4.5), QPointF(13, 4.5));
-        p.drawLine(QPointF(3, 11.5), QPointF(13, 11.5));
+        p.setPen(QPen(k.ink, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 8), QPointF(14, 8));
+        p.setPen(QPen(k.soft, 1.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 4), QPointF(12.5, 4));
+        p.drawLine(QPointF(3.5, 12), QPointF(12.5, 12));
         break;
     case 7: // footer
         page(p, k);

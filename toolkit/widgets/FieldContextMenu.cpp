@@ -12,6 +12,18 @@ namespace parlevo {
 
 namespace {
 
+/**
+ * The text field's own undo or redo. The plain text edit names them; the line edit does not,
+ * but shows their keys after a tab in the caption, untranslated.
+ */
+bool isUndoOrRedo(const QAction* a) {
+    if (a->objectName() == QLatin1String("edit-undo") || a->objectName() == QLatin1String("edit-redo"))
+        return true;
+    const QString key = a->text().section(QLatin1Char('\t'), 1);
+    return !key.isEmpty() && (key == QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText) ||
+                              key == QKeySequence(QKeySequence::Redo).toString(QKeySequence::NativeText));
+}
+
 class WindowUndoMenu : public QObject {
 public:
     WindowUndoMenu(QWidget* field, QAction* undo) : QObject(field), m_field(field), m_undo(undo) {}
@@ -25,11 +37,10 @@ protected:
         QMenu* menu = standardMenu(m_field, e->pos());
         if (!menu)
             return false;
-        // Qt names the entries of its standard menus; the field's own undo steps go.
+        // The field's own undo steps go: Ctrl+Z is the window's.
         QAction* first = nullptr;
         for (QAction* a : menu->actions()) {
-            if (a->objectName() == QLatin1String("edit-undo") ||
-                a->objectName() == QLatin1String("edit-redo")) {
+            if (isUndoOrRedo(a)) {
                 menu->removeAction(a);
                 continue;
             }
