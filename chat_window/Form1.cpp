@@ -2,7 +2,10 @@
 
 #include "chat_window/ChatTexts.h"
 #include "toolkit/core/Twips.h"
+#include "toolkit/widgets/ButtonEnter.h"
+#include "toolkit/widgets/FieldContextMenu.h"
 #include "toolkit/widgets/LogView.h"
+#include "toolkit/widgets/WindowGeometry.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,6 +31,10 @@ Form1::Form1(AppServices& s, QWidget* parent)
     // The inner size as designed; the first layout follows when the window is shown.
     resize(twipsToPixels(6270, logicalDpiX()),
            twipsToPixels(4110, logicalDpiY()) + menuBar()->sizeHint().height());
+    restoreWindowGeometry(this, services.applicationDirectory);
+    pressFocusedButtonOnEnter(this);
+    useWindowUndoInContextMenu(Text2, menu_undo);
+    useWindowUndoInContextMenu(Text1, nullptr);
 }
 
 Form1::~Form1() = default;
@@ -127,10 +134,12 @@ bool Form1::List1_KeyDown(QKeyEvent* e) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (Form_Unload())
+    if (Form_Unload()) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    saveWindowGeometry(this, services.applicationDirectory);
+    event->accept();
 }
 
 void Form1::setParticipantNames(const QStringList& names) {

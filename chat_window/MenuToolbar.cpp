@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 
 namespace parlevo {
@@ -42,6 +43,35 @@ const ToolbarButton kButtons[] = {
     {"setup", "データ編集", 8},
 };
 
+/**
+ * The menu's keys. None is a key the input line, the list or the log view already uses
+ * (Enter, Up, Down, Tab, the editing keys, Ctrl+Shift+Z, which must stay inert), nor one an
+ * input method takes.
+ */
+QList<QKeySequence> keysOf(const char* name) {
+    using K = QKeySequence;
+    const struct {
+        const char* name;
+        QList<QKeySequence> keys;
+    } table[] = {
+        {"menu_hr", {K(Qt::CTRL | Qt::Key_L)}},
+        {"menu_footer", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}},
+        {"menu_undo", {K(Qt::CTRL | Qt::Key_Z)}},
+        {"menu_font_0", {K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)}},
+        {"menu_font_1", {K(Qt::CTRL | Qt::Key_Minus)}},
+        {"menu_autotage", {K(Qt::CTRL | Qt::Key_T)}},
+        {"menu_random", {K(Qt::CTRL | Qt::Key_R)}},
+        {"menu_logopen", {K(Qt::CTRL | Qt::Key_O)}},
+        {"menu_setup", {K(Qt::CTRL | Qt::Key_D)}},
+        {"menu_save", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+        {"menu_deletelog", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)}},
+    };
+    for (const auto& row : table)
+        if (qstrcmp(row.name, name) == 0)
+            return row.keys;
+    return {};
+}
+
 } // namespace
 
 void Form1::buildMenu() {
@@ -50,6 +80,7 @@ void Form1::buildMenu() {
     auto item = [this](const char* name, const QString& caption, auto handler) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
+        a->setShortcuts(keysOf(name));
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
@@ -72,6 +103,17 @@ void Form1::buildMenu() {
     separator("dummy5");
     menu_deletelog =
         item("menu_deletelog", QStringLiteral("ログファイル削除"), [this] { menu_deletelog_Click(); });
+
+    // Ctrl+Z is shown in the menu, but it keeps meaning what it meant: undo in the input line
+    // and the list (their own key handlers), nothing in the log view or on a button.
+    menu_undo->setShortcutContext(Qt::WidgetShortcut);
+
+    // F10 and Alt+M open the menu; its caption carries no mnemonic of its own.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_M)}) {
+        auto* opener = new QShortcut(key, this);
+        connect(opener, &QShortcut::activated, this,
+                [this] { menuBar()->setActiveAction(menu->menuAction()); });
+    }
 }
 
 void Form1::buildToolbar() {
@@ -90,6 +132,8 @@ void Form1::buildToolbar() {
         a->setObjectName(QLatin1String(b.key));
         a->setToolTip(QString::fromUtf8(b.tooltip));
         setButtonImage(a->objectName(), b.slot);
+        // Tab reaches the buttons after the send button; Space and Enter press them.
+        Toolbar1->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     }
     connect(Toolbar1, &QToolBar::actionTriggered, this, [this](QAction* a) {
         if (!a->isSeparator())
@@ -100,7 +144,7 @@ void Form1::buildToolbar() {
 void Form1::setButtonImage(const QString& key, int slot) {
     for (QAction* a : Toolbar1->actions()) {
         if (a->objectName() == key && !a->isSeparator()) {
-            a->setIcon(QIcon(toolbarImage(slot)));
+            a->setIcon(toolbarIcon(slot));
             a->setProperty(kImageSlot, slot);
         }
     }

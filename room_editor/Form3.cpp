@@ -53,6 +53,7 @@ QPlainTextEdit* makeMultiLine(QWidget* parent, const char* name) {
 Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent)
     : FormDialog(QStringLiteral("Form3"), parent), m(m), chat(chat) {
     buildControls();
+    pressFocusedButtonOnEnter(this);
     loadNow();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "toolkit/widgets/ButtonEnter.h"
+
 #include <QDialog>
 #include <QString>
 

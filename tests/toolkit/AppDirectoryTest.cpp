@@ -1,0 +1,42 @@
+#include "toolkit/core/AppDirectory.h"
+#include "tests/support/TempAppDir.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace parlevo;
+using parlevo::test::TempAppDir;
+
+namespace {
+
+TEST(AppDirectory, AnInstalledProgramNeverWritesBesideItself) {
+    TempAppDir root;
+    const QString user = root.appDir() + "home/.local/share/Parlevo";
+    // The portable layout: a writable folder of the program's own.
+    root.write("Parlevo/parlevo", "");
+    EXPECT_EQ(chooseApplicationDirectory(root.file("Parlevo"), user), root.file("Parlevo"));
+    EXPECT_FALSE(isInstalledUnderPrefix(root.file("Parlevo")));
+
+    // Installed under a prefix: writable (as root it always is), yet the user's directory.
+    root.write("usr/bin/parlevo", "");
+    root.write("usr/share/applications/io.github.parlevo.Parlevo.desktop", "[Desktop Entry]\n");
+    EXPECT_TRUE(isInstalledUnderPrefix(root.file("usr/bin")));
+    EXPECT_EQ(chooseApplicationDirectory(root.file("usr/bin"), user), user);
+
+    // Another program's entry beside it does not make this one installed.
+    root.write("opt/bin/parlevo", "");
+    root.write("opt/share/applications/org.example.Other.desktop", "[Desktop Entry]\n");
+    EXPECT_EQ(chooseApplicationDirectory(root.file("opt/bin"), user), root.file("opt/bin"));
+
+    // A folder that cannot be written (a path through a regular file refuses even root).
+    EXPECT_EQ(chooseApplicationDirectory(root.file("usr/bin/parlevo/sub"), user), user);
+    EXPECT_EQ(chooseApplicationDirectory(QString(), user + "/"), user) << "cleaned";
+}
+
+TEST(AppDirectory, TrailingSlashOnce) {
+    EXPECT_EQ(withTrailingSlash("/home/u/Parlevo"), "/home/u/Parlevo/");
+    EXPECT_EQ(withTrailingSlash("/home/u/Parlevo/"), "/home/u/Parlevo/");
+    EXPECT_EQ(withTrailingSlash("/"), "/");
+}
+
+} // namespace
