@@ -1,6 +1,7 @@
 #include "toolkit/widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -71,6 +72,21 @@ TEST(QtDialogs, ChoiceReturnsTheButtonPressedEnterTheFirstEscapeClosed) {
 
     whenShown([](QMessageBox& box) { box.close(); });
     EXPECT_EQ(dialogs.choose(QStringLiteral("q"), captions, 7), 7);
+}
+
+TEST(QtDialogs, InputBoxButtonsAreJapaneseAndCancelGivesTheEmptyText) {
+    QtDialogs dialogs;
+    QStringList seen;
+    QTimer::singleShot(0, [&seen] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            seen << b->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.input(QStringLiteral("名前"), QStringLiteral("既定")), QString());
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{"OK", "キャンセル"}));
 }
 
 } // namespace

@@ -76,6 +76,8 @@ QString QtDialogs::input(const QString& prompt, const QString& defaultText) {
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("キャンセル"));
     // Some prompts are long sentences: wrap them instead of widening the box past the screen.
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setWordWrap(true);
