@@ -114,6 +114,36 @@ void syncDirectory(const QString& dir) {
     }
 }
 
+/**
+ * Where writing path really goes: path itself, or for a symbolic link the file it points at,
+ * followed through further links, also when that file does not exist yet (a dangling link
+ * gets its target created instead of being replaced by a regular file). 0 or the error.
+ */
+int writeTarget(const QString& path, QString& target) {
+    target = path;
+    QByteArray bytes;
+    if (!native(path, bytes))
+        return FileError::BadFileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(bytes.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = fromNativeName(bytes);
+            return 0;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(bytes.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (n < 0 || n >= link.size())
+            return errorFromErrno(n < 0 ? errno : ENAMETOOLONG, path);
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = bytes.lastIndexOf('/');
+            link.prepend(slash < 0 ? QByteArray() : bytes.left(slash + 1));
+        }
+        bytes = link;
+    }
+    return errorFromErrno(ELOOP, path);
+}
+
 } // namespace
 
 int probeRead(const QString& path) {
@@ -156,40 +186,6 @@ FileBytes readWholeFile(const QString& path) {
     buf.resize(used);
     return result;
 }
-
-namespace {
-
-/**
- * Where writing path really goes: path itself, or for a symbolic link the file it points at,
- * followed through further links, also when that file does not exist yet (a dangling link
- * gets its target created instead of being replaced by a regular file). 0 or the error.
- */
-int writeTarget(const QString& path, QString& target) {
-    target = path;
-    QByteArray bytes;
-    if (!native(path, bytes))
-        return FileError::BadFileName;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(bytes.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = fromNativeName(bytes);
-            return 0;
-        }
-        QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(bytes.constData(), link.data(), static_cast<size_t>(link.size()));
-        if (n < 0 || n >= link.size())
-            return errorFromErrno(n < 0 ? errno : ENAMETOOLONG, path);
-        link.truncate(n);
-        if (!link.startsWith('/')) {
-            const qsizetype slash = bytes.lastIndexOf('/');
-            link.prepend(slash < 0 ? QByteArray() : bytes.left(slash + 1));
-        }
-        bytes = link;
-    }
-    return errorFromErrno(ELOOP, path);
-}
-
-} // namespace
 
 int writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (int fault = injectedFault(FileOp::OpenWrite, path))
