@@ -36,12 +36,10 @@ TEST_F(StoredNameSave, EachNameComesBackAtTheNextStartOrIsRefused) {
         QString refused;
     } const cases[] = {
         {u"朝〜夜.dat"_s, u"朝～夜.dat"_s, {}}, // the file takes the form the setting reads back
-        {u"a−b.dat"_s, u"a－b.dat"_s, {}},
-        {u"café.dat"_s, {}, u"é"_s},
-        {u"😀.dat"_s, {}, u"😀"_s},
+        {u"a−b.dat"_s, u"a－b.dat"_s, {}},      {u"café.dat"_s, {}, u"é"_s},   {u"😀.dat"_s, {}, u"😀"_s},
         {u"a\"b.dat"_s, u"a“b.dat"_s, {}}, // the quote is made usable before anything else
-        {u"a,b.dat"_s, u"a，b.dat"_s, {}},
-        {u"¥.dat"_s, u"￥.dat"_s, {}}, // comes back as a backslash, which is made usable too
+        {u"a,b.dat"_s, u"a，b.dat"_s, {}},      {u"¥.dat"_s, u"￥.dat"_s, {}}, // comes back as a backslash,
+                                                                               // which is made usable too
     };
     for (const Case& c : cases) {
         dialogs.clear();
@@ -50,7 +48,8 @@ TEST_F(StoredNameSave, EachNameComesBackAtTheNextStartOrIsRefused) {
         retype(text(1), c.typed);
         click("Command5");
         if (c.savedAs.isEmpty()) {
-            EXPECT_EQ(dialogs.messages(), QStringList{refusedStart + c.refused + refusedEnd}) << c.typed.toStdString();
+            EXPECT_EQ(dialogs.messages(), QStringList{refusedStart + c.refused + refusedEnd})
+                << c.typed.toStdString();
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(state.DataFileName, u"sample.dat"_s);
             editor->reject();
@@ -80,8 +79,10 @@ TEST_F(StoredNameSave, AnExtensionTakesItsStoredFormOrIsRefused) {
     open();
     retype(text(3), u"htmé"_s);
     click("Command5");
-    EXPECT_EQ(dialogs.messages(),
-              QStringList{u"拡張子に、データファイルに記録できない文字「é」があります。別の拡張子にしてください。"_s});
+    EXPECT_EQ(
+        dialogs.messages(),
+        QStringList{
+            u"拡張子に、データファイルに記録できない文字「é」があります。別の拡張子にしてください。"_s});
     EXPECT_TRUE(editor->isVisible());
     dialogs.clear();
     retype(text(3), u"log〜"_s);
@@ -149,7 +150,8 @@ TEST_F(StoredNameSave, NoQuestionWhenTheLogPathStaysOrNothingIsThere) {
         EXPECT_TRUE(closedAfterSaving());
         EXPECT_TRUE(dialogs.shown.isEmpty()) << extension.toStdString();
     }
-    EXPECT_EQ(checkReplaceAt(state.LogDir + u"20250103.txt"_s), ReplaceCheck::Ask); // still the close's question
+    EXPECT_EQ(checkReplaceAt(state.LogDir + u"20250103.txt"_s),
+              ReplaceCheck::Ask); // still the close's question
 }
 
 } // namespace

@@ -28,7 +28,8 @@ struct Case {
     QString unstorable; // empty: remembered
 };
 const Case kCases[] = {
-    {u"朝〜夜"_s, {}}, {u"a−b"_s, {}}, {u"René"_s, u"é"_s}, {u"😀"_s, u"😀"_s}, {u"a\",b"_s, u"\""_s}, {u"a,b"_s, {}},
+    {u"朝〜夜"_s, {}}, {u"a−b"_s, {}},        {u"René"_s, u"é"_s},
+    {u"😀"_s, u"😀"_s},  {u"a\",b"_s, u"\""_s}, {u"a,b"_s, {}},
 };
 
 TEST_F(RememberedFolder, ASavedCopysFolderComesBackOrTheUserIsTold) {
@@ -41,15 +42,17 @@ TEST_F(RememberedFolder, ASavedCopysFolderComesBackOrTheUserIsTold) {
         ASSERT_TRUE(dir1()->setPath(folder));
         click("Command2");
         EXPECT_TRUE(closed());
-        EXPECT_TRUE(QFile::exists(folder + u"/20250103.TXT"_s)) << c.folder.toStdString() << ": the copy is saved";
+        EXPECT_TRUE(QFile::exists(folder + u"/20250103.TXT"_s))
+            << c.folder.toStdString() << ": the copy is saved";
         if (c.unstorable.isEmpty()) {
             EXPECT_TRUE(dialogs.messages().isEmpty()) << c.folder.toStdString();
             EXPECT_EQ(state.SaveDir, folder);
             EXPECT_EQ(saveDirAtNextStart(), folder) << c.folder.toStdString();
         } else {
-            EXPECT_EQ(dialogs.messages(),
-                      QStringList{u"ファイルは保存しました。\r\nフォルダ名に、設定ファイルに記録できない文字「"_s +
-                                  c.unstorable + u"」があるため、このフォルダは保存先として記憶できません。"_s})
+            EXPECT_EQ(
+                dialogs.messages(),
+                QStringList{u"ファイルは保存しました。\r\nフォルダ名に、設定ファイルに記録できない文字「"_s +
+                            c.unstorable + u"」があるため、このフォルダは保存先として記憶できません。"_s})
                 << c.folder.toStdString();
             EXPECT_EQ(state.SaveDir, state.AppDir); // the folder before stays
             EXPECT_EQ(saveDirAtNextStart(), state.AppDir);
