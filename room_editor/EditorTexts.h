@@ -32,6 +32,14 @@ inline const QString kWarningNoQ = QStringLiteral("・発言テンプレート�
 inline const QString kWarningTitleT =
     QStringLiteral("・タイトルに%Tがあると無限ループをおこしますので%Tは削除しました。");
 inline const QString kWriteFailed = QStringLiteral("データの書き込みに失敗しました。");
+inline QString unstorableFileName(const QString& characters) {
+    return QStringLiteral("データファイル名に、設定ファイルに記録できない文字「") + characters +
+           QStringLiteral("」があります。別の名前にしてください。");
+}
+inline QString unstorableExtension(const QString& characters) {
+    return QStringLiteral("拡張子に、データファイルに記録できない文字「") + characters +
+           QStringLiteral("」があります。別の拡張子にしてください。");
+}
 
 // Form4
 inline const QString kPickerCaption = QStringLiteral("データファイル読み込み");
@@ -41,6 +49,13 @@ inline QString renamePrompt(const QString& name) {
 }
 inline QString deleteQuestion(const QString& name) {
     return name + QStringLiteral("を削除しても良いですか？");
+}
+// Rename refusals
+inline const QString kRenameSlash = QStringLiteral("名前に「/」は使えません。");
+inline const QString kRenameNul = QStringLiteral("名前にNUL文字は使えません。");
+inline const QString kRenameDots = QStringLiteral("「.」と「..」は名前に使えません。");
+inline QString renameTaken(const QString& name) {
+    return name + QStringLiteral("はすでにあります。別の名前にしてください。");
 }
 /** The message for a failed load of a room data file. */
 QString loadFailure(int error);

@@ -5,6 +5,7 @@
 #include "room_editor/ParticipantEntry.h"
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
+#include "storage/NativeNames.h"
 #include "storage/RoomFile.h"
 #include "toolkit/widgets/TwipsGeometry.h"
 
@@ -15,8 +16,6 @@
 namespace parlevo {
 
 using namespace editor_texts;
-
-namespace {} // namespace
 
 Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
     : FormDialog(QStringLiteral("Form4"), parent), m(m), editor(editor) {
@@ -51,14 +50,12 @@ Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
 }
 
 void Form4::Load() {
-    FileList files = listFiles(m.state.DataDir);
+    FileEntries files = listVisibleFiles(m.state.DataDir);
     if (files.error == FileError::PathNotFound) {
         makeDirectory(m.state.DataDir);
-        files = listFiles(m.state.DataDir);
+        files = listVisibleFiles(m.state.DataDir);
     }
-    File1->clear();
-    File1->addItems(files.names);
-    clearListSelection(File1);
+    fillList(files.entries);
     Command1->setText(QStringLiteral("OK"));
     Command2->setText(QStringLiteral("Cancel"));
     Command3->setText(QStringLiteral("リネーム"));
@@ -67,25 +64,47 @@ void Form4::Load() {
     File1->setFocus(Qt::OtherFocusReason);
 }
 
+void Form4::fillList(const QList<FileEntry>& entries) {
+    File1->clear();
+    for (const FileEntry& e : entries) {
+        auto* item = new QListWidgetItem(e.shown, File1);
+        item->setData(Qt::UserRole, e.native); // the name's own bytes, whatever it shows as
+    }
+    clearListSelection(File1);
+}
+
 QString Form4::selectedFile() const {
     const QList<QListWidgetItem*> selected = File1->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
+QByteArray Form4::selectedNative() const {
+    const QList<QListWidgetItem*> selected = File1->selectedItems();
+    return selected.isEmpty() ? QByteArray() : selected.first()->data(Qt::UserRole).toByteArray();
+}
+
+QByteArray Form4::dataDirNative() const {
+    QByteArray dir;
+    nativePath(m.state.DataDir, dir);
+    return dir;
+}
+
 void Form4::refreshFiles() {
-    const QString keep = selectedFile();
-    File1->clear();
-    File1->addItems(listFiles(m.state.DataDir).names);
-    clearListSelection(File1);
-    const QList<QListWidgetItem*> same = File1->findItems(keep, Qt::MatchExactly);
-    if (!keep.isEmpty() && !same.isEmpty())
-        File1->setCurrentItem(same.first());
+    const QByteArray keep = selectedNative();
+    fillList(listVisibleFiles(m.state.DataDir).entries);
+    for (int i = 0; i < File1->count(); ++i) {
+        if (!keep.isEmpty() && File1->item(i)->data(Qt::UserRole).toByteArray() == keep) {
+            File1->setCurrentRow(i);
+            break;
+        }
+    }
 }
 
 void Form4::Command1_Click() {
-    const QString name = selectedFile();
-    if (!name.isEmpty()) {
-        RoomFileContents room = ReadRoomFile(m, name);
+    const QByteArray native = selectedNative();
+    if (!native.isEmpty()) {
+        const QString name = selectedFile();
+        RoomFileContents room = ReadRoomFileNative(m, native);
         // Twelve fields: version, the six room fields and the five reserved ones.
         if (room.fieldsRead >= 12) {
             editor.setDataFileName(name);
@@ -110,28 +129,43 @@ void Form4::Command2_Click() {
     reject();
 }
 
+QString Form4::renameRefusal(const QString& to) const {
+    if (to.contains(QLatin1Char('/')))
+        return kRenameSlash;
+    if (to.contains(QChar(0)))
+        return kRenameNul;
+    if (to == QLatin1String(".") || to == QLatin1String(".."))
+        return kRenameDots;
+    // rename() would silently replace a file of that name; it is left alone instead.
+    if (pathExists(m.state.DataDir + to))
+        return renameTaken(to);
+    return {};
+}
+
 void Form4::Command3_Click() {
-    const QString from = selectedFile();
+    const QByteArray from = selectedNative();
     if (from.isEmpty())
         return;
-    QString to = m.dialogs.input(renamePrompt(from), from);
-    if (to.isEmpty())
+    const QString shown = selectedFile();
+    const QString to = m.dialogs.input(renamePrompt(shown), shown);
+    // Empty is Cancel; the name as shown is no new name (and may not be the file's bytes).
+    if (to.isEmpty() || to == shown)
         return;
-    // The new name stays a plain file name inside DataDir, as the editor makes its names.
-    m.Doublecode(to);
-    const QString target = m.state.DataDir + to;
-    // rename() would silently replace a file of that name; it is left alone instead.
-    if (to != QLatin1String(".") && to != QLatin1String("..") && !pathExists(target))
-        renameFile(m.state.DataDir + from, target);
+    QByteArray toNative;
+    const QString refusal = nativePath(to, toNative) ? renameRefusal(to) : kRenameNul;
+    if (!refusal.isEmpty())
+        m.dialogs.message(refusal, Buttons::Ok);
+    else
+        renameNativeFile(dataDirNative() + from, dataDirNative() + toNative); // as typed, nothing replaced
     refreshFiles();
 }
 
 void Form4::Command4_Click() {
-    const QString name = selectedFile();
+    const QByteArray name = selectedNative();
     if (name.isEmpty())
         return;
-    if (m.dialogs.message(deleteQuestion(name), Buttons::YesNoCancel) == Answer::Yes)
-        removeFile(m.state.DataDir + name);
+    if (m.dialogs.message(deleteQuestion(selectedFile()), Buttons::YesNoCancel) == Answer::Yes)
+        removeNativeFile(dataDirNative() + name);
     refreshFiles();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Module1.h"
+#include "storage/FileAccess.h"
 
 #include "toolkit/widgets/FormDialog.h"
 
@@ -11,8 +12,10 @@ namespace parlevo {
 class Form3;
 
 /**
- * The data file picker: lists the files of DataDir, loads the selected one into the
- * editor's fields, renames and deletes files there. Shown modally by the editor.
+ * The data file picker: lists the files of DataDir (hidden ones left out), loads the
+ * selected one into the editor's fields, renames and deletes files there. Each entry keeps
+ * its name's bytes (Qt::UserRole), so a name that is not UTF-8 works like any other.
+ * Shown modally by the editor.
  */
 class Form4 : public FormDialog {
     Q_OBJECT
@@ -21,8 +24,10 @@ public:
 
     /** Lists DataDir (made when missing) and sets the captions. */
     void Load() override;
-    /** The selected file name, empty when none is selected. */
+    /** The selected file name as shown, empty when none is selected. */
     QString selectedFile() const;
+    /** The selected file name's bytes, as the directory holds them. */
+    QByteArray selectedNative() const;
 
 public slots:
     /** Loads the selected file into the editor and closes. */
@@ -36,7 +41,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fillList(const QList<FileEntry>& entries);
     void refreshFiles();
+    QByteArray dataDirNative() const;
+    /** Why a rename to `to` is refused ("/", NUL, "." or "..", a name taken), or empty. */
+    QString renameRefusal(const QString& to) const;
 
     Module1& m;
     Form3& editor;

@@ -4,6 +4,9 @@
 #include "room_editor/MultiLineText.h"
 #include "room_editor/ParticipantEntry.h"
 #include "storage/DailyLog.h"
+#include "storage/KnownFiles.h"
+#include "storage/LogOverwrite.h"
+#include "storage/StoredNames.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +41,35 @@ void Form3::Command5_Click() {
     room.comment = Text6->text();
     room.line = Text7->text();
 
+    // Both names go into the room file or init.ini in CP932 and must come back the same.
+    if (const QString bad = unstorableCharacters(fileName); !bad.isEmpty()) {
+        showMessage(unstorableFileName(bad));
+        return;
+    }
+    if (const QString bad = unstorableCharacters(room.extension); !bad.isEmpty()) {
+        showMessage(unstorableExtension(bad));
+        return;
+    }
+    // A one-way best fit may come back as one of the filtered characters (U+00A5 as a backslash):
+    // the filters run again on the form that is stored.
+    fileName = storedForm(fileName);
+    m.Doublecode(fileName);
+    room.extension = storedForm(room.extension);
+    m.Delcode(room.extension);
+
+    // Keeping the view under a new extension must not silently write over a log found there.
+    const QString newLogPath = s.LogDir + s.LogDate + QLatin1Char('.') + room.extension;
+    int action = LogAction();
+    bool overwriteAtClose = false;
+    if (action != 1 && action != 2) {
+        const NewLogPathAction answer = confirmNewLogPath(s, newLogPath, m.dialogs);
+        if (answer == NewLogPathAction::Cancel)
+            return;
+        if (answer == NewLogPathAction::Load)
+            action = 2;
+        overwriteAtClose = answer == NewLogPathAction::Overwrite;
+    }
+
     QString warnings;
     if (!room.comment.contains(QLatin1String("%Q")))
         warnings += s.NewLine + kWarningNoQ;
@@ -65,9 +97,9 @@ void Form3::Command5_Click() {
     chat.setParticipantNames(names);
     chat.selectParticipant(0);
     chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
-    s.LogPath = s.LogDir + s.LogDate + QLatin1Char('.') + r.LogExtension;
+    s.LogPath = newLogPath;
 
-    switch (LogAction()) {
+    switch (action) {
     case 1:
         chat.setLogText(NewLogText(m));
         chat.moveLogCaretToEnd();
@@ -78,6 +110,8 @@ void Form3::Command5_Click() {
         chat.moveLogCaretToEnd();
         break;
     default:
+        if (overwriteAtClose)
+            rememberFileNow(s.LogPath); // the close may write over the file the user was asked about
         break;
     }
     accept();

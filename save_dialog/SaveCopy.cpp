@@ -5,10 +5,21 @@
 #include "storage/Cp932.h"
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
+#include "storage/StoredNames.h"
 
 #include <QLineEdit>
 
 namespace parlevo {
+
+QString folderNotRememberedAfterSave(const QString& characters) {
+    return QStringLiteral("ファイルは保存しました。") + QStringLiteral("\r\n") +
+           folderNotRemembered(characters);
+}
+
+QString folderNotRemembered(const QString& characters) {
+    return QStringLiteral("フォルダ名に、設定ファイルに記録できない文字「") + characters +
+           QStringLiteral("」があるため、このフォルダは保存先として記憶できません。");
+}
 
 QString BuildSaveName(Module1& m, const QString& nameTemplate) {
     QString name = nameTemplate;
@@ -66,13 +77,21 @@ void Form2::Command2_Click() {
         return;
     }
     m.state.SaveNameTemplate = Text2->text();
-    m.state.SaveDir = directory;
+    // A folder that init.ini cannot hold would come back as another (or break the line).
+    if (const QString bad = unstorableCharacters(directory); !bad.isEmpty())
+        m.dialogs.message(folderNotRememberedAfterSave(bad), Buttons::Ok);
+    else
+        m.state.SaveDir = directory;
     accept();
 }
 
 void Form2::Command4_Click() {
     m.state.SaveNameTemplate = Text2->text();
-    m.state.SaveDir = Dir1->path();
+    const QString directory = Dir1->path();
+    if (const QString bad = unstorableCharacters(directory); !bad.isEmpty())
+        m.dialogs.message(folderNotRemembered(bad), Buttons::Ok);
+    else
+        m.state.SaveDir = directory;
     accept();
 }
 

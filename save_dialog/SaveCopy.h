@@ -9,6 +9,11 @@ inline const QString kSaveCaption = QStringLiteral("名前をつけて保存");
 inline const QString kNoFileNameMessage = QStringLiteral("ファイル名がありません。");
 inline const QString kOverwriteQuestion = QStringLiteral("同名ファイルがすでにあります。上書きしますか？");
 
+/** The folder cannot go into init.ini: the copy was saved, the folder is not remembered. */
+QString folderNotRememberedAfterSave(const QString& characters);
+/** The same for apply only: the template is remembered, the folder is not. */
+QString folderNotRemembered(const QString& characters);
+
 /**
  * The file name a name template gives: every "%K" becomes the room's extension first, so
  * codes inside the extension are expanded too, then the template is expanded as "NAMESAVE".

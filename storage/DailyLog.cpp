@@ -3,6 +3,7 @@
 #include "storage/Cp932.h"
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
+#include "storage/KnownFiles.h"
 
 namespace parlevo {
 
@@ -25,9 +26,13 @@ QString LoadTodayLog(Module1& m) {
         return NewLogText(m);
     // Opened for the probe but not readable now (gone or refused in between): a new log, as
     // when it cannot be opened at all; the old file stays until the log is written at close.
+    const std::optional<FileStamp> before = stampOf(s.LogPath);
     const FileBytes file = readWholeFile(s.LogPath);
     if (file.error)
         return NewLogText(m);
+    // The file read is one this run may write over; one that changed while it was read is not.
+    if (before && stampOf(s.LogPath) == before)
+        rememberFile(s.LogPath, *before);
     return fromCp932(file.bytes);
 }
 
@@ -38,6 +43,8 @@ int WriteTodayLog(const AppState& state, const QString& text) {
         makeDirectory(state.LogDir);
         error = writeFileAtomically(state.LogPath, bytes);
     }
+    if (error == 0)
+        rememberFileNow(state.LogPath);
     return error;
 }
 

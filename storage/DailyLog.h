@@ -6,12 +6,17 @@ namespace parlevo {
 /** The header expanded with the kind "HEADER", then NewLine. */
 QString NewLogText(Module1& m);
 
-/** The whole of today's log (LogPath), or NewLogText() when it cannot be read; makes LogDir when missing. */
+/**
+ * The whole of today's log (LogPath), or NewLogText() when it cannot be read; makes LogDir
+ * when missing. A file read whole is recorded as read by this run (storage/KnownFiles.h).
+ */
 QString LoadTodayLog(Module1& m);
 
 /**
  * Writes text + CR LF to LogPath (atomically; LogDir made when missing). Returns 0, or the
  * number of the failure: the caller asks the user, since the day's text is not on disk.
+ * The file written is recorded as written by this run. Whether a file there may be replaced
+ * is the caller's question first (storage/LogOverwrite.h).
  */
 int WriteTodayLog(const AppState& state, const QString& text);
 

@@ -1,8 +1,7 @@
 #include "storage/FileAccess.h"
 
 #include "storage/FileErrors.h"
-
-#include <QFile>
+#include "storage/NativeNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,8 +17,15 @@ namespace parlevo {
 
 namespace {
 
+/** The bytes of path; false for a path no system call can name (an embedded NUL). */
+bool native(const QString& path, QByteArray& out) {
+    return nativePath(path, out);
+}
+
+/** The bytes of path, or empty when there are none (no call succeeds on an empty path). */
 QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
+    QByteArray out;
+    return native(path, out) ? out : QByteArray();
 }
 
 /** Closes a descriptor when it goes out of scope. */
@@ -52,8 +58,11 @@ int openRegularForReading(const QString& path, int& fdOut, struct stat& st) {
     fdOut = -1;
     if (int fault = injectedFault(FileOp::OpenRead, path))
         return fault;
+    QByteArray bytes;
+    if (!native(path, bytes))
+        return FileError::BadFileName;
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it does nothing to regular files.
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return errorFromErrno(errno, path);
     if (::fstat(fd, &st) != 0) {
@@ -105,6 +114,36 @@ void syncDirectory(const QString& dir) {
     }
 }
 
+/**
+ * Where writing path really goes: path itself, or for a symbolic link the file it points at,
+ * followed through further links, also when that file does not exist yet (a dangling link
+ * gets its target created instead of being replaced by a regular file). 0 or the error.
+ */
+int writeTarget(const QString& path, QString& target) {
+    target = path;
+    QByteArray bytes;
+    if (!native(path, bytes))
+        return FileError::BadFileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(bytes.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = fromNativeName(bytes);
+            return 0;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(bytes.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (n < 0 || n >= link.size())
+            return errorFromErrno(n < 0 ? errno : ENAMETOOLONG, path);
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = bytes.lastIndexOf('/');
+            link.prepend(slash < 0 ? QByteArray() : bytes.left(slash + 1));
+        }
+        bytes = link;
+    }
+    return errorFromErrno(ELOOP, path);
+}
+
 } // namespace
 
 int probeRead(const QString& path) {
@@ -153,16 +192,12 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
         return fault;
 
     // Replacing a symbolic link's target, not the link, is what opening it for writing would do.
-    QString target = path;
-    struct stat st;
-    if (::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(native(path).constData(), nullptr)) {
-            target = QFile::decodeName(real);
-            std::free(real);
-        }
-    }
+    QString target;
+    if (int error = writeTarget(path, target))
+        return error;
 
     bool replacing = false;
+    struct stat st;
     if (::stat(native(target).constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return errorFromErrno(EISDIR, path);
@@ -180,7 +215,7 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QByteArray tempName = native(dir == QLatin1String("/") ? QString() : dir) + "/.parlevo-XXXXXX";
     const int rawFd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (rawFd < 0)
-        return errorFromErrno(errno, path);
+        return errorFromErrno(errno, target); // the directory that is missing may be the link's
     FdGuard fd(rawFd);
     auto fail = [&](int error) {
         if (fd.get() >= 0)
@@ -219,18 +254,26 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
 }
 
 bool pathExists(const QString& path) {
+    QByteArray bytes;
+    return native(path, bytes) && pathExistsNative(bytes);
+}
+
+bool pathExistsNative(const QByteArray& path) {
     struct stat st;
-    return ::lstat(native(path).constData(), &st) == 0;
+    return !path.contains('\0') && ::lstat(path.constData(), &st) == 0;
 }
 
 int makeDirectory(const QString& path) {
     if (int fault = injectedFault(FileOp::MakeDir, path))
         return fault;
-    if (::mkdir(native(path).constData(), 0777) == 0)
+    QByteArray bytes;
+    if (!native(path, bytes))
+        return FileError::BadFileName;
+    if (::mkdir(bytes.constData(), 0777) == 0)
         return 0;
     const int err = errno;
     struct stat st;
-    if (err == EEXIST && ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (err == EEXIST && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return 0;
     // A directory's own path: ENOENT means a level above it is missing.
     QString p = path;
@@ -239,50 +282,86 @@ int makeDirectory(const QString& path) {
     return errorFromErrno(err, p);
 }
 
-int removeFile(const QString& path) {
-    if (int fault = injectedFault(FileOp::Remove, path))
-        return fault;
-    if (::unlink(native(path).constData()) == 0)
+namespace {
+
+int removeBytes(const QByteArray& path, const QString& shown) {
+    if (::unlink(path.constData()) == 0)
         return 0;
-    return errorFromErrno(errno, path);
+    return errorFromErrno(errno, shown);
 }
 
-int renameFile(const QString& from, const QString& to) {
-    if (int fault = injectedFault(FileOp::Rename, from))
-        return fault;
+int renameBytes(const QByteArray& fromBytes, const QByteArray& toBytes, const QString& from,
+                const QString& to) {
+    const char* f = fromBytes.constData();
+    const char* t = toBytes.constData();
     // A name already taken is a failure, never a silent replacement of the other file.
-    int rc =
-        ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE);
+    int rc = ::renameat2(AT_FDCWD, f, AT_FDCWD, t, RENAME_NOREPLACE);
     if (rc != 0 && errno == EINVAL) {
         // The file system cannot refuse to replace by itself: check first.
         struct stat st;
-        if (::lstat(native(to).constData(), &st) == 0)
+        if (::lstat(t, &st) == 0)
             return errorFromErrno(EEXIST, to);
-        rc = ::rename(native(from).constData(), native(to).constData());
+        rc = ::rename(f, t);
     }
     if (rc == 0)
         return 0;
     const int err = errno;
     if (err == ENOENT) {
         struct stat st;
-        return errorFromErrno(err, ::lstat(native(from).constData(), &st) == 0 ? to : from);
+        return errorFromErrno(err, ::lstat(f, &st) == 0 ? to : from);
     }
     return errorFromErrno(err, from);
 }
 
-FileList listFiles(const QString& directory) {
-    FileList result;
-    if (int fault = injectedFault(FileOp::List, directory)) {
-        result.error = fault;
-        return result;
-    }
-    DIR* d = ::opendir(native(directory).constData());
+} // namespace
+
+int removeFile(const QString& path) {
+    if (int fault = injectedFault(FileOp::Remove, path))
+        return fault;
+    QByteArray bytes;
+    return native(path, bytes) ? removeBytes(bytes, path) : FileError::BadFileName;
+}
+
+int removeNativeFile(const QByteArray& path) {
+    const QString shown = fromNativeName(path);
+    if (int fault = injectedFault(FileOp::Remove, shown))
+        return fault;
+    return path.contains('\0') ? FileError::BadFileName : removeBytes(path, shown);
+}
+
+int renameFile(const QString& from, const QString& to) {
+    if (int fault = injectedFault(FileOp::Rename, from))
+        return fault;
+    QByteArray f, t;
+    if (!native(from, f) || !native(to, t))
+        return FileError::BadFileName;
+    return renameBytes(f, t, from, to);
+}
+
+int renameNativeFile(const QByteArray& from, const QByteArray& to) {
+    const QString shownFrom = fromNativeName(from);
+    if (int fault = injectedFault(FileOp::Rename, shownFrom))
+        return fault;
+    if (from.contains('\0') || to.contains('\0'))
+        return FileError::BadFileName;
+    return renameBytes(from, to, shownFrom, fromNativeName(to));
+}
+
+namespace {
+
+/** Calls take(name) for each regular file of directory (links followed); 0 or the error. */
+template <class Take> int forEachRegularFile(const QString& directory, Take take) {
+    if (int fault = injectedFault(FileOp::List, directory))
+        return fault;
+    QByteArray dirBytes;
+    if (!native(directory, dirBytes))
+        return FileError::BadFileName;
+    DIR* d = ::opendir(dirBytes.constData());
     if (!d) {
         const int err = errno;
-        result.error = err == ENOENT ? FileError::PathNotFound : errorFromErrno(err, directory);
-        return result;
+        return err == ENOENT ? FileError::PathNotFound : errorFromErrno(err, directory);
     }
-    const QString prefix = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+    const QByteArray prefix = dirBytes.endsWith('/') ? dirBytes : dirBytes + '/';
     while (struct dirent* e = ::readdir(d)) {
         const char* name = e->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
@@ -290,15 +369,54 @@ FileList listFiles(const QString& directory) {
         bool regular = e->d_type == DT_REG;
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             struct stat st;
-            regular = ::stat((native(prefix) + name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+            regular = ::stat((prefix + name).constData(), &st) == 0 && S_ISREG(st.st_mode);
         }
         if (regular)
-            result.names << QFile::decodeName(name);
+            take(QByteArray(name));
     }
     ::closedir(d);
-    std::sort(result.names.begin(), result.names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
+    return 0;
+}
+
+bool listedBefore(const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+} // namespace
+
+QList<QByteArray> listEntryNames(const QString& directory) {
+    QList<QByteArray> names;
+    QByteArray dirBytes;
+    if (!native(directory, dirBytes))
+        return names;
+    DIR* d = ::opendir(dirBytes.constData());
+    if (!d)
+        return names;
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.append(QByteArray(e->d_name));
+    }
+    ::closedir(d);
+    return names;
+}
+
+FileList listFiles(const QString& directory) {
+    FileList result;
+    result.error =
+        forEachRegularFile(directory, [&](const QByteArray& name) { result.names << fromNativeName(name); });
+    std::sort(result.names.begin(), result.names.end(), listedBefore);
+    return result;
+}
+
+FileEntries listVisibleFiles(const QString& directory) {
+    FileEntries result;
+    result.error = forEachRegularFile(directory, [&](const QByteArray& name) {
+        if (!name.startsWith('.'))
+            result.entries.append({name, shownName(name)});
+    });
+    std::sort(result.entries.begin(), result.entries.end(), [](const FileEntry& a, const FileEntry& b) {
+        return a.shown != b.shown ? listedBefore(a.shown, b.shown) : a.native < b.native;
     });
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,18 +25,24 @@ FileBytes readWholeFile(const QString& path);
  * Returns 0 or the error of the first failure (76 directory missing, 70 refused, 52 bad
  * name, 61 disk full, 57 other). A read-only file, a directory or a special file at path is
  * refused (70). The new file gets 0666 less the umask, a replaced one keeps its mode; a
- * symbolic link at path has its target replaced.
+ * symbolic link at path has its target replaced, or created when it does not exist yet.
  */
 int writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Paths are QStrings that carry any bytes (storage/NativeNames.h); a path holding a NUL
+// names no file and gives 52. Calls with "Native" take the bytes themselves.
+
 /** Whether an entry of that name exists (readable or not). */
 bool pathExists(const QString& path);
+bool pathExistsNative(const QByteArray& path);
 /** Makes one directory level; 0 also when it is a directory already. */
 int makeDirectory(const QString& path);
 /** Deletes a file: 53 when it is missing, 76 when its directory is, 70 for a directory. */
 int removeFile(const QString& path);
+int removeNativeFile(const QByteArray& path);
 /** Renames a file; a name already taken fails (57) and the other file is left alone. */
 int renameFile(const QString& from, const QString& to);
+int renameNativeFile(const QByteArray& from, const QByteArray& to);
 
 struct FileList {
     int error = 0;
@@ -43,5 +50,20 @@ struct FileList {
 };
 /** The regular files of a directory; 76 when it is missing. */
 FileList listFiles(const QString& directory);
+
+/** A file name as the directory holds it, and as it is shown (storage/NativeNames.h). */
+struct FileEntry {
+    QByteArray native;
+    QString shown;
+};
+struct FileEntries {
+    int error = 0;
+    QList<FileEntry> entries; // regular files, sorted by the shown name
+};
+/** The names of every entry of a directory ("." and ".." excepted); empty when it cannot be read. */
+QList<QByteArray> listEntryNames(const QString& directory);
+
+/** The regular files of a directory that are not hidden (no leading "."); 76 when it is missing. */
+FileEntries listVisibleFiles(const QString& directory);
 
 } // namespace parlevo

@@ -1,6 +1,6 @@
 #include "storage/FileErrors.h"
 
-#include <QFile>
+#include "storage/NativeNames.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -20,8 +20,9 @@ bool directoryOfPathExists(const QString& path) {
     if (slash < 0)
         return true; // relative to the working directory, which exists
     const QString dir = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    QByteArray bytes;
     struct stat st;
-    return ::stat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return nativePath(dir, bytes) && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "storage/Cp932.h"
 #include "storage/FileAccess.h"
+#include "storage/NativeNames.h"
 #include "storage/RecordFile.h"
 
 namespace parlevo {
@@ -58,6 +59,11 @@ RoomFileContents ReadRoomFile(Module1& m, const QString& fileName) {
         return c;
     }
     return ParseRoomFile(m, file.bytes);
+}
+
+RoomFileContents ReadRoomFileNative(Module1& m, const QByteArray& nativeName) {
+    // The lossless text form of the bytes names the same file.
+    return ReadRoomFile(m, fromNativeName(nativeName));
 }
 
 QByteArray RoomFileBytes(Module1& m, const RoomToWrite& room, QString* header, QString* footer) {

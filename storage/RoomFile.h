@@ -29,6 +29,9 @@ struct RoomFileContents {
  */
 RoomFileContents ReadRoomFile(Module1& m, const QString& fileName);
 
+/** ReadRoomFile for a name given as the bytes the directory holds. */
+RoomFileContents ReadRoomFileNative(Module1& m, const QByteArray& nativeName);
+
 /** What ReadRoomFile gives for a file holding bytes. */
 RoomFileContents ParseRoomFile(Module1& m, const QByteArray& bytes);
 

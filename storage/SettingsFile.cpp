@@ -3,6 +3,7 @@
 #include "storage/Cp932.h"
 #include "storage/FileAccess.h"
 #include "storage/RecordFile.h"
+#include "storage/StoredNames.h"
 
 #include <climits>
 #include <cmath>
@@ -23,6 +24,14 @@ int modeFromText(const QString& text) {
     if (v <= double(INT_MIN))
         return INT_MIN;
     return int(v);
+}
+
+/**
+ * A string field cannot hold '"'. A path that has one (an application directory the user
+ * did not choose here) is written with "&#34;", which reading recovers like any "&#N;".
+ */
+QString quoteAsReference(QString path) {
+    return path.replace(QLatin1Char('"'), QLatin1String("&#34;"));
 }
 
 } // namespace
@@ -53,12 +62,17 @@ void ReadSettings(AppState& state) {
         return;
     }
     ParseSettings(state, file.bytes);
+    // Names written in another form (by an earlier version, or a folder CP932 cannot hold)
+    // are taken as the one entry they stand for.
+    if (!state.DataDir.isEmpty())
+        state.DataFileName = recoverStoredName(state.DataDir, state.DataFileName);
+    state.SaveDir = recoverStoredPath(state.SaveDir);
 }
 
 QByteArray SettingsBytes(const AppState& state, double fontSize) {
     RecordWriter writer;
-    writer.WriteRecord({state.AppVersion, state.DataFileName, double(state.AutoTageMode), fontSize,
-                        state.SaveDir, state.SaveNameTemplate});
+    writer.WriteRecord({state.AppVersion, quoteAsReference(state.DataFileName), double(state.AutoTageMode),
+                        fontSize, quoteAsReference(state.SaveDir), state.SaveNameTemplate});
     return toCp932(writer.text());
 }
 

@@ -9,14 +9,18 @@ namespace parlevo {
  * Reads AppDir + "init.ini" into the six settings of state. Defaults when the file cannot
  * be opened or read; a short file gives what it holds and leaves the rest empty (the mode 0).
  * The mode is the whole part of the number its field begins with ("2.7" gives 2), held
- * within the range of int; LogFontSize is its field's text.
+ * within the range of int; LogFontSize is its field's text. DataFileName and SaveDir that
+ * name nothing are recovered by the stored-name rule (storage/StoredNames.h).
  */
 void ReadSettings(AppState& state);
 
 /** The six settings from the bytes of a settings file, as ReadSettings takes an opened file. */
 void ParseSettings(AppState& state, const QByteArray& bytes);
 
-/** Replaces AppDir + "init.ini" with the settings line; returns 0 or the error. */
+/**
+ * Replaces AppDir + "init.ini" with the settings line; returns 0 or the error. A '"' in
+ * DataFileName or SaveDir is written as "&#34;", so the line stays whole.
+ */
 int WriteSettings(const AppState& state, double fontSize);
 
 /** The bytes WriteSettings writes. */

@@ -1,6 +1,6 @@
 // The data file picker: listing, loading into the editor, rename and delete.
 #include "storage/FileErrors.h"
-#include "tests/room_editor/EditorTestSupport.h"
+#include "tests/room_editor/PickerTestSupport.h"
 
 #include <QApplication>
 
@@ -13,54 +13,6 @@ namespace {
 const QString kHelp6 =
     u"『発言の書式』発言は一番下の行のように出力されます。%Qはかならず入れてください。"_s + NL +
     u"%Y：年 %M：月 %D：日 %W：曜日 %H：時 %I：分 %S：秒 %N：改行 %C：名前 %V：タグ %Q：発言"_s;
-
-struct Picker : EditorTest {
-    std::unique_ptr<Form4> picker;
-
-    Form4& openPicker() {
-        if (!editor)
-            open();
-        picker = std::make_unique<Form4>(m, *editor, editor.get());
-        picker->show();
-        // A window over an active one counts as active at once; wait until it really is.
-        picker->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == picker.get(); }));
-        return *picker;
-    }
-    QListWidget* files() const {
-        auto* f = picker->findChild<QListWidget*>(u"File1"_s);
-        EXPECT_NE(f, nullptr);
-        return f;
-    }
-    QStringList names() const {
-        QStringList out;
-        for (int i = 0; i < files()->count(); ++i)
-            out << files()->item(i)->text();
-        return out;
-    }
-    void pick(const QString& name) const {
-        const auto found = files()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        QTest::mouseClick(files()->viewport(), Qt::LeftButton, {},
-                          files()->visualItemRect(found[0]).center());
-    }
-    void press(const char* button) const {
-        auto* b = picker->findChild<QPushButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void putFixture(const QString& name, const QString& as = {}) const {
-        putData(as.isEmpty() ? name : as, fixture(u"room_editor/"_s + name));
-    }
-    bool pickerClosed() const { return !picker->isVisible(); }
-    /** The editor still shows the sample room as Load put it there. */
-    void expectEditorUnchanged() const {
-        EXPECT_EQ(text(1)->text(), u"sample.dat"_s);
-        EXPECT_EQ(text(2)->text(), u"初心者"_s);
-        EXPECT_EQ(text(3)->text(), u"txt"_s);
-        EXPECT_EQ(entries(), (QStringList{u"大翔    "_s, u"陽菜    "_s, u"葵    "_s}));
-    }
-};
 
 } // namespace
 
@@ -246,63 +198,6 @@ TEST_F(Picker, CancelChangesNothing) {
     press("Command2");
     EXPECT_TRUE(pickerClosed());
     expectEditorUnchanged();
-}
-
-TEST_F(Picker, Rename) {
-    putData(u"a.dat"_s, "A");
-    putData(u"b.dat"_s, "B");
-    struct Case {
-        const char* what;
-        QString answer;
-        QStringList after;
-    } const cases[] = {
-        {"cancel", QString(), {u"a.dat"_s, u"b.dat"_s}},
-        {"same name", u"a.dat"_s, {u"a.dat"_s, u"b.dat"_s}},
-        {"a taken name is left alone", u"b.dat"_s, {u"a.dat"_s, u"b.dat"_s}},
-        {"dot", u"."_s, {u"a.dat"_s, u"b.dat"_s}},
-        {"dot dot", u".."_s, {u"a.dat"_s, u"b.dat"_s}},
-        {"new name", u"c.dat"_s, {u"b.dat"_s, u"c.dat"_s}},
-    };
-    QString current = u"a.dat"_s;
-    for (const Case& c : cases) {
-        dialogs.clear();
-        openPicker();
-        pick(current);
-        dialogs.type(c.answer);
-        press("Command3");
-        ASSERT_EQ(dialogs.shown.size(), 1) << c.what;
-        EXPECT_EQ(dialogs.shown[0].prompt, current + u"の新しい名前を入力してください。"_s);
-        EXPECT_EQ(dialogs.shown[0].defaultText, current);
-        EXPECT_FALSE(pickerClosed()) << c.what;
-        EXPECT_EQ(names(), c.after) << c.what;
-        EXPECT_EQ(QDir(state.DataDir).entryList(QDir::Files), c.after) << c.what;
-        if (!c.after.contains(current))
-            current = c.answer;
-    }
-    EXPECT_EQ(dir.read(u"data/b.dat"_s), QByteArray("B"));
-    EXPECT_EQ(dir.read(u"data/c.dat"_s), QByteArray("A"));
-}
-
-TEST_F(Picker, RenameKeepsTheFileInsideTheDataDirectory) {
-    struct Case {
-        QString answer, becomes;
-    } const cases[] = {
-        {u"../escaped.dat"_s, u"..／escaped.dat"_s},
-        {u"/tmp/x"_s, u"／tmp／x"_s},
-        {u"sub\\..\\y"_s, u"sub￥..￥y"_s},
-    };
-    QString current = u"room.dat"_s;
-    putData(current, "R");
-    for (const Case& c : cases) {
-        openPicker();
-        pick(current);
-        dialogs.type(c.answer);
-        press("Command3");
-        EXPECT_EQ(names(), QStringList{c.becomes});
-        current = c.becomes;
-    }
-    EXPECT_EQ(QDir(state.AppDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"data"_s});
-    EXPECT_EQ(dir.read(u"data/"_s + current), QByteArray("R"));
 }
 
 TEST_F(Picker, DeleteOnlyOnYesAndTheListIsRefreshedWhateverTheAnswer) {

@@ -1,0 +1,87 @@
+// The folder the save-as dialog remembers comes back at the next start, or the user is told
+// that it cannot be remembered.
+#include "storage/SettingsFile.h"
+#include "tests/save_dialog/SaveDialogTestSupport.h"
+
+using namespace parlevo;
+using namespace parlevo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct RememberedFolder : SaveDialogTest {
+    /** init.ini written at close and read at the next start: the SaveDir it gives. */
+    QString saveDirAtNextStart() {
+        state.DataFileName = u"sample.dat"_s;
+        EXPECT_EQ(WriteSettings(state, 9), 0);
+        AppState next;
+        SetConstants(next);
+        next.AppDir = state.AppDir;
+        ReadSettings(next);
+        EXPECT_EQ(next.SaveNameTemplate, u"%Y%M%D.TXT"_s); // the line stayed whole
+        return next.SaveDir;
+    }
+};
+
+struct Case {
+    QString folder;
+    QString unstorable; // empty: remembered
+};
+const Case kCases[] = {
+    {u"朝〜夜"_s, {}}, {u"a−b"_s, {}},        {u"René"_s, u"é"_s},
+    {u"😀"_s, u"😀"_s},  {u"a\",b"_s, u"\""_s}, {u"a,b"_s, {}},
+};
+
+TEST_F(RememberedFolder, ASavedCopysFolderComesBackOrTheUserIsTold) {
+    for (const Case& c : kCases) {
+        const QString folder = state.AppDir + c.folder;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        dialogs.clear();
+        state.SaveDir = state.AppDir;
+        open();
+        ASSERT_TRUE(dir1()->setPath(folder));
+        click("Command2");
+        EXPECT_TRUE(closed());
+        EXPECT_TRUE(QFile::exists(folder + u"/20250103.TXT"_s))
+            << c.folder.toStdString() << ": the copy is saved";
+        if (c.unstorable.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << c.folder.toStdString();
+            EXPECT_EQ(state.SaveDir, folder);
+            EXPECT_EQ(saveDirAtNextStart(), folder) << c.folder.toStdString();
+        } else {
+            EXPECT_EQ(
+                dialogs.messages(),
+                QStringList{u"ファイルは保存しました。\r\nフォルダ名に、設定ファイルに記録できない文字「"_s +
+                            c.unstorable + u"」があるため、このフォルダは保存先として記憶できません。"_s})
+                << c.folder.toStdString();
+            EXPECT_EQ(state.SaveDir, state.AppDir); // the folder before stays
+            EXPECT_EQ(saveDirAtNextStart(), state.AppDir);
+        }
+    }
+}
+
+TEST_F(RememberedFolder, ApplyOnlyRemembersTheTemplateAndTellsWhenTheFolderCannotBe) {
+    for (const Case& c : kCases) {
+        const QString folder = state.AppDir + c.folder;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        dialogs.clear();
+        state.SaveDir = state.AppDir;
+        state.SaveNameTemplate = u"%Y%M%D.TXT"_s;
+        open();
+        ASSERT_TRUE(dir1()->setPath(folder));
+        click("Command4");
+        EXPECT_TRUE(closed());
+        EXPECT_EQ(state.SaveNameTemplate, u"%Y%M%D.TXT"_s);
+        if (c.unstorable.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages().isEmpty());
+            EXPECT_EQ(saveDirAtNextStart(), folder) << c.folder.toStdString();
+        } else {
+            EXPECT_EQ(dialogs.messages(),
+                      QStringList{u"フォルダ名に、設定ファイルに記録できない文字「"_s + c.unstorable +
+                                  u"」があるため、このフォルダは保存先として記憶できません。"_s});
+            EXPECT_EQ(state.SaveDir, state.AppDir);
+        }
+    }
+}
+
+} // namespace
