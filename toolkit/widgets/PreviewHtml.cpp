@@ -51,7 +51,7 @@ QString lineHtml(QStringView line) {
     html.reserve(line.size() + 12);
     html += u"<div>";
     html += line.first(withoutTrailingBreak(line));
-    html += u"</div>\n";
+    html += u"</div>";
     return html;
 }
 
