@@ -67,8 +67,8 @@ FindResult LogSearch::findPrevious(QStringView text, qsizetype before) const {
     return {findBackward(text, std::max<qsizetype>(0, before), text.size()), true};
 }
 
-qsizetype LogSearch::count(QStringView text, qsizetype from, qsizetype to, qsizetype* resumeAt, qsizetype mark,
-                           qsizetype* startsBefore) const {
+qsizetype LogSearch::count(QStringView text, qsizetype from, qsizetype to, qsizetype* resumeAt,
+                           qsizetype mark, qsizetype* startsBefore) const {
     qsizetype n = 0;
     from = std::max<qsizetype>(0, from);
     to = std::min(to, text.size());

@@ -6,7 +6,9 @@ using namespace parlevo;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 TEST(SearchFold, FoldsCaseWidthAndKanaOneToOneAndJoinsVoicedMarks) {
     struct Case {
@@ -89,9 +91,9 @@ TEST(LogSearch, NextAndPreviousWrapAndSayWhenTheyDid) {
         qsizetype from, start;
         bool wrapped;
     } cases[] = {
-        {true, 0, 1, false},   {true, 2, 5, false},  {true, 6, 9, false},
-        {true, 10, 1, true},   {false, 9, 5, false}, {false, 5, 1, false},
-        {false, 1, 9, true},   {false, 0, 9, true},  {true, 99, 1, true},
+        {true, 0, 1, false}, {true, 2, 5, false},  {true, 6, 9, false},
+        {true, 10, 1, true}, {false, 9, 5, false}, {false, 5, 1, false},
+        {false, 1, 9, true}, {false, 0, 9, true},  {true, 99, 1, true},
     };
     for (const auto& c : cases) {
         const FindResult r = c.next ? s.findNext(text, c.from) : s.findPrevious(text, c.from);

@@ -1,8 +1,8 @@
 #include "toolkit/widgets/FindBar.h"
-#include "toolkit/widgets/LogPreview.h"
-#include "toolkit/widgets/LogView.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
+#include "toolkit/widgets/LogPreview.h"
+#include "toolkit/widgets/LogView.h"
 
 #include <QApplication>
 #include <QCheckBox>

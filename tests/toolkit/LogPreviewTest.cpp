@@ -1,8 +1,8 @@
 #include "toolkit/widgets/LogPreview.h"
-#include "toolkit/widgets/LogView.h"
-#include "toolkit/widgets/PreviewResources.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
+#include "toolkit/widgets/LogView.h"
+#include "toolkit/widgets/PreviewResources.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -45,7 +45,8 @@ TEST(LogPreview, FollowsPostsUndoAndRedoAtOnce) {
         {"-21", "チャット\n大翔: こんにちは"}, // undo of the last post
         {"+<b>陽菜</b>: やあ<br>\r\n", "チャット\n大翔: こんにちは\n陽菜: やあ"},
         {"+>>", "チャット\n大翔: こんにちは\n陽菜: やあ\n>>"}, // a tag, no line break
-        {"+葵 > どうも<br>\r\n<hr>\r\n", "チャット\n大翔: こんにちは\n陽菜: やあ\n>>葵 > どうも\n\n"}, // the rule takes a block of its own
+        {"+葵 > どうも<br>\r\n<hr>\r\n",
+         "チャット\n大翔: こんにちは\n陽菜: やあ\n>>葵 > どうも\n\n"}, // the rule takes a block of its own
         {"-6", "チャット\n大翔: こんにちは\n陽菜: やあ\n>>葵 > どうも"},
     };
     for (const auto& s : steps) {
@@ -103,11 +104,12 @@ TEST(LogPreview, FetchesNothingRemoteRunsNoScriptAndServesOnlyFilesUnderTheLogFo
     ASSERT_TRUE(red.save(dir.filePath("log/pic.png")));
     Preview p;
     p.preview.setBaseDirectory(dir.filePath("log"));
-    p.view.setText("<h1>t</h1>\r\n"
-                   "<img src=\"http://example.com/a.png\" alt=\"remote\"><img src=\"https://example.com/b.png\">\r\n"
-                   "<script>document.write('ran')</script>\r\n"
-                   "<p style=\"background-image: url(http://example.com/bg.png)\">x</p>\r\n"
-                   "<img src=\"pic.png\"><img src=\"fifo.png\"><img src=\"../outside.png\"><img src=\"/dev/zero\">\r\n");
+    p.view.setText(
+        "<h1>t</h1>\r\n"
+        "<img src=\"http://example.com/a.png\" alt=\"remote\"><img src=\"https://example.com/b.png\">\r\n"
+        "<script>document.write('ran')</script>\r\n"
+        "<p style=\"background-image: url(http://example.com/bg.png)\">x</p>\r\n"
+        "<img src=\"pic.png\"><img src=\"fifo.png\"><img src=\"../outside.png\"><img src=\"/dev/zero\">\r\n");
     p.preview.document()->documentLayout()->documentSize(); // lays out: the images are asked for
     QApplication::processEvents();
     QMap<QString, bool> served;
@@ -122,7 +124,8 @@ TEST(LogPreview, FetchesNothingRemoteRunsNoScriptAndServesOnlyFilesUnderTheLogFo
     for (const auto& r : p.preview.resources().requests())
         EXPECT_TRUE(!r.served || r.url.toString() == "pic.png") << r.url.toString().toStdString();
     EXPECT_FALSE(p.shown().contains("ran"));
-    const QVariant remote = p.preview.document()->resource(QTextDocument::ImageResource, QUrl("http://example.com/a.png"));
+    const QVariant remote =
+        p.preview.document()->resource(QTextDocument::ImageResource, QUrl("http://example.com/a.png"));
     EXPECT_EQ(remote.value<QImage>(), PreviewResources::placeholder());
 }
 

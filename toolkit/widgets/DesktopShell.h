@@ -3,7 +3,8 @@
 
 namespace parlevo {
 
-/** Opens folders and web addresses through the desktop (xdg-open and friends via QDesktopServices); no shell. */
+/** Opens folders and web addresses through the desktop (xdg-open and friends via QDesktopServices); no shell.
+ */
 class DesktopShell : public Shell {
 public:
     void openFolder(const QString& path) override;

@@ -19,8 +19,9 @@ constexpr int kMaxMarks = 500;
 
 FindBar::FindBar(QWidget* parent)
     : QWidget(parent), m_field(new QLineEdit(this)), m_next(new QToolButton(this)),
-      m_previous(new QToolButton(this)), m_loose(new QCheckBox(QStringLiteral("かな・全角半角を区別しない"), this)),
-      m_count(new QLabel(this)), m_note(new QLabel(this)) {
+      m_previous(new QToolButton(this)),
+      m_loose(new QCheckBox(QStringLiteral("かな・全角半角を区別しない"), this)), m_count(new QLabel(this)),
+      m_note(new QLabel(this)) {
     setObjectName(QStringLiteral("FindBar"));
     m_field->setObjectName(QStringLiteral("FindText"));
     m_field->setPlaceholderText(QStringLiteral("検索"));
@@ -45,16 +46,16 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(m_note);
     m_field->installEventFilter(this);
 
-    connect(m_field, &QLineEdit::textEdited, this, [this] {
-        find(true, m_target ? m_target->selectionStart() : 0);
-    });
+    connect(m_field, &QLineEdit::textEdited, this,
+            [this] { find(true, m_target ? m_target->selectionStart() : 0); });
     connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);
     connect(m_previous, &QToolButton::clicked, this, &FindBar::findPrevious);
-    connect(m_loose, &QCheckBox::toggled, this, [this] { find(true, m_target ? m_target->selectionStart() : 0); });
+    connect(m_loose, &QCheckBox::toggled, this,
+            [this] { find(true, m_target ? m_target->selectionStart() : 0); });
     // F3 works wherever the focus is in the window while the bar is shown.
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this, this, &FindBar::findNext, Qt::WindowShortcut);
-    auto* shiftF3 =
-        new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this, this, &FindBar::findPrevious, Qt::WindowShortcut);
+    auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this, this, &FindBar::findPrevious,
+                                  Qt::WindowShortcut);
     (void)f3;
     (void)shiftF3;
 
@@ -66,7 +67,9 @@ FindBar::FindBar(QWidget* parent)
     hide();
 }
 
-QWidget* FindBar::target() const { return m_target ? m_target->widget() : nullptr; }
+QWidget* FindBar::target() const {
+    return m_target ? m_target->widget() : nullptr;
+}
 
 void FindBar::open(QWidget* target) {
     if (!m_target || m_target->widget() != target) {

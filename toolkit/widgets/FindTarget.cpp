@@ -58,7 +58,9 @@ const QString& FindTarget::text() {
 }
 
 qsizetype FindTarget::selectionStart() const {
-    return m_plain ? m_plain->textCursor().selectionStart() : m_rich ? m_rich->textCursor().selectionStart() : 0;
+    return m_plain  ? m_plain->textCursor().selectionStart()
+           : m_rich ? m_rich->textCursor().selectionStart()
+                    : 0;
 }
 
 qsizetype FindTarget::selectionEnd() const {

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QThread>
 #include <algorithm>
 
@@ -35,6 +36,12 @@ LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
         const qsizetype from = std::exchange(m_pausedFrom, -1);
         if (from >= 0)
             renderFrom(from);
+    });
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(50);
+    connect(&m_retry, &QTimer::timeout, this, [this] {
+        if (m_deferredFrom >= 0)
+            renderFrom(m_deferredFrom);
     });
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
@@ -69,7 +76,9 @@ void LogPreview::setLogText(const QString& text) {
     renderAll();
 }
 
-const QString& LogPreview::currentText() const { return m_view ? m_view->text() : m_ownText; }
+const QString& LogPreview::currentText() const {
+    return m_view ? m_view->text() : m_ownText;
+}
 
 void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added) {
     const qsizetype oldLength = m_length;
@@ -92,6 +101,15 @@ void LogPreview::renderFrom(qsizetype p) {
         m_changedFrom = m_changedFrom < 0 ? p : std::min(m_changedFrom, p);
         return;
     }
+    if (!laidOut()) {
+        // A change before the engine has laid the document out would make it lay out all of
+        // it at once (seconds at 10 MB): wait for it to finish its steps between events.
+        m_deferredFrom = m_deferredFrom < 0 ? p : std::min(m_deferredFrom, p);
+        m_retry.start();
+        return;
+    }
+    if (m_deferredFrom >= 0)
+        p = std::min(p, std::exchange(m_deferredFrom, -1));
     const QString& text = currentText();
     m_length = text.size();
     // The first line whose rendering may change: the one holding the unit before p, or the line
@@ -126,9 +144,17 @@ void LogPreview::renderFrom(qsizetype p) {
     emit upToDate();
 }
 
+bool LogPreview::laidOut() const {
+    // The engine lays a new document out in order, a step at a time; the last block is last.
+    const QTextBlock last = m_doc->lastBlock();
+    return m_doc->blockCount() < 2 || (last.layout() && last.layout()->lineCount() > 0);
+}
+
 void LogPreview::renderAll() {
     m_pause.stop();
     m_pausedFrom = -1;
+    m_retry.stop();
+    m_deferredFrom = -1;
     const QString& text = currentText();
     m_length = text.size();
     if (m_worker) {
@@ -213,11 +239,13 @@ void LogPreview::onLinkClicked(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     const QString shown = url.toDisplayString();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        m_dialogs.message(QStringLiteral("このリンクはプレビューからは開けません。") + QStringLiteral("\r\n") + shown,
+        m_dialogs.message(QStringLiteral("このリンクはプレビューからは開けません。") +
+                              QStringLiteral("\r\n") + shown,
                           Buttons::Ok);
         return;
     }
-    if (m_dialogs.message(QStringLiteral("次のリンクをブラウザで開きますか？") + QStringLiteral("\r\n") + shown,
+    if (m_dialogs.message(QStringLiteral("次のリンクをブラウザで開きますか？") + QStringLiteral("\r\n") +
+                              shown,
                           Buttons::YesNo) == Answer::Yes)
         m_shell.openUrl(url);
 }

@@ -61,6 +61,7 @@ private:
     void install(PreviewDocument* doc, PreviewLines lines);
     void onRangeChanged();
     const QString& currentText() const;
+    bool laidOut() const;
 
     Dialogs& m_dialogs;
     Shell& m_shell;
@@ -77,6 +78,9 @@ private:
     /** Where the text changed before the pause ends (-1: nothing waits). */
     qsizetype m_pausedFrom = -1;
     QTimer m_pause;
+    /** Where the text changed while the engine was still laying out (-1: nothing waits). */
+    qsizetype m_deferredFrom = -1;
+    QTimer m_retry;
     qsizetype m_syncLimit = 256 * 1024;
     bool m_followEnd = true;
     bool m_scrolling = false;

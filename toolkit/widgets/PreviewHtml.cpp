@@ -21,7 +21,9 @@ QVariant PreviewDocument::loadResource(int type, const QUrl& name) {
 
 namespace {
 
-bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\f'; }
+bool isSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\f';
+}
 
 /** The length of line without white space and one <br>, <br/> or <br /> at its end. */
 qsizetype withoutTrailingBreak(QStringView line) {
