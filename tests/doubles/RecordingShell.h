@@ -1,7 +1,9 @@
 #pragma once
 #include "toolkit/core/Shell.h"
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 namespace parlevo {
 
@@ -9,7 +11,9 @@ namespace parlevo {
 class RecordingShell : public Shell {
 public:
     void openFolder(const QString& path) override { opened << path; }
+    void openUrl(const QUrl& url) override { openedUrls << url; }
     QStringList opened;
+    QList<QUrl> openedUrls;
 };
 
 } // namespace parlevo

@@ -1,14 +1,16 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace parlevo {
 
-/** Opens a folder in the desktop's file browser, without waiting. */
+/** Opens a folder in the file browser, or a web address in the browser, of the desktop, without waiting. */
 class Shell {
 public:
     virtual ~Shell() = default;
     virtual void openFolder(const QString& path) = 0;
+    virtual void openUrl(const QUrl& url) = 0;
 };
 
 } // namespace parlevo

@@ -9,4 +9,8 @@ void DesktopShell::openFolder(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void DesktopShell::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
 } // namespace parlevo

@@ -3,10 +3,12 @@
 
 namespace parlevo {
 
-/** Opens folders through the desktop (xdg-open and friends via QDesktopServices); no shell. */
+/** Opens folders and web addresses through the desktop (xdg-open and friends via QDesktopServices); no shell.
+ */
 class DesktopShell : public Shell {
 public:
     void openFolder(const QString& path) override;
+    void openUrl(const QUrl& url) override;
 };
 
 } // namespace parlevo

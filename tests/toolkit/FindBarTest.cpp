@@ -1,0 +1,130 @@
+#include "toolkit/widgets/FindBar.h"
+#include "tests/doubles/RecordingShell.h"
+#include "tests/doubles/ScriptedDialogs.h"
+#include "toolkit/widgets/LogPreview.h"
+#include "toolkit/widgets/LogView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace parlevo;
+
+namespace {
+
+// A log view with the find bar under it, as the chat window places them.
+struct Window {
+    Window() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(bar);
+        window.resize(500, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+    }
+    QLineEdit* field() const { return bar->findChild<QLineEdit*>("FindText"); }
+    QString count() const { return bar->findChild<QLabel*>("FindCount")->text(); }
+    QString note() const { return bar->findChild<QLabel*>("FindNote")->text(); }
+    qsizetype selStart() const { return view->textCursor().selectionStart(); }
+    QString selected() const { return view->textCursor().selectedText(); }
+
+    QWidget window;
+    LogView* view = new LogView;
+    FindBar* bar = new FindBar;
+};
+
+// Types text a character at a time, as an input method hands it over (keyClicks takes ASCII only).
+void typeText(QWidget* w, const char* utf8) {
+    for (QChar c : QString::fromUtf8(utf8))
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+const char* kLog = "大翔 > こんにちは\r\nヒロト > やあ\r\nひろと > ﾋﾛﾄです\r\nend";
+// Positions in the widget (one unit per line end): ヒロト at 11, ひろと at 20, ﾋﾛﾄ at 26.
+
+TEST(FindBar, TypingFindsFromTheCaretCountsAndKeysStepWithWrap) {
+    Window w;
+    w.view->setText(QString::fromUtf8(kLog));
+    w.view->setSelStart(15); // after the first ヒロト
+    w.bar->open(w.view);
+    EXPECT_TRUE(w.bar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.field());
+    typeText(w.field(), "ひろと");
+    EXPECT_EQ(w.selStart(), 20);
+    EXPECT_EQ(w.selected(), "ひろと");
+    EXPECT_EQ(w.count(), "3 件中 2 件目");
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        qsizetype start;
+        const char* count;
+        const char* note;
+    } steps[] = {
+        {Qt::Key_Return, Qt::NoModifier, 26, "3 件中 3 件目", ""},
+        {Qt::Key_Return, Qt::NoModifier, 11, "3 件中 1 件目", "末尾まで検索したので先頭に戻りました"},
+        {Qt::Key_F3, Qt::NoModifier, 20, "3 件中 2 件目", ""},
+        {Qt::Key_Return, Qt::ShiftModifier, 11, "3 件中 1 件目", ""},
+        {Qt::Key_F3, Qt::ShiftModifier, 26, "3 件中 3 件目", "先頭まで検索したので末尾に戻りました"},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(QApplication::focusWidget(), s.key, s.mods);
+        EXPECT_EQ(w.selStart(), s.start) << s.count;
+        EXPECT_EQ(w.count(), QString::fromUtf8(s.count));
+        EXPECT_EQ(w.note(), QString::fromUtf8(s.note)) << s.count;
+    }
+}
+
+TEST(FindBar, TheOptionOffKeepsKanaAndWidthApartAndAMissIsSaid) {
+    Window w;
+    w.view->setText(QString::fromUtf8(kLog));
+    w.view->setSelStart(0);
+    w.bar->open(w.view);
+    QTest::mouseClick(w.bar->findChild<QCheckBox*>("FindLoose"), Qt::LeftButton);
+    typeText(w.field(), "ひろと");
+    EXPECT_EQ(w.selStart(), 20);
+    EXPECT_EQ(w.count(), "1 件中 1 件目");
+    QTest::keyClicks(w.field(), "x");
+    EXPECT_EQ(w.note(), "見つかりません");
+    EXPECT_EQ(w.count(), "");
+}
+
+TEST(FindBar, EscapeClosesAndGivesTheFocusBack) {
+    Window w;
+    w.view->setText(QString::fromUtf8(kLog));
+    w.bar->open(w.view);
+    QTest::keyClicks(w.field(), "end");
+    EXPECT_FALSE(w.view->extraSelections().isEmpty()) << "the match on screen is marked";
+    QTest::keyClick(w.field(), Qt::Key_Escape);
+    EXPECT_FALSE(w.bar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.view);
+    EXPECT_TRUE(w.view->extraSelections().isEmpty());
+    EXPECT_EQ(w.selected(), "end") << "the match stays selected";
+    QTest::keyClick(w.view, Qt::Key_F3);
+    EXPECT_EQ(w.selected(), "end") << "F3 does nothing while the bar is closed";
+}
+
+TEST(FindBar, SearchesThePreviewToo) {
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    Window w;
+    auto* preview = new LogPreview(dialogs, shell);
+    w.window.layout()->addWidget(preview);
+    preview->show();
+    preview->setLogText("<h1>Title</h1>\r\n<b>大翔</b>: ﾀｲﾄﾙです<br>\r\n");
+    w.bar->open(preview);
+    typeText(w.field(), "タイトル");
+    EXPECT_EQ(preview->textCursor().selectedText(), "ﾀｲﾄﾙ");
+    EXPECT_EQ(w.count(), "1 件中 1 件目");
+    QTest::keyClick(w.field(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), preview);
+}
+
+} // namespace

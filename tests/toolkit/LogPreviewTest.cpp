@@ -1,0 +1,168 @@
+#include "toolkit/widgets/LogPreview.h"
+#include "tests/doubles/RecordingShell.h"
+#include "tests/doubles/ScriptedDialogs.h"
+#include "toolkit/widgets/LogView.h"
+#include "toolkit/widgets/PreviewResources.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace parlevo;
+
+namespace {
+
+struct Preview {
+    Preview() {
+        preview.resize(400, 300);
+        preview.show();
+        preview.follow(&view);
+    }
+    QString shown() const { return preview.toPlainText(); }
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    LogView view;
+    LogPreview preview{dialogs, shell};
+};
+
+TEST(LogPreview, FollowsPostsUndoAndRedoAtOnce) {
+    Preview p;
+    p.view.setText("<h1>チャット</h1>\r\n");
+    EXPECT_EQ(p.shown(), "チャット");
+    struct Step {
+        const char* action; // "+text" appends, "-n" cuts n units from the end
+        const char* shown;
+    } steps[] = {
+        {"+<b>大翔</b>: こんにちは<br>\r\n", "チャット\n大翔: こんにちは"},
+        {"+<b>陽菜</b>: やあ<br>\r\n", "チャット\n大翔: こんにちは\n陽菜: やあ"},
+        {"-21", "チャット\n大翔: こんにちは"}, // undo of the last post
+        {"+<b>陽菜</b>: やあ<br>\r\n", "チャット\n大翔: こんにちは\n陽菜: やあ"},
+        {"+>>", "チャット\n大翔: こんにちは\n陽菜: やあ\n>>"}, // a tag, no line break
+        {"+葵 > どうも<br>\r\n<hr>\r\n",
+         "チャット\n大翔: こんにちは\n陽菜: やあ\n>>葵 > どうも\n\n"}, // the rule takes a block of its own
+        {"-6", "チャット\n大翔: こんにちは\n陽菜: やあ\n>>葵 > どうも"},
+    };
+    for (const auto& s : steps) {
+        const QString a = QString::fromUtf8(s.action);
+        if (a.startsWith('+'))
+            p.view.append(a.mid(1));
+        else
+            p.view.truncate(p.view.length() - a.mid(1).toInt());
+        EXPECT_EQ(p.shown(), QString::fromUtf8(s.shown)) << s.action << " shows " << p.shown().toStdString();
+    }
+    EXPECT_EQ(p.preview.document()->findBlockByNumber(0).blockFormat().headingLevel(), 1);
+}
+
+TEST(LogPreview, AnEditByHandShowsAfterThePause) {
+    Preview p;
+    p.preview.setEditPause(50);
+    p.view.setText("<b>A</b>: one<br>\r\n<b>B</b>: two<br>\r\n");
+    QTextCursor c = p.view.textCursor();
+    c.setPosition(11); // after "<b>A</b>: o"
+    p.view.setTextCursor(c);
+    p.view.setFocus();
+    QTest::keyClicks(&p.view, "XY");
+    EXPECT_EQ(p.shown(), "A: one\nB: two") << "not yet: the user is typing";
+    QSignalSpy spy(&p.preview, &LogPreview::upToDate);
+    ASSERT_TRUE(spy.wait(5000));
+    EXPECT_EQ(p.shown(), "A: oXYne\nB: two");
+}
+
+TEST(LogPreview, ALargeLogRendersOffTheWindowThreadAndCatchesUp) {
+    Preview p;
+    p.preview.setSyncLimit(1000);
+    QString log = "<h1>Big</h1>\r\n";
+    for (int i = 0; i < 3000; ++i)
+        log += QString("<b>n%1</b>: words<br>\r\n").arg(i);
+    QSignalSpy spy(&p.preview, &LogPreview::upToDate);
+    p.view.setText(log);
+    EXPECT_TRUE(p.preview.isRendering());
+    p.view.append("<b>late</b>: post<br>\r\n"); // arrives while the rendering runs
+    while (p.preview.isRendering() || !p.shown().endsWith("late: post"))
+        ASSERT_TRUE(spy.wait(20000));
+    EXPECT_TRUE(p.shown().startsWith("Big\nn0: words\nn1: words\n"));
+    EXPECT_EQ(p.preview.document()->blockCount(), 3002);
+    p.view.truncate(p.view.length() - 23);
+    EXPECT_TRUE(p.shown().endsWith("n2999: words")) << "the undo finds its block at once";
+}
+
+TEST(LogPreview, FetchesNothingRemoteRunsNoScriptAndServesOnlyFilesUnderTheLogFolder) {
+    QTemporaryDir dir;
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath("pic.png")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("log"));
+    ASSERT_TRUE(red.save(dir.filePath("outside.png")));
+    ASSERT_EQ(mkfifo(dir.filePath("log/fifo.png").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(red.save(dir.filePath("log/pic.png")));
+    Preview p;
+    p.preview.setBaseDirectory(dir.filePath("log"));
+    p.view.setText(
+        "<h1>t</h1>\r\n"
+        "<img src=\"http://example.com/a.png\" alt=\"remote\"><img src=\"https://example.com/b.png\">\r\n"
+        "<script>document.write('ran')</script>\r\n"
+        "<p style=\"background-image: url(http://example.com/bg.png)\">x</p>\r\n"
+        "<img src=\"pic.png\"><img src=\"fifo.png\"><img src=\"../outside.png\"><img src=\"/dev/zero\">\r\n");
+    p.preview.document()->documentLayout()->documentSize(); // lays out: the images are asked for
+    QApplication::processEvents();
+    QMap<QString, bool> served;
+    for (const auto& r : p.preview.resources().requests())
+        served[r.url.toString()] = r.served;
+    EXPECT_EQ(served.value("pic.png"), true);
+    for (const char* refused : {"http://example.com/a.png", "https://example.com/b.png", "fifo.png",
+                                "../outside.png", "/dev/zero"}) {
+        EXPECT_TRUE(served.contains(refused)) << refused;
+        EXPECT_FALSE(served.value(refused)) << refused;
+    }
+    for (const auto& r : p.preview.resources().requests())
+        EXPECT_TRUE(!r.served || r.url.toString() == "pic.png") << r.url.toString().toStdString();
+    EXPECT_FALSE(p.shown().contains("ran"));
+    const QVariant remote =
+        p.preview.document()->resource(QTextDocument::ImageResource, QUrl("http://example.com/a.png"));
+    EXPECT_EQ(remote.value<QImage>(), PreviewResources::placeholder());
+}
+
+/** Clicks the middle of the first character of `text` in the preview. */
+void clickOn(LogPreview& preview, const QString& text) {
+    QTextCursor c = preview.document()->find(text);
+    ASSERT_FALSE(c.isNull());
+    c.setPosition(c.selectionStart() + 1);
+    const QPoint at = preview.cursorRect(c).center() - QPoint(3, 0);
+    QTest::mouseClick(preview.viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST(LogPreview, ALinkOpensOnlyAfterYes) {
+    Preview p;
+    p.view.setText("<a href=\"https://example.com/room\">ROOMLINK</a><br>\r\n"
+                   "<a href=\"file:///etc/passwd\">FILELINK</a><br>\r\n");
+    p.dialogs.answer(Answer::No);
+    clickOn(p.preview, "ROOMLINK");
+    ASSERT_EQ(p.dialogs.messages().size(), 1);
+    EXPECT_EQ(p.dialogs.messages()[0], "次のリンクをブラウザで開きますか？\r\nhttps://example.com/room");
+    EXPECT_EQ(p.dialogs.shown[0].buttons, Buttons::YesNo);
+    EXPECT_TRUE(p.shell.openedUrls.isEmpty());
+    p.dialogs.answer(Answer::Yes);
+    clickOn(p.preview, "ROOMLINK");
+    EXPECT_EQ(p.shell.openedUrls, QList<QUrl>{QUrl("https://example.com/room")});
+    clickOn(p.preview, "FILELINK");
+    EXPECT_EQ(p.dialogs.messages().last(), "このリンクはプレビューからは開けません。\r\nfile:///etc/passwd");
+    EXPECT_EQ(p.shell.openedUrls.size(), 1);
+    EXPECT_TRUE(p.preview.toPlainText().startsWith("ROOMLINK")) << "the preview did not navigate";
+}
+
+TEST(LogPreview, MalformedMarkupStillRenders) {
+    Preview p;
+    p.view.setText("<b>open bold\r\n<i><table><tr><td>cell\r\n</div></span>tail &amp; &bogus;<\r\n");
+    const QString shown = p.shown();
+    for (const char* part : {"open bold", "cell", "tail & &bogus;"})
+        EXPECT_TRUE(shown.contains(part)) << part << " in " << shown.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+#include "core/LogSearch.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QPlainTextEdit;
+class QTextEdit;
+class QTextDocument;
+class QWidget;
+
+namespace parlevo {
+
+/**
+ * What the find bar searches: a QPlainTextEdit (the log view) or a QTextEdit (the preview),
+ * through its document, whose positions are the indices of text().
+ */
+class FindTarget : public QObject {
+    Q_OBJECT
+public:
+    /** A target for widget when it is a QPlainTextEdit or a QTextEdit, else nullptr. */
+    static FindTarget* create(QWidget* widget, QObject* parent);
+
+    QWidget* widget() const;
+    /** The document's text, one unit per position (read again only after a change). */
+    const QString& text();
+    qsizetype selectionStart() const;
+    qsizetype selectionEnd() const;
+    /** Selects the match and scrolls it into view. */
+    void select(const SearchMatch& match);
+    /** Marks these spans (the current one apart); an empty list clears the marks. */
+    void highlight(const QList<SearchMatch>& spans, const SearchMatch& current);
+    /** The span of positions now on screen. */
+    SearchMatch visibleSpan() const;
+
+signals:
+    void textChanged();
+    /** The visible part moved (scrolled or resized). */
+    void viewMoved();
+
+private:
+    FindTarget(QPlainTextEdit* plain, QTextEdit* rich, QObject* parent);
+    QTextDocument* document() const;
+    void watch(QTextDocument* doc);
+
+    QPointer<QPlainTextEdit> m_plain;
+    QPointer<QTextEdit> m_rich;
+    QPointer<QTextDocument> m_watched;
+    QString m_text;
+    bool m_stale = true;
+};
+
+} // namespace parlevo
