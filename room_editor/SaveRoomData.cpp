@@ -66,6 +66,7 @@ void Form3::Command5_Click() {
     chat.selectParticipant(0);
     chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
     s.LogPath = s.LogDir + s.LogDate + QLatin1Char('.') + r.LogExtension;
+    chat.logPathChanged();
 
     switch (LogAction()) {
     case 1:
