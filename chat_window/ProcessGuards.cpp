@@ -31,6 +31,9 @@ void connectOrderlyEnds(QGuiApplication& app, SignalBridge& bridge, QuietDialogs
         window.closeOrderly();
     };
     QObject::connect(&bridge, &SignalBridge::endRequested, &window, end);
+    // A signal that came while the window was being built (during the recovery question).
+    if (bridge.takeReceived() != 0)
+        QMetaObject::invokeMethod(&window, end, Qt::QueuedConnection);
     // The session may end right after this returns: the close runs inside it.
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest, &window, [end](QSessionManager&) { end(); },

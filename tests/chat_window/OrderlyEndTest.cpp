@@ -22,7 +22,7 @@ struct OrderlyEnd : ChatTest {
     SignalBridge bridge;
     std::unique_ptr<QuietDialogs> quiet;
 
-    Form1& openWired(Dialogs& shown) {
+    Form1& openWired(Dialogs& shown, bool waitExposed = true) {
         form.reset();
         QFile::remove(dir.file(kJournal));
         quiet = std::make_unique<QuietDialogs>(shown);
@@ -30,7 +30,8 @@ struct OrderlyEnd : ChatTest {
         form = std::make_unique<Form1>(*services);
         connectOrderlyEnds(*qApp, bridge, *quiet, *form);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        if (waitExposed)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return *form;
     }
     /** Lets the event loop run until the window has closed (or a generous while has passed). */
@@ -59,6 +60,15 @@ TEST_F(OrderlyEnd, EachSignalWritesTheLogAndTheSettingsWithoutAQuestion) {
         EXPECT_FALSE(dir.exists(kJournal)) << sig;
         EXPECT_TRUE(dialogs.shown.isEmpty()) << sig;
     }
+}
+
+TEST_F(OrderlyEnd, ASignalThatCameWhileTheWindowWasBuiltStillEndsIt) {
+    ::raise(SIGTERM);
+    QApplication::processEvents(); // the bridge reads it; nothing is connected yet
+    openWired(dialogs, false);
+    EXPECT_TRUE(waitUntilClosed());
+    EXPECT_EQ(dir.read(todayLogPath()), toCp932(kSampleHeader + NL));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(OrderlyEnd, WhatCannotBeWrittenStaysInTheJournal) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <csignal>
+#include <utility>
 
 class QSocketNotifier;
 
@@ -20,6 +21,8 @@ public:
 
     /** Whether the handlers are in place (a pipe could be made). */
     bool installed() const { return m_installed; }
+    /** The last signal received and not yet taken (0 for none), for a receiver connected after it came. */
+    int takeReceived() { return std::exchange(m_received, 0); }
 
 signals:
     /** The process was asked to end (the signal's number). */
@@ -30,6 +33,7 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
     bool m_installed = false;
+    int m_received = 0;
     struct sigaction m_previous[3]{};
 };
 
