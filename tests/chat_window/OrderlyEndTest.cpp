@@ -30,8 +30,9 @@ struct OrderlyEnd : ChatTest {
         form = std::make_unique<Form1>(*services);
         connectOrderlyEnds(*qApp, bridge, *quiet, *form);
         form->show();
-        if (waitExposed)
+        if (waitExposed) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        }
         return *form;
     }
     /** Lets the event loop run until the window has closed (or a generous while has passed). */
