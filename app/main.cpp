@@ -1,7 +1,11 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSetup.h"
 #include "chat_window/Form1.h"
+#include "chat_window/ProcessGuards.h"
+#include "storage/InstanceLock.h"
 #include "toolkit/core/AppDirectory.h"
+#include "toolkit/core/QuietDialogs.h"
+#include "toolkit/core/SignalBridge.h"
 #include "toolkit/widgets/DesktopShell.h"
 #include "toolkit/widgets/QtDialogs.h"
 
@@ -18,14 +22,23 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlevo"));
     parlevo::setUpDesktop(app);
+    parlevo::ignoreFileSizeSignal();
 
-    parlevo::QtDialogs dialogs;
+    parlevo::QtDialogs shownDialogs;
+    parlevo::QuietDialogs dialogs(shownDialogs);
     parlevo::SystemClock clock;
     parlevo::MtRandom random;
     parlevo::DesktopShell shell;
     parlevo::AppServices services{dialogs, clock, random, shell, parlevo::applicationDirectory()};
 
+    // One copy per application directory; the lock is held until the program ends.
+    const parlevo::InstanceLock lock(parlevo::withTrailingSlash(services.applicationDirectory));
+    if (!parlevo::takeApplicationDirectory(lock, dialogs, services.applicationDirectory))
+        return 1;
+    parlevo::SignalBridge signalBridge;
+
     parlevo::Form1 window(services);
+    parlevo::connectOrderlyEnds(app, signalBridge, dialogs, window);
     window.show();
     return app.exec();
 }

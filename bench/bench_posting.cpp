@@ -2,7 +2,8 @@
 // 10 KB, 1 MB, 10 MB and 30 MB of Japanese lines (sizes as the log file holds them, in CP932).
 // Each iteration times one post or one undo alone; the other half of the pair, which puts the
 // log back to its size, and the repaint run outside the timing. median_us is the median of the
-// single timings, median_cpu_us the same in this thread's processor time.
+// single timings, median_cpu_us the same in this thread's processor time. The recovery journal
+// is on, as in the program: every timed change includes its append (journal_MB is its size).
 #include "chat_window/Form1.h"
 #include "storage/Cp932.h"
 #include "tests/doubles/FixedClock.h"
@@ -12,6 +13,7 @@
 #include "toolkit/widgets/LogView.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -124,6 +126,10 @@ void report(benchmark::State& state, const Window& w, const std::vector<Sample>&
     state.counters["median_cpu_us"] = median(cpu) * 1e6;
     state.counters["log_chars"] = static_cast<double>(w.text1->length());
     state.counters["maxrss_MB"] = maxRssMegabytes();
+    const QFileInfo journal(w.dir.path() + QStringLiteral("/parlevo-recovery.journal"));
+    if (!journal.exists())
+        state.SkipWithError("no recovery journal");
+    state.counters["journal_MB"] = static_cast<double>(journal.size()) / (1024.0 * 1024.0);
 }
 
 void BM_Post(benchmark::State& state) {

@@ -32,5 +32,37 @@ inline QString roomFileQuestion(int error, const QString& newLine) {
 inline const QString kLogDeletedQuestion =
     QStringLiteral("ログファイルが削除されています。ログファイルを保存しますか？");
 inline const QString kLogRefusedQuestion = QStringLiteral("ファイルに書き込みが出来ません。終了しますか？");
+inline const QString kYes = QStringLiteral("はい");
+inline const QString kNo = QStringLiteral("いいえ");
+
+// The recovery journal
+/** Asked at start when the last run ended without writing its log; the first button restores. */
+inline QString recoveryQuestion(const QString& logPath, bool today, const QString& newLine) {
+    return QStringLiteral("前回は正しく終了しなかったため、ログが保存されていません。") + newLine + logPath +
+           newLine +
+           (today ? QStringLiteral("このログを復元しますか？")
+                  : QStringLiteral("このログを復元して、このファイルに保存しますか？"));
+}
+inline QString recoveryKeptAside(const QString& asidePath) {
+    return QStringLiteral("復元しなかったログは、") + asidePath + QStringLiteral("に残してあります。");
+}
+inline QString recoveryWritten(const QString& logPath) {
+    return QStringLiteral("ログを") + logPath + QStringLiteral("に保存しました。");
+}
+inline QString recoveryWriteFailed(int error, const QString& asidePath, const QString& newLine) {
+    return QStringLiteral("ログの保存時に、エラー") + QString::number(error) +
+           QStringLiteral("が発生しました。") + newLine + QStringLiteral("ログは、") + asidePath +
+           QStringLiteral("に残してあります。");
+}
+inline QString journalWriteFailed(int error, const QString& newLine) {
+    return QStringLiteral("ログの控えの書き込み時に、エラー") + QString::number(error) +
+           QStringLiteral("が発生しました。") + newLine +
+           QStringLiteral("ログは終了時に保存されますが、それまでに異常終了すると失われます。");
+}
+
+// A second copy on the same application directory
+inline QString alreadyRunning(const QString& appDir, const QString& newLine) {
+    return QStringLiteral("このフォルダのParlevoはすでに起動しています。") + newLine + appDir;
+}
 
 } // namespace parlevo::chat_texts

@@ -1,6 +1,7 @@
 #include "chat_window/Form1.h"
 
 #include "chat_window/ChatTexts.h"
+#include "storage/RecoveryJournal.h"
 #include "toolkit/core/Twips.h"
 #include "toolkit/widgets/ButtonEnter.h"
 #include "toolkit/widgets/FieldContextMenu.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 namespace parlevo {
@@ -21,9 +23,14 @@ namespace parlevo {
 using namespace chat_texts;
 
 Form1::Form1(AppServices& s, QWidget* parent)
-    : QMainWindow(parent), services(s), m(m_state, s.dialogs, s.clock), m_layout(designLayout()) {
+    : QMainWindow(parent), services(s), m(m_state, s.dialogs, s.clock), m_layout(designLayout()),
+      m_journal(std::make_unique<RecoveryJournal>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
+    m_journalIdle = new QTimer(this);
+    m_journalIdle->setSingleShot(true);
+    m_journalIdle->setInterval(2000);
+    connect(m_journalIdle, &QTimer::timeout, this, &Form1::compactJournalWhenIdle);
     buildControls();
     buildToolbar();
     buildMenu();
@@ -57,6 +64,7 @@ void Form1::buildControls() {
     Text1 = new LogView(inner);
     name(Text1, "Text1");
     Text1->setTabChangesFocus(true);
+    connect(Text1, &LogView::edited, this, &Form1::Text1_Edited);
     connect(Text1, &LogView::changed, this, &Form1::Text1_Change);
 
     List1 = new QListWidget(inner);
@@ -134,12 +142,28 @@ bool Form1::List1_KeyDown(QKeyEvent* e) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (Form_Unload()) {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    // A close that is already asking its questions (a box is open) is not run a second time.
+    if (m_closing) {
         event->ignore();
         return;
     }
-    saveWindowGeometry(this, services.applicationDirectory);
-    event->accept();
+    m_closing = true;
+    const bool cancelled = Form_Unload();
+    m_closing = false;
+    if (!cancelled) {
+        saveWindowGeometry(this, services.applicationDirectory);
+        m_closed = true;
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // Asked to end while a box of this close was open: that box was closed, so close again, quietly.
+    if (m_orderlyEnd)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Form1::setParticipantNames(const QStringList& names) {

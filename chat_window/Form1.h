@@ -5,6 +5,7 @@
 #include "room_editor/ChatWindowAccess.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -13,11 +14,13 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace parlevo {
 
 class LogView;
+class RecoveryJournal;
 
 /**
  * The chat window: the log of the day, the participant list, the input line, the menu and
@@ -72,6 +75,15 @@ public:
     void setStatusLabels(const QString& label1, const QString& label2) override;
     void setLogText(const QString& text) override;
     void moveLogCaretToEnd() override;
+    void logPathChanged() override;
+
+    // Ends that nobody answers
+    /**
+     * Closes without questions (asked by a signal or the session manager): open boxes are
+     * closed as Escape would, then the close runs; today's log and the settings are written,
+     * and the journal stays whenever the log did not reach the disk.
+     */
+    void closeOrderly();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +100,15 @@ private:
     /** Returns true when the close is to be cancelled. */
     bool Form_Unload();
     void Form_Resize();
+    /** Offers the text of a run that ended without writing its log, then starts this run's journal. */
+    void recoverAndBeginJournal();
+    /** The journal's answer to the last run's journal; false when it must stay where it is. */
+    bool settleOldJournal(const QString& path);
+    /** Renames the last run's journal aside, with its date; the new name, or empty. */
+    QString setJournalAside(const QString& path, const QString& logDate);
+    void Text1_Edited(qsizetype position, qsizetype removed, qsizetype added);
+    void compactJournalWhenIdle();
+    void journalFailed();
     /** Places the six controls at a layout given in twips. */
     void showLayout(const ChatLayout& layout);
 
@@ -107,6 +128,12 @@ private:
     AppState m_state;
     Module1 m;
     ChatLayout m_layout;
+    std::unique_ptr<RecoveryJournal> m_journal;
+    QTimer* m_journalIdle = nullptr;
+    bool m_journalWarned = false;
+    bool m_closing = false;
+    bool m_closed = false;
+    bool m_orderlyEnd = false;
 
     QWidget* inner = nullptr;
     QToolBar* Toolbar1 = nullptr;

@@ -2,6 +2,7 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "storage/DailyLog.h"
+#include "storage/RecoveryJournal.h"
 #include "storage/SettingsFile.h"
 #include "toolkit/widgets/LogView.h"
 
@@ -11,17 +12,39 @@ using namespace chat_texts;
 
 bool Form1::Form_Unload() {
     AppState& s = m_state;
-    if (s.LogDeleted && services.dialogs.message(kLogDeletedQuestion, Buttons::YesNo) == Answer::Yes)
-        s.LogDeleted = false;
+    // A close by a signal or the session's end asks nothing: a deleted log stays deleted, and
+    // the journal keeps the text for the next start.
+    if (s.LogDeleted && !m_orderlyEnd) {
+        // Escape or the close box keep the window open: "No" would throw the day's text away.
+        const int answer = services.dialogs.choose(kLogDeletedQuestion, {kYes, kNo}, 2);
+        if (answer == 2)
+            return true;
+        if (answer == 0)
+            s.LogDeleted = false;
+    }
+    bool logWritten = false;
     if (!s.LogDeleted) {
-        while (Text1->text().endsWith(s.NewLine))
-            Text1->truncate(Text1->length() - s.NewLine.size());
+        // The trailing line breaks go from what is written, not from the view: after a
+        // cancelled close the next post still starts a line of its own.
+        const QString& text = Text1->text();
+        qsizetype end = text.size();
+        while (end >= s.NewLine.size() && QStringView(text).left(end).endsWith(s.NewLine))
+            end -= s.NewLine.size();
+        // (A question about a file at LogPath that this run did not read belongs here.)
+        const int error = WriteTodayLog(s, text.left(end));
+        logWritten = error == 0;
         // Whatever kept the log from the disk, the user decides: the day's text is only here.
-        if (WriteTodayLog(s, Text1->text()) != 0 &&
+        if (!logWritten && !m_orderlyEnd &&
             services.dialogs.message(kLogRefusedQuestion, Buttons::YesNoCancel) != Answer::Yes)
             return true;
     }
     WriteSettings(s, Text1->fontSize());
+    // The journal goes when the log is on disk or the user chose to leave it deleted; after a
+    // failed write (or a deleted log at a close nobody answered) it stays for the next start.
+    if (logWritten || (s.LogDeleted && !m_orderlyEnd))
+        m_journal->finish();
+    else
+        m_journal->keep();
     return false;
 }
 

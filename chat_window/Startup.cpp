@@ -115,6 +115,8 @@ void Form1::Form_Load() {
 
     s.LogDeleted = false;
     s.ScrollPending = true;
+
+    recoverAndBeginJournal();
 }
 
 } // namespace parlevo

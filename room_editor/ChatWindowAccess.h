@@ -22,6 +22,8 @@ public:
     virtual void setLogText(const QString& text) = 0;
     /** Puts the log view's caret at the end of its text. */
     virtual void moveLogCaretToEnd() = 0;
+    /** LogPath was changed for the new room (the chat window's journal records it). */
+    virtual void logPathChanged() {}
 };
 
 } // namespace parlevo

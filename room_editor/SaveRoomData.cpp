@@ -98,6 +98,7 @@ void Form3::Command5_Click() {
     chat.selectParticipant(0);
     chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
     s.LogPath = newLogPath;
+    chat.logPathChanged();
 
     switch (action) {
     case 1:

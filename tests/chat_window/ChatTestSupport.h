@@ -9,6 +9,7 @@
 #include "toolkit/widgets/LogView.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,8 +71,17 @@ struct ChatTest : ::testing::Test {
     Random* rng = &random;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<Form1> form;
+    /**
+     * A window left open when the next one opens ends as a killed run would, journal and all;
+     * unless a test keeps it, open() takes that journal away so that each window starts as
+     * after a clean end.
+     */
+    bool keepJournal = false;
 
     Form1& open(bool show = true) {
+        form.reset();
+        if (!keepJournal)
+            QFile::remove(dir.file(QStringLiteral("parlevo-recovery.journal")));
         services = std::make_unique<AppServices>(AppServices{dialogs, clock, *rng, shell, dir.path()});
         form = std::make_unique<Form1>(*services);
         if (show) {

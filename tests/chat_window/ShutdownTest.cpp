@@ -56,10 +56,10 @@ TEST_F(Shutdown, AfterADeletionNoKeepsTheLogDeleted) {
     ASSERT_TRUE(state().LogDeleted);
     ASSERT_FALSE(dir.exists(todayLogPath()));
     dialogs.clear();
-    dialogs.answer(Answer::No);
+    dialogs.pick(1); // いいえ
     ASSERT_TRUE(form->close());
     EXPECT_EQ(dialogs.messages(), QStringList{kDeleted});
-    EXPECT_EQ(dialogs.shown[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(dialogs.shown[0].captions, (QStringList{"はい", "いいえ"}));
     EXPECT_FALSE(dir.exists(todayLogPath()));
     EXPECT_EQ(log(), "古い") << "the log view is not touched";
     EXPECT_EQ(dir.read("init.ini"), defaultSettings(dir));
@@ -72,7 +72,7 @@ TEST_F(Shutdown, AfterADeletionYesWritesTheLogAgain) {
     dialogs.answer(Answer::Yes);
     form->menu_deletelog_Click();
     dialogs.clear();
-    dialogs.answer(Answer::Yes);
+    dialogs.pick(0); // はい
     const QString text = log();
     ASSERT_TRUE(form->close());
     EXPECT_EQ(dialogs.messages(), QStringList{kDeleted});
@@ -123,17 +123,18 @@ TEST_F(Shutdown, ARefusedLogAnsweredNoOrCancelKeepsTheWindowOpen) {
         EXPECT_EQ(dialogs.messages(), QStringList{kRefused});
         EXPECT_EQ(dir.read(todayLogPath()), toCp932(QStringLiteral("古い内容")));
         EXPECT_FALSE(dir.exists("init.ini")) << "the settings are not written either";
-        EXPECT_FALSE(log().endsWith(NL)) << "the trailing line break is gone";
-        EXPECT_TRUE(state().UndoLog.isEmpty());
+        EXPECT_EQ(log(), QStringLiteral("古い内容大翔 > 一(01/03 金 09:05:07)") + NL)
+            << "the view keeps its line break";
+        EXPECT_FALSE(state().UndoLog.isEmpty()) << "the undo of the post stays";
 
-        // The next line follows the last one directly; a later close that succeeds writes it all.
+        // The next post starts a line of its own; a later close that succeeds writes it all.
         post(QStringLiteral("二"));
         dialogs.clear();
         ASSERT_TRUE(form->close());
         EXPECT_TRUE(dialogs.shown.isEmpty());
-        EXPECT_EQ(
-            dir.read(todayLogPath()),
-            toCp932(QStringLiteral("古い内容大翔 > 一(01/03 金 09:05:07)大翔 > 二(01/03 金 09:05:07)") + NL));
+        EXPECT_EQ(dir.read(todayLogPath()),
+                  toCp932(QStringLiteral("古い内容大翔 > 一(01/03 金 09:05:07)") + NL +
+                          QStringLiteral("大翔 > 二(01/03 金 09:05:07)") + NL));
     }
 }
 
@@ -149,7 +150,7 @@ TEST_F(Shutdown, ACancelledCloseAsksAgainButNotAboutTheDeletion) {
     dialogs.clear();
     {
         auto fault = refuseLog(dir, FileError::PermissionDenied);
-        dialogs.answer(Answer::Yes);    // write it after all
+        dialogs.pick(0);                // write it after all
         dialogs.answer(Answer::Cancel); // refused: stay
         EXPECT_FALSE(form->close());
         EXPECT_EQ(dialogs.messages(), (QStringList{kDeleted, kRefused}));

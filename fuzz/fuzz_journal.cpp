@@ -1,0 +1,20 @@
+// The recovery journal's replay on any bytes: it stops at the first record that is not whole,
+// and what it kept replays the same on its own, undamaged.
+#include "storage/JournalFormat.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace parlevo;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const JournalReplay r = replayJournal(bytes);
+    if (r.validBytes > bytes.size() || r.damaged != (r.validBytes < bytes.size()))
+        std::abort();
+    const JournalReplay kept = replayJournal(bytes.left(r.validBytes));
+    if (kept.damaged || kept.text != r.text || kept.logPath != r.logPath || kept.usable != r.usable ||
+        kept.records != r.records)
+        std::abort();
+    return 0;
+}

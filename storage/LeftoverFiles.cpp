@@ -1,0 +1,36 @@
+#include "storage/LeftoverFiles.h"
+
+#include "storage/FileAccess.h"
+
+#include <QDir>
+
+namespace parlevo {
+
+bool isAtomicWriteTempName(const QString& name) {
+    static const QString prefix = QStringLiteral(".parlevo-");
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
+QStringList removeLeftoverTempFiles(const QStringList& directories) {
+    QStringList removed;
+    for (const QString& directory : directories) {
+        const QString dir = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+        // Hidden regular files only; links are not followed into other places.
+        const QStringList names = QDir(dir).entryList({QStringLiteral(".parlevo-*")},
+                                                      QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QString& name : names)
+            if (isAtomicWriteTempName(name) && removeFile(dir + name) == 0)
+                removed << dir + name;
+    }
+    return removed;
+}
+
+} // namespace parlevo

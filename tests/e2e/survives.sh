@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The day's text survives, tried as a user would on a real X server (Xvfb):
+#  1. post two comments, kill -9 the program, start it again and press Enter on the recovery
+#     question: the view holds both, and after a normal close so does today's log;
+#  2. post a comment and send SIGTERM: today's log and init.ini are written;
+#  3. start a second copy on the same directory: it says so and ends; the first copy's posts
+#     reach the log.
+#
+#   bash survives.sh <path-to-parlevo>
+set -euo pipefail
+
+exe="$(readlink -f "$1")"
+work="$(mktemp -d)"
+xvfb_pid=""
+pids=()
+
+cleanup() {
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "survives: $*" >&2
+    for f in "$work"/*.log; do
+        [ -s "$f" ] && { echo "--- $(basename "$f")" >&2; cat "$f" >&2; }
+    done
+    exit 1
+}
+
+mkdir "$work/app"
+cp "$exe" "$work/app/parlevo"
+app="$work/app"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# start <log name>: runs the program in the background; its pid in $last_pid.
+start() {
+    QT_QPA_PLATFORM=xcb "$app/parlevo" >"$work/$1.log" 2>&1 &
+    last_pid=$!
+    pids+=("$last_pid")
+}
+
+# The visible windows called Parlevo that belong to a process.
+windows_of() {
+    xdotool search --onlyvisible --pid "$1" --name '^Parlevo$' 2>/dev/null || true
+}
+
+# wait_window <pid>: the process's first visible window, once there is one.
+wait_window() {
+    local w=""
+    for _ in $(seq 300); do
+        w="$(windows_of "$1" | head -n1)"
+        [ -n "$w" ] && break
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$w"
+}
+
+type_post() { # <window> <words>
+    xdotool windowfocus --sync "$1"
+    sleep 0.3
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+    sleep 0.3
+}
+
+wait_end() { # <pid>
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+close_window() { # <window>: the close request a window manager sends for the close box
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x11.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open the display")
+e = XEvent()
+e.xclient.type = 33
+e.xclient.window = int(sys.argv[1])
+e.xclient.message_type = x11.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x11.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(e))
+x11.XFlush(d)
+x11.XCloseDisplay(d)
+PY
+}
+
+# check_log <expected words...>: today's log is the header and one line per word, in order.
+check_log() {
+    python3 - "$app" "$day" "$@" <<'PY' || fail "today's log is not as expected"
+import os, re, sys
+app, day, words = sys.argv[1], sys.argv[2], sys.argv[3:]
+raw = open(os.path.join(app, "log", day + ".txt"), "rb").read()
+text = raw.decode("cp932")
+lines = "".join(r"大翔 > %s\(\d\d/\d\d [日月火水木金土] \d\d:\d\d:\d\d\)\r\n" % re.escape(w) for w in words)
+if not re.fullmatch(r"【チャット 初心者 ルーム - \d{4}/\d\d/\d\d\([日月火水木金土]\)】\r\n" + lines, text):
+    sys.exit("log holds %r" % raw)
+PY
+}
+
+day="$(date +%Y%m%d)"
+
+# 1. kill -9, then restore with Enter.
+start run1
+w="$(wait_window "$last_pid")"
+[ -n "$w" ] || fail "no window appeared"
+type_post "$w" "first comment"
+type_post "$w" "second comment"
+kill -9 "$last_pid"
+wait "$last_pid" 2>/dev/null || true
+[ -f "$app/parlevo-recovery.journal" ] || fail "no journal left by the killed run"
+[ -f "$app/log/$day.txt" ] && fail "the killed run wrote a log"
+
+start run2
+box="$(wait_window "$last_pid")"
+[ -n "$box" ] || fail "no recovery question appeared"
+xdotool windowfocus --sync "$box"
+sleep 0.3
+xdotool key Return
+main=""
+for _ in $(seq 100); do
+    main="$(windows_of "$last_pid" | grep -vx "$box" | head -n1 || true)"
+    [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the window did not open after the recovery"
+close_window "$main"
+wait_end "$last_pid" || fail "the restored run did not end after the close request"
+check_log "first comment" "second comment"
+[ -f "$app/parlevo-recovery.journal" ] && fail "the journal stayed after a clean close"
+echo "survives: kill -9, restart, Enter: both comments in the log"
+
+# 2. SIGTERM.
+rm -f "$app/init.ini"
+start run3
+w="$(wait_window "$last_pid")"
+[ -n "$w" ] || fail "no window appeared (SIGTERM run)"
+type_post "$w" "third comment"
+kill -TERM "$last_pid"
+wait_end "$last_pid" || fail "SIGTERM did not end the program"
+check_log "first comment" "second comment" "third comment"
+[ -s "$app/init.ini" ] || fail "SIGTERM did not write init.ini"
+[ -f "$app/parlevo-recovery.journal" ] && fail "the journal stayed after SIGTERM wrote the log"
+echo "survives: SIGTERM wrote the log and init.ini"
+
+# 3. A second copy on the same directory.
+start run4
+first="$last_pid"
+w="$(wait_window "$first")"
+[ -n "$w" ] || fail "no window appeared (first copy)"
+type_post "$w" "fourth comment"
+before="$(md5sum "$app/log/$day.txt" "$app/init.ini")"
+start run5
+second="$last_pid"
+box="$(wait_window "$second")"
+[ -n "$box" ] || fail "the second copy showed nothing"
+xdotool windowfocus --sync "$box"
+sleep 0.3
+xdotool key Return
+wait_end "$second" || fail "the second copy did not end"
+[ "$before" = "$(md5sum "$app/log/$day.txt" "$app/init.ini")" ] || fail "the second copy touched a file"
+kill -0 "$first" 2>/dev/null || fail "the first copy ended"
+close_window "$w"
+wait_end "$first" || fail "the first copy did not end after the close request"
+check_log "first comment" "second comment" "third comment" "fourth comment"
+echo "survives: a second copy said so and ended; the first copy's post reached the log"

@@ -1,0 +1,100 @@
+#include "storage/RecoveryJournal.h"
+#include "storage/FileErrors.h"
+#include "storage/JournalFormat.h"
+#include "tests/support/TempAppDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace parlevo;
+using parlevo::test::TempAppDir;
+
+namespace {
+
+struct Journal : ::testing::Test {
+    TempAppDir dir;
+    QString path = recoveryJournalPath(dir.appDir());
+    JournalReplay onDisk() const { return replayJournal(dir.read("parlevo-recovery.journal")); }
+};
+
+TEST_F(Journal, ItLivesInTheApplicationDirectoryOutsideTheTempPattern) {
+    EXPECT_EQ(path, dir.appDir() + "parlevo-recovery.journal");
+}
+
+TEST_F(Journal, EveryChangeIsOnDiskWhenTheCallReturns) {
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 7, "20250103", "/l/20250103.txt", u"head\r\n"), 0);
+    ASSERT_EQ(j.recordEdit(6, 0, u"one\r\n"), 0);
+    // Read back with the writer still open, as a start after a kill reads it.
+    EXPECT_EQ(onDisk().text, "head\r\none\r\n");
+    ASSERT_EQ(j.recordEdit(6, 5, QString()), 0);
+    ASSERT_EQ(j.recordPathChange("/l/20250103.html"), 0);
+    const JournalReplay r = onDisk();
+    EXPECT_EQ(r.text, "head\r\n");
+    EXPECT_EQ(r.logPath, "/l/20250103.html");
+    EXPECT_EQ(r.pid, 7u);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(j.editsSinceSnapshot(), 2);
+}
+
+TEST_F(Journal, CompactStartsAgainFromASnapshotWithTheLatestPath) {
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 7, "20250103", "/l/a.txt", u"x"), 0);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(j.recordEdit(1 + i, 0, u"y"), 0);
+    ASSERT_EQ(j.recordPathChange("/l/a.html"), 0);
+    const qsizetype before = dir.read("parlevo-recovery.journal").size();
+    ASSERT_EQ(j.compact(QString("x") + QString(50, 'y')), 0);
+    EXPECT_LT(dir.read("parlevo-recovery.journal").size(), before);
+    EXPECT_EQ(j.editsSinceSnapshot(), 0);
+    ASSERT_EQ(j.recordEdit(51, 0, u"z"), 0); // appends go to the new file
+    const JournalReplay r = onDisk();
+    EXPECT_EQ(r.records, 3); // begin, snapshot, edit
+    EXPECT_EQ(r.text, "x" + QString(50, 'y') + "z");
+    EXPECT_EQ(r.logPath, "/l/a.html");
+}
+
+TEST_F(Journal, FinishRemovesTheFileAndKeepLeavesIt) {
+    {
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        j.finish();
+        EXPECT_FALSE(dir.exists("parlevo-recovery.journal"));
+    }
+    {
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
+        j.keep();
+        EXPECT_EQ(j.recordEdit(2, 0, u"c"), 0) << "nothing more is written, and that is no failure";
+    }
+    EXPECT_EQ(onDisk().text, "ab");
+}
+
+TEST_F(Journal, AFailedAppendStopsTheJournalUntilACompactSucceeds) {
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    {
+        ScopedFileFault full(
+            [](FileOp op, const QString&) { return op == FileOp::Write ? FileError::DiskFull : 0; });
+        EXPECT_EQ(j.recordEdit(1, 0, u"b"), FileError::DiskFull);
+    }
+    EXPECT_TRUE(j.failed());
+    EXPECT_EQ(j.lastError(), FileError::DiskFull);
+    EXPECT_EQ(j.recordEdit(2, 0, u"c"), FileError::DiskFull) << "no record after a failed one";
+    EXPECT_EQ(onDisk().text, "a");
+    ASSERT_EQ(j.compact(u"abc"), 0);
+    EXPECT_FALSE(j.failed());
+    ASSERT_EQ(j.recordEdit(3, 0, u"d"), 0);
+    EXPECT_EQ(onDisk().text, "abcd");
+}
+
+TEST_F(Journal, AJournalThatCannotBeMadeSaysWhy) {
+    dir.write("parlevo-recovery.journal/inside", "x"); // a directory where the file goes
+    RecoveryJournal j;
+    EXPECT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), FileError::PermissionDenied);
+    EXPECT_TRUE(j.failed());
+    EXPECT_FALSE(j.active());
+}
+
+} // namespace
