@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
+#include <limits>
 
 namespace parlevo {
 
@@ -60,6 +61,7 @@ void Form1::buildControls() {
 
     Text2 = new QLineEdit(inner);
     name(Text2, "Text2");
+    Text2->setMaxLength(std::numeric_limits<int>::max()); // a paste is never cut short
     Text2->installEventFilter(this);
 
     Command1 = new QPushButton(inner);

@@ -14,7 +14,7 @@ bool Form1::Form_Unload() {
     if (s.LogDeleted && services.dialogs.message(kLogDeletedQuestion, Buttons::YesNo) == Answer::Yes)
         s.LogDeleted = false;
     if (!s.LogDeleted) {
-        while (Text1->text().endsWith(s.NewLine))
+        while (Text1->endsWith(s.NewLine))
             Text1->truncate(Text1->length() - s.NewLine.size());
         // Whatever kept the log from the disk, the user decides: the day's text is only here.
         if (WriteTodayLog(s, Text1->text()) != 0 &&
