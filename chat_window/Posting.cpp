@@ -14,7 +14,8 @@ namespace {
 // The input line shows each line break of pasted words as one space; what it shows is posted.
 QString shownWords(QString words) {
     words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+    for (const QChar c :
+         {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
         words.replace(c, QLatin1Char(' '));
     return words;
 }

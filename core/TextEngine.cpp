@@ -23,7 +23,9 @@ void Module1::ReplaceAll(QString& text, const QString& find, const QString& repl
         // A match that begins in the last n - 1 searched characters or in the inserted text.
         const qsizetype back = std::min(n - 1, done.size());
         QString edge;
-        edge.append(QStringView(done).right(back)).append(pending).append(QStringView(source).mid(next, n - 1));
+        edge.append(QStringView(done).right(back))
+            .append(pending)
+            .append(QStringView(source).mid(next, n - 1));
         const qsizetype e = edge.indexOf(find);
         if (e >= 0) {
             if (e < back) {

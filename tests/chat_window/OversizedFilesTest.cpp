@@ -10,7 +10,6 @@ using namespace parlevo::test;
 
 namespace {
 
-
 constexpr off_t k64GB = off_t(64) << 30;
 
 struct Oversized {

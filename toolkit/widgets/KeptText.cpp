@@ -204,7 +204,8 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
     std::vector<std::uint8_t> ends(a.ends.begin(),
                                    a.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(a, offA)));
     ends.insert(ends.end(), with.ends.begin(), with.ends.end());
-    ends.insert(ends.end(), b.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(b, offB)), b.ends.end());
+    ends.insert(ends.end(), b.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(b, offB)),
+                b.ends.end());
     if (text.size() < kMinChunk && last + 1 < m_chunks.size()) { // no crumbs left behind by deletions
         const Chunk& next = m_chunks[++last];
         text += next.text;
@@ -228,8 +229,8 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
     }
     m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(first),
                    m_chunks.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-    m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(pieces.begin()),
-                    std::make_move_iterator(pieces.end()));
+    m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(first),
+                    std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
     if (m_chunks.empty())
         m_chunks.emplace_back();
     recount(std::min(first, m_chunks.size() - 1));

@@ -23,7 +23,7 @@ public:
     static constexpr QChar kSeparator = QChar(QChar::ParagraphSeparator);
 
     struct Display {
-        QString text;                  // separators as U+2029
+        QString text;                   // separators as U+2029
         std::vector<std::uint8_t> ends; // one LineEnd per separator, in order
     };
 

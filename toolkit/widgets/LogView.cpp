@@ -23,6 +23,17 @@ std::pair<qsizetype, qsizetype> commonEnds(QStringView a, QStringView b) {
     return {prefix, suffix};
 }
 
+// The same, with the common end measured first.
+std::pair<qsizetype, qsizetype> commonEndsFromTheEnd(QStringView a, QStringView b) {
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype suffix = 0;
+    while (suffix < limit && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype prefix =
+        std::mismatch(a.begin(), a.begin() + (limit - suffix), b.begin()).first - a.begin();
+    return {suffix, prefix};
+}
+
 } // namespace
 
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
@@ -71,7 +82,8 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         return m_kept.displayMid(pos, 1) == QString(KeptText::kSeparator) && m_kept.lineEndAt(pos) == kind;
     };
     const bool lfNext = to < displayLength && endAt(to, KeptText::Lf);
-    if (from > 0 && endAt(from - 1, KeptText::Cr) && (replacement.isEmpty() ? lfNext : replacement.front() == LF)) {
+    if (from > 0 && endAt(from - 1, KeptText::Cr) &&
+        (replacement.isEmpty() ? lfNext : replacement.front() == LF)) {
         --from;
         --start;
         replacement.prepend(CR);
@@ -129,18 +141,21 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
         removed -= static_cast<int>(excess);
     }
     qsizetype pos = position, before = removed, after = added;
-    if (pos < 0 || before < 0 || after < 0 || pos + before > oldLength || oldLength - before != newLength - after) {
+    if (pos < 0 || before < 0 || after < 0 || pos + before > oldLength ||
+        oldLength - before != newLength - after) {
         pos = 0; // a report that does not fit: compare the whole text, keeping what is the same
         before = oldLength;
         after = newLength;
     }
-    // Qt may report more than changed (a whole block for an input method): keep what is the same.
     const QString was = m_kept.displayMid(pos, before);
     QTextCursor span(document());
     span.setPosition(static_cast<int>(pos));
     span.setPosition(static_cast<int>(pos + after), QTextCursor::KeepAnchor);
     const QString now = span.selectedText();
-    const auto [prefix, suffix] = commonEnds(was, now);
+    // Qt may report more than changed (a whole block for an input method or a new line, the span
+    // between the old and the new place for a drop): what is the same was not touched. The common
+    // end is taken first, so a line break typed before another one goes in before it.
+    const auto [suffix, prefix] = commonEndsFromTheEnd(was, now);
     if (prefix == was.size() && prefix == now.size())
         return; // a change of format only
     const qsizetype at = pos + prefix;
