@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <limits>
 
 namespace parlevo {
 
@@ -75,6 +76,7 @@ void Form1::buildControls() {
 
     Text2 = new QLineEdit(inner);
     name(Text2, "Text2");
+    Text2->setMaxLength(std::numeric_limits<int>::max()); // a paste is never cut short
     Text2->installEventFilter(this);
 
     Command1 = new QPushButton(inner);

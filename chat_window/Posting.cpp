@@ -9,6 +9,19 @@ namespace parlevo {
 
 using namespace chat_texts;
 
+namespace {
+
+// The input line shows each line break of pasted words as one space; what it shows is posted.
+QString shownWords(QString words) {
+    words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar c :
+         {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        words.replace(c, QLatin1Char(' '));
+    return words;
+}
+
+} // namespace
+
 // Any change of the log view, by hand or by the program, ends the undo. It runs inside the
 // change, so every operation below writes the buffers only after it has changed the view.
 void Form1::Text1_Change() {
@@ -37,7 +50,7 @@ void Form1::Command1_Click() {
         services.dialogs.message(kNoSpeaker, Buttons::Ok);
         return;
     }
-    const QString words = Text2->text();
+    const QString words = shownWords(Text2->text());
     if (words.isEmpty())
         return;
     const RoomData& r = m_state.Room;
@@ -119,7 +132,7 @@ void Form1::Undo() {
     const UndoLogText back = m_state.UndoLog;
     UndoLogText redo;
     redo.keep = std::min(back.keep, Text1->length());
-    redo.tail = Text1->text().mid(redo.keep);
+    redo.tail = Text1->mid(redo.keep, Text1->length() - redo.keep);
     if (back.tail.isEmpty() && Text1->length() >= back.keep) {
         Text1->truncate(back.keep);
     } else if (Text1->length() == back.keep) {

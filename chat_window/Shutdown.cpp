@@ -26,7 +26,7 @@ bool Form1::Form_Unload() {
     if (!s.LogDeleted) {
         // The trailing line breaks go from what is written, not from the view: after a
         // cancelled close the next post still starts a line of its own.
-        const QString& text = Text1->text();
+        const QString text = Text1->text();
         qsizetype end = text.size();
         while (end >= s.NewLine.size() && QStringView(text).left(end).endsWith(s.NewLine))
             end -= s.NewLine.size();

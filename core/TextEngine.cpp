@@ -1,22 +1,67 @@
 #include "core/Module1.h"
 
+#include <algorithm>
+
 namespace parlevo {
 
 void Module1::ReplaceAll(QString& text, const QString& find, const QString& replacement) {
     if (find.isEmpty())
         return;
+    // Each search starts again at the first character, so text that a replacement inserted (or
+    // joined with its neighbours) is searched too; the cap ends a replacement that contains its
+    // own search text. Before the last match nothing matched, so a new match can begin at most
+    // find.size() - 1 characters before it: the text is built once, left to right, as `done`
+    // (searched), `pending` (inserted, not yet searched) and the rest of the original from `next`.
+    const QString source = text;
+    const qsizetype n = find.size();
+    QString done, pending;
+    done.reserve(source.size());
+    qsizetype next = 0;
     int count = 0;
-    qsizetype pos = 0;
-    // Each search starts again at the first character, so text that a replacement
-    // inserted (or joined with its neighbours) is searched too; the cap ends a replacement
-    // that contains its own search text.
-    while ((pos = text.indexOf(find, 0)) >= 0) {
-        text.replace(pos, find.size(), replacement);
+    bool capped = false;
+    for (;;) {
+        // A match that begins in the last n - 1 searched characters or in the inserted text.
+        const qsizetype back = std::min(n - 1, done.size());
+        QString edge;
+        edge.append(QStringView(done).right(back))
+            .append(pending)
+            .append(QStringView(source).mid(next, n - 1));
+        const qsizetype e = edge.indexOf(find);
+        if (e >= 0) {
+            if (e < back) {
+                done.chop(back - e);
+                const qsizetype fromRest = n - (back - e);
+                const qsizetype fromPending = std::min(fromRest, pending.size());
+                pending.remove(0, fromPending);
+                next += fromRest - fromPending;
+            } else {
+                const qsizetype skip = e - back;
+                done += QStringView(pending).left(skip);
+                pending.remove(0, skip);
+                const qsizetype fromPending = std::min(n, pending.size());
+                pending.remove(0, fromPending);
+                next += n - fromPending;
+            }
+            pending.prepend(replacement);
+        } else {
+            const qsizetype m = source.indexOf(find, next);
+            if (m < 0)
+                break;
+            done += pending;
+            done += QStringView(source).mid(next, m - next);
+            pending = replacement;
+            next = m + n;
+        }
         if (++count > 999) {
-            dialogs.message(kReplaceCapMessage, Buttons::Ok);
-            return;
+            capped = true;
+            break;
         }
     }
+    done += pending;
+    done += QStringView(source).mid(next);
+    text = done;
+    if (capped)
+        dialogs.message(kReplaceCapMessage, Buttons::Ok);
 }
 
 void Module1::GetDateParts() {

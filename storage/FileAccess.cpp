@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,27 +164,43 @@ FileBytes readWholeFile(const QString& path) {
     if (result.error)
         return result;
     FdGuard fd(rawFd);
+    if (st.st_size > kMaxReadBytes) {
+        result.error = FileError::DeviceIO;
+        return result;
+    }
 
-    // Read to the end rather than trusting the length alone, so a file that grew since is read whole.
+    // Read to the end rather than trusting the length alone, so a file that grew since is read
+    // whole; one that grows past the limit is given up like an oversized one.
     QByteArray& buf = result.bytes;
     qsizetype used = 0;
-    buf.resize(std::max<qsizetype>(static_cast<qsizetype>(st.st_size) + 1, 4096));
-    for (;;) {
-        if (used == buf.size())
-            buf.resize(buf.size() * 2);
-        const ssize_t n = ::read(fd.get(), buf.data() + used, static_cast<size_t>(buf.size() - used));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result.error = errorFromErrno(errno, path);
-            result.bytes.clear();
-            return result;
+    try {
+        buf.resize(std::max<qsizetype>(static_cast<qsizetype>(st.st_size) + 1, 4096));
+        for (;;) {
+            if (used == buf.size()) {
+                if (used > kMaxReadBytes) {
+                    result.error = FileError::DeviceIO;
+                    result.bytes = QByteArray();
+                    return result;
+                }
+                buf.resize(std::min<qsizetype>(buf.size() * 2, kMaxReadBytes + 1));
+            }
+            const ssize_t n = ::read(fd.get(), buf.data() + used, static_cast<size_t>(buf.size() - used));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                result.error = errorFromErrno(errno, path);
+                result.bytes = QByteArray();
+                return result;
+            }
+            if (n == 0)
+                break;
+            used += n;
         }
-        if (n == 0)
-            break;
-        used += n;
+        buf.resize(used);
+    } catch (const std::bad_alloc&) {
+        result.error = FileError::DeviceIO;
+        result.bytes = QByteArray();
     }
-    buf.resize(used);
     return result;
 }
 

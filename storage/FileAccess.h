@@ -16,7 +16,15 @@ struct FileBytes {
     int error = 0;
     QByteArray bytes;
 };
-/** The whole content of a file (read to its end); bytes are empty on an error. */
+/**
+ * Files larger than this are not read: well above any log, settings or room file, and far
+ * below what would exhaust memory. A larger file counts as unreadable (57).
+ */
+constexpr qint64 kMaxReadBytes = qint64(1) << 30;
+/**
+ * The whole content of a file (read to its end); bytes are empty on an error. A file over
+ * kMaxReadBytes, or one whose buffer cannot be had, gives 57 and reads nothing.
+ */
 FileBytes readWholeFile(const QString& path);
 
 /**

@@ -29,6 +29,47 @@ TEST_F(Engine, ReplaceAllSearchesInsertedTextAgain) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// Matches that a replacement makes with the text before it, inside it, or across it and the rest.
+TEST_F(Engine, ReplaceAllFindsEveryMatchThatRestartingWouldFind) {
+    struct Case {
+        const char* text;
+        const char* find;
+        const char* replacement;
+        const char* expected;
+    } cases[] = {
+        {"aaa", "aa", "a", "a"},
+        {"%%CC", "%C", "", ""},
+        {"%%%CCC", "%C", "", ""},
+        {"aab", "ab", "b", "b"},
+        {"xxyy", "xy", "x", "xx"},
+        {"ab%C%CD", "%C", "%", "ab%%D"},
+        {"abcabc", "bca", "", "abc"},
+        {"ababab", "aba", "b", "bbab"},
+        {"&quot;a&quot;", "&quot;", "\"", "\"a\""},
+        {"a%Nb%N", "%N", "\r\n", "a\r\nb\r\n"},
+        {"", "x", "y", ""},
+    };
+    for (const auto& c : cases) {
+        QString t = QString::fromUtf8(c.text);
+        m.ReplaceAll(t, QString::fromUtf8(c.find), QString::fromUtf8(c.replacement));
+        EXPECT_EQ(t, QString::fromUtf8(c.expected)) << c.text << " " << c.find;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Engine, ReplaceAllInALongField) {
+    // 999 entities, each after 10,000 letters: every one replaced, nothing else touched.
+    QString t;
+    for (int i = 0; i < 999; ++i)
+        t += QString(10000, QLatin1Char('a')) + "&quot;";
+    m.ReplaceAll(t, QStringLiteral("&quot;"), QStringLiteral("\""));
+    EXPECT_EQ(t.size(), 999 * 10001);
+    EXPECT_EQ(t.count(QLatin1Char('"')), 999);
+    EXPECT_EQ(t.mid(10000, 1), "\"");
+    EXPECT_EQ(t.right(2), "a\"");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(Engine, ReplaceAllCapsAtThousandReplacements) {
     struct Case {
         int occurrences;

@@ -165,8 +165,8 @@ TEST(LogView, EditByHandInATextWithLoneLineEnds) {
     v.setText(QStringLiteral("a\rb\nc\r\nd"));
     v.moveCaretToEnd();
     QTest::keyClicks(&v, QStringLiteral("e"));
-    // The widget shows every kind of line end as one; after an edit by hand they read as CR LF.
-    EXPECT_EQ(v.text(), "a\r\nb\r\nc\r\nde");
+    // The widget shows every kind of line end as one break; an edit by hand changes none of them.
+    EXPECT_EQ(v.text(), "a\rb\nc\r\nde");
 }
 
 // An index moved off the middle of a CR LF pair (where the program never cuts).

@@ -76,7 +76,7 @@ void LogPreview::setLogText(const QString& text) {
     renderAll();
 }
 
-const QString& LogPreview::currentText() const {
+QString LogPreview::currentText() const {
     return m_view ? m_view->text() : m_ownText;
 }
 
@@ -110,7 +110,7 @@ void LogPreview::renderFrom(qsizetype p) {
     }
     if (m_deferredFrom >= 0)
         p = std::min(p, std::exchange(m_deferredFrom, -1));
-    const QString& text = currentText();
+    const QString text = currentText();
     m_length = text.size();
     // The first line whose rendering may change: the one holding the unit before p, or the line
     // starting at p when a line feed ends the one before (a CR there may pair with a new LF).
@@ -155,7 +155,7 @@ void LogPreview::renderAll() {
     m_pausedFrom = -1;
     m_retry.stop();
     m_deferredFrom = -1;
-    const QString& text = currentText();
+    const QString text = currentText();
     m_length = text.size();
     if (m_worker) {
         m_changedFrom = 0;

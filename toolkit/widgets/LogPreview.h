@@ -60,7 +60,7 @@ private:
     void renderAll();
     void install(PreviewDocument* doc, PreviewLines lines);
     void onRangeChanged();
-    const QString& currentText() const;
+    QString currentText() const;
     bool laidOut() const;
 
     Dialogs& m_dialogs;

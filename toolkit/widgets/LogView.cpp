@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -15,25 +13,28 @@ namespace {
 constexpr QChar CR = QLatin1Char('\r');
 constexpr QChar LF = QLatin1Char('\n');
 
-// Number of CR LF pairs that lie wholly inside [from, to) of text.
-qsizetype countPairs(const QString& text, qsizetype from, qsizetype to) {
-    qsizetype n = 0;
-    const QChar* d = text.constData();
-    for (qsizetype i = std::max<qsizetype>(from, 1); i < to; ++i)
-        if (d[i] == LF && d[i - 1] == CR && i - 1 >= from)
-            ++n;
-    return n;
+// Lengths of the common start and the common end of two texts (not overlapping).
+std::pair<qsizetype, qsizetype> commonEnds(QStringView a, QStringView b) {
+    const qsizetype limit = std::min(a.size(), b.size());
+    const qsizetype prefix = std::mismatch(a.begin(), a.begin() + limit, b.begin()).first - a.begin();
+    qsizetype suffix = 0;
+    while (suffix < limit - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, suffix};
+}
+
+// The same, with the common end measured first.
+std::pair<qsizetype, qsizetype> commonEndsFromTheEnd(QStringView a, QStringView b) {
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype suffix = 0;
+    while (suffix < limit && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype prefix =
+        std::mismatch(a.begin(), a.begin() + (limit - suffix), b.begin()).first - a.begin();
+    return {suffix, prefix};
 }
 
 } // namespace
-
-QString toDisplayText(const QString& text) {
-    if (!text.contains(CR))
-        return text;
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return out;
-}
 
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     setUndoRedoEnabled(false);
@@ -45,190 +46,128 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
-// The widget holds each CR LF pair as one line break (and a lone CR or LF as one too), so an
-// index of m_text maps to a document position by subtracting the pairs before it. Counting
-// from the nearer end keeps edits near the end of a long log cheap.
-qsizetype LogView::documentPosition(qsizetype index) const {
-    if (index <= m_text.size() / 2)
-        return index - countPairs(m_text, 0, index);
-    qsizetype docLength = document()->characterCount() - 1;
-    qsizetype tail = m_text.size() - index;
-    return docLength - (tail - countPairs(m_text, index, m_text.size()));
+bool LogView::endsWith(const QString& tail) const {
+    const qsizetype n = length();
+    return n >= tail.size() && mid(n - tail.size(), tail.size()) == tail;
 }
 
-void LogView::replaceSpan(qsizetype oldStart, qsizetype oldEnd, const QString& replacement) {
+qsizetype LogView::pairStart(qsizetype index) const {
+    if (index <= 0 || index >= length())
+        return index;
+    const QString two = mid(index - 1, 2);
+    return two[0].isHighSurrogate() && two[1].isLowSurrogate() ? index - 1 : index;
+}
+
+void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
+    const qsizetype length = m_kept.keptLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    // A line end is replaced whole: the part of it outside the span is put back.
+    qsizetype inside = 0;
+    qsizetype from = m_kept.displayPosition(start, &inside);
+    if (inside) {
+        start -= inside;
+        replacement.prepend(m_kept.keptMid(start, inside));
+    }
+    qsizetype to = m_kept.displayPosition(end, &inside);
+    if (inside) {
+        const qsizetype rest = KeptText::lineEndText(m_kept.lineEndAt(to)).size() - inside;
+        replacement.append(m_kept.keptMid(end, rest));
+        end += rest;
+        ++to;
+    }
+    // A CR and an LF that meet at the edge of the span make one line end, as in a text set whole.
+    const qsizetype displayLength = m_kept.displayLength();
+    auto endAt = [this](qsizetype pos, KeptText::LineEnd kind) {
+        return m_kept.displayMid(pos, 1) == QString(KeptText::kSeparator) && m_kept.lineEndAt(pos) == kind;
+    };
+    const bool lfNext = to < displayLength && endAt(to, KeptText::Lf);
+    if (from > 0 && endAt(from - 1, KeptText::Cr) &&
+        (replacement.isEmpty() ? lfNext : replacement.front() == LF)) {
+        --from;
+        --start;
+        replacement.prepend(CR);
+    }
+    if (lfNext && !replacement.isEmpty() && replacement.back() == CR) {
+        ++to;
+        ++end;
+        replacement.append(LF);
+    }
+
+    const KeptText::Display display = KeptText::toDisplay(replacement);
+    m_programmatic = true;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(documentPosition(oldStart)));
-    if (oldEnd > oldStart)
-        cursor.setPosition(static_cast<int>(documentPosition(oldEnd)), QTextCursor::KeepAnchor);
-    if (!replacement.isEmpty())
-        cursor.insertText(toDisplayText(replacement));
+    cursor.setPosition(static_cast<int>(from));
+    if (to > from)
+        cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    if (!display.text.isEmpty())
+        cursor.insertText(display.text);
     else if (cursor.hasSelection())
         cursor.removeSelectedText();
     cursor.endEditBlock();
+    m_programmatic = false;
+    m_kept.replace(from, to - from, display);
+    emit edited(start, end - start, replacement.size());
+    emit changed();
 }
 
 void LogView::setText(const QString& text) {
-    const QString& old = m_text;
-    const qsizetype limit = std::min(old.size(), text.size());
-    qsizetype prefix =
-        std::mismatch(old.constBegin(), old.constBegin() + limit, text.constBegin()).first - old.constBegin();
+    const QString old = m_kept.keptText();
+    const auto [prefix, suffix] = commonEnds(old, text);
     if (prefix == old.size() && prefix == text.size())
         return; // nothing differs: no change
-    qsizetype suffix = 0;
-    while (suffix < limit - prefix && old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-        ++suffix;
-    // Never split a CR LF pair between the kept and the replaced parts.
-    if (prefix > 0 && old[prefix - 1] == CR &&
-        ((prefix < old.size() && old[prefix] == LF) || (prefix < text.size() && text[prefix] == LF)))
-        --prefix;
-    if (suffix > 0) {
-        qsizetype oldAt = old.size() - suffix, newAt = text.size() - suffix;
-        if (old[oldAt] == LF && ((oldAt > 0 && old[oldAt - 1] == CR) || (newAt > 0 && text[newAt - 1] == CR)))
-            --suffix;
-    }
-    const qsizetype removed = old.size() - suffix - prefix, added = text.size() - suffix - prefix;
-    m_programmatic = true;
-    replaceSpan(prefix, old.size() - suffix, text.mid(prefix, added));
-    m_text = text;
-    m_programmatic = false;
-    m_loneLineEnds = false;
-    noteLoneLineEnds(0, m_text.size());
-    emit edited(prefix, removed, added);
-    emit changed();
+    replaceKept(prefix, old.size() - suffix, text.mid(prefix, text.size() - suffix - prefix));
 }
 
 void LogView::append(const QString& tail) {
-    if (tail.isEmpty())
-        return;
-    m_programmatic = true;
-    if (!m_text.isEmpty() && m_text.back() == CR && tail.front() == LF) {
-        // The tail completes a pair that the widget shows as a line break already.
-        replaceSpan(m_text.size() - 1, m_text.size(), QString(CR) + tail);
-    } else {
-        QTextCursor cursor(document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(toDisplayText(tail));
-    }
-    m_text += tail;
-    m_programmatic = false;
-    noteLoneLineEnds(m_text.size() - tail.size() - 1, m_text.size());
-    emit edited(m_text.size() - tail.size(), 0, tail.size());
-    emit changed();
+    if (!tail.isEmpty())
+        replaceKept(length(), length(), tail);
 }
 
 void LogView::truncate(qsizetype length) {
-    if (length >= m_text.size())
+    if (length >= this->length())
         return;
-    length = std::max<qsizetype>(length, 0);
-    const qsizetype removed = m_text.size() - length;
-    m_programmatic = true;
-    if (length > 0 && m_text[length - 1] == CR && m_text[length] == LF) {
-        replaceSpan(length - 1, m_text.size(), QString(CR));
-    } else {
-        replaceSpan(length, m_text.size(), QString());
-    }
-    m_text.truncate(length);
-    m_programmatic = false;
-    if (m_loneLineEnds) {
-        m_loneLineEnds = false;
-        noteLoneLineEnds(0, m_text.size());
-    } else {
-        noteLoneLineEnds(m_text.size() - 1, m_text.size());
-    }
-    emit edited(length, removed, 0);
-    emit changed();
-}
-
-void LogView::noteLoneLineEnds(qsizetype from, qsizetype to) {
-    const QChar* d = m_text.constData();
-    const qsizetype n = m_text.size();
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < to && !m_loneLineEnds; ++i) {
-        if (d[i] == CR && (i + 1 >= n || d[i + 1] != LF))
-            m_loneLineEnds = true;
-        else if (d[i] == LF && (i == 0 || d[i - 1] != CR))
-            m_loneLineEnds = true;
-    }
-}
-
-// The widget's text as this view writes it: line breaks as CR LF, every other character
-// (no-break spaces included) as it stands.
-static QString fromDocumentText(QString raw) {
-    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    raw.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return raw;
+    replaceKept(pairStart(std::max<qsizetype>(length, 0)), this->length(), QString());
 }
 
 void LogView::onDocumentChanged(int position, int removed, int added) {
-    // A change by hand. When every line break of the text is a CR LF pair, an index of the
-    // text is the document position plus the lines above it, so only the edited span is
-    // taken over; otherwise the whole text is read back.
-    qsizetype start = 0, spanRemoved = 0, spanAdded = 0;
-    const Patch patch = m_loneLineEnds || m_lineSeparatorSeen
-                            ? Patch::Unmapped
-                            : patchFromDocument(position, removed, added, &start, &spanRemoved, &spanAdded);
-    if (patch == Patch::Unmapped) {
-        const QString before = m_text;
-        resyncFromDocument();
-        announceWholeChange(before);
-    } else if (patch == Patch::Changed) { // not for a change of format only
-        emit edited(start, spanRemoved, spanAdded);
-        emit changed();
-    }
-}
-
-void LogView::announceWholeChange(const QString& before) {
-    const qsizetype limit = std::min(before.size(), m_text.size());
-    const qsizetype prefix =
-        std::mismatch(before.constBegin(), before.constBegin() + limit, m_text.constBegin()).first -
-        before.constBegin();
-    if (prefix == before.size() && prefix == m_text.size())
-        return;
-    qsizetype suffix = 0;
-    while (suffix < limit - prefix &&
-           before[before.size() - 1 - suffix] == m_text[m_text.size() - 1 - suffix])
-        ++suffix;
-    emit edited(prefix, before.size() - suffix - prefix, m_text.size() - suffix - prefix);
-    emit changed();
-}
-
-LogView::Patch LogView::patchFromDocument(int position, int removed, int added, qsizetype* startOut,
-                                          qsizetype* removedOut, qsizetype* addedOut) {
-    const int docLength = document()->characterCount() - 1;
+    const qsizetype newLength = document()->characterCount() - 1;
+    const qsizetype oldLength = m_kept.displayLength();
     // An edit at the end is reported with the document's closing separator on both sides.
-    const int excess = position + added - docLength;
+    const qsizetype excess = qsizetype(position) + added - newLength;
     if (excess > 0) {
-        added -= excess;
-        removed -= excess;
+        added -= static_cast<int>(excess);
+        removed -= static_cast<int>(excess);
     }
-    if (position < 0 || removed < 0 || added < 0)
-        return Patch::Unmapped;
-    const qsizetype start = position + document()->findBlock(position).blockNumber();
-    qsizetype end = start;
-    for (int i = 0; i < removed; ++i) {
-        if (end >= m_text.size())
-            return Patch::Unmapped;
-        end += (m_text[end] == CR && end + 1 < m_text.size() && m_text[end + 1] == LF) ? 2 : 1;
+    qsizetype pos = position, before = removed, after = added;
+    if (pos < 0 || before < 0 || after < 0 || pos + before > oldLength ||
+        oldLength - before != newLength - after) {
+        pos = 0; // a report that does not fit: compare the whole text, keeping what is the same
+        before = oldLength;
+        after = newLength;
     }
-    if (start > m_text.size())
-        return Patch::Unmapped;
+    const QString was = m_kept.displayMid(pos, before);
     QTextCursor span(document());
-    span.setPosition(position);
-    span.setPosition(position + added, QTextCursor::KeepAnchor);
-    const QString raw = span.selectedText();
-    if (raw.contains(QChar::LineSeparator)) {
-        m_lineSeparatorSeen = true; // lines inside a paragraph: block numbers no longer count lines
-        return Patch::Unmapped;
-    }
-    const QString replacement = fromDocumentText(raw);
-    if (QStringView(m_text).mid(start, end - start) == replacement)
-        return Patch::Unchanged;
-    m_text.replace(start, end - start, replacement);
-    *startOut = start;
-    *removedOut = end - start;
-    *addedOut = replacement.size();
-    return Patch::Changed;
+    span.setPosition(static_cast<int>(pos));
+    span.setPosition(static_cast<int>(pos + after), QTextCursor::KeepAnchor);
+    const QString now = span.selectedText();
+    // Qt may report more than changed (a whole block for an input method or a new line, the span
+    // between the old and the new place for a drop): what is the same was not touched. The common
+    // end is taken first, so a line break typed before another one goes in before it.
+    const auto [suffix, prefix] = commonEndsFromTheEnd(was, now);
+    if (prefix == was.size() && prefix == now.size())
+        return; // a change of format only
+    const qsizetype at = pos + prefix;
+    const qsizetype gone = was.size() - prefix - suffix;
+    const KeptText::Display typed =
+        KeptText::typed(QStringView(now).mid(prefix, now.size() - prefix - suffix));
+    const qsizetype keptStart = m_kept.keptIndex(at);
+    const qsizetype keptEnd = m_kept.keptIndex(at + gone);
+    m_kept.replace(at, gone, typed);
+    const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
+    emit edited(keptStart, keptEnd - keptStart, keptAdded);
+    emit changed();
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
@@ -251,15 +190,10 @@ void LogView::insertFromMimeData(const QMimeData* source) {
     insertPlainText(text);
 }
 
-void LogView::resyncFromDocument() {
-    m_text = fromDocumentText(document()->toRawText());
-    m_loneLineEnds = false;
-}
-
 void LogView::setSelStart(qsizetype index) {
-    index = std::clamp<qsizetype>(index, 0, m_text.size());
+    index = pairStart(std::clamp<qsizetype>(index, 0, length()));
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(documentPosition(index)));
+    cursor.setPosition(static_cast<int>(m_kept.displayPosition(index)));
     setTextCursor(cursor);
     ensureCursorVisible();
 }

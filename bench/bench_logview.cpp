@@ -1,0 +1,170 @@
+// The log view at 100 MB and ReplaceAll on a 10 MB field (figures in ms per operation):
+// - ReplaceAll with 999 replacements spread over a 10 MB field;
+// - start-up with a 100 MB log in CP932 (read, convert, fill the view, show it) for the log view
+//   and for a bare QPlainTextEdit given the same file, in the same run;
+// - a key typed in the middle of a 100 MB log, and next to its one lone line end.
+#include "core/AppState.h"
+#include "core/Module1.h"
+#include "storage/Cp932.h"
+#include "storage/FileAccess.h"
+#include "tests/doubles/FixedClock.h"
+#include "tests/doubles/ScriptedDialogs.h"
+#include "toolkit/widgets/LogView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+using namespace parlevo;
+
+namespace {
+
+constexpr qsizetype k100MB = 100 * 1000 * 1000;
+
+QString japaneseLog(qsizetype bytes) {
+    const QString line =
+        QStringLiteral("大翔 > 今日はいい天気ですね。散歩に行きませんか(01/03 金 09:05:07)\r\n");
+    const qsizetype lineBytes = toCp932(line).size();
+    QString text;
+    text.reserve(bytes);
+    for (qsizetype total = 0; total < bytes; total += lineBytes)
+        text += line;
+    return text;
+}
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void BM_ReplaceAll10MBField999(benchmark::State& st) {
+    AppState state;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    Module1 m(state, dialogs, clock);
+    QString field;
+    for (int i = 0; i < 999; ++i)
+        field += QString(10010, QLatin1Char('a')) + QStringLiteral("&quot;");
+    for (auto _ : st) {
+        QString t = field;
+        const auto start = Clock::now();
+        m.ReplaceAll(t, QStringLiteral("&quot;"), QStringLiteral("\""));
+        st.SetIterationTime(msSince(start) / 1000.0);
+        benchmark::DoNotOptimize(t);
+    }
+}
+
+struct LogFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("20250103.txt"));
+    LogFile() {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(toCp932(japaneseLog(k100MB)));
+    }
+};
+std::unique_ptr<LogFile> logFile;
+
+template <class View> void startUp(benchmark::State& st) {
+    if (!logFile)
+        logFile = std::make_unique<LogFile>();
+    for (auto _ : st) {
+        const auto start = Clock::now();
+        View view;
+        const QString text = fromCp932(readWholeFile(logFile->path).bytes);
+        if constexpr (std::is_same_v<View, LogView>)
+            view.setText(text);
+        else
+            view.setPlainText(text);
+        view.show();
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+    }
+}
+void BM_StartUp100MB_LogView(benchmark::State& st) {
+    startUp<LogView>(st);
+}
+void BM_StartUp100MB_BareQPlainTextEdit(benchmark::State& st) {
+    startUp<QPlainTextEdit>(st);
+}
+
+std::unique_ptr<LogView> bigView;
+qsizetype afterLoneLf = 0;
+// One 100 MB view shared by the typing benchmarks, with one lone LF a quarter of the way in.
+void makeBigView() {
+    if (bigView)
+        return;
+    QString text = japaneseLog(k100MB);
+    const qsizetype quarter = text.indexOf(QStringLiteral("\r\n"), text.size() / 4);
+    text.remove(quarter, 1);
+    afterLoneLf = quarter + 1;
+    bigView = std::make_unique<LogView>();
+    bigView->resize(800, 600);
+    bigView->setText(text);
+    bigView->show();
+    QApplication::processEvents();
+}
+void key(QWidget* w, int code, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// One key typed at an index of the 100 MB log (timed), then taken back (not timed).
+void typeAt(benchmark::State& st, qsizetype index) {
+    for (auto _ : st) {
+        bigView->setSelStart(index);
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        key(bigView.get(), Qt::Key_X, QStringLiteral("x"));
+        st.SetIterationTime(msSince(start) / 1000.0);
+        key(bigView.get(), Qt::Key_Backspace, QString());
+    }
+}
+void BM_KeyInTheMiddleOf100MB(benchmark::State& st) {
+    makeBigView();
+    typeAt(st, bigView->length() / 2 + 7);
+}
+void BM_KeyNextToTheLoneLineEndIn100MB(benchmark::State& st) {
+    makeBigView();
+    typeAt(st, afterLoneLf);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("ReplaceAll10MBField999", BM_ReplaceAll10MBField999)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("StartUp100MB/LogView", BM_StartUp100MB_LogView)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("StartUp100MB/BareQPlainTextEdit", BM_StartUp100MB_BareQPlainTextEdit)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("KeyInTheMiddleOf100MB", BM_KeyInTheMiddleOf100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+    benchmark::RegisterBenchmark("KeyNextToTheLoneLineEndIn100MB", BM_KeyNextToTheLoneLineEndIn100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    bigView.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace parlevo {
+
+/**
+ * The log view's text as the widget holds it, with the line end each block separator stands for.
+ *
+ * Display form: the widget's characters, one U+2029 per block separator, every other character
+ * as stored. Kept form: the same with each separator written as the line end it came from
+ * (CR LF, CR, LF, U+2029, U+0085, U+FDD0 or U+FDD1). The two differ only at separators, so an
+ * index of one form maps to the other by counting the separators before it and their lengths.
+ *
+ * Held in chunks of a few thousand characters with running totals, so an edit and a position
+ * lookup cost the same at 10 KB and 100 MB; only keptText() walks the whole text.
+ */
+class KeptText {
+public:
+    enum LineEnd : std::uint8_t { CrLf, Cr, Lf, ParagraphSeparator, NextLine, FrameStart, FrameEnd };
+    static constexpr QChar kSeparator = QChar(QChar::ParagraphSeparator);
+
+    struct Display {
+        QString text;                   // separators as U+2029
+        std::vector<std::uint8_t> ends; // one LineEnd per separator, in order
+    };
+
+    /**
+     * Splits a kept text into display form the way the widget makes blocks: CR LF is one
+     * separator, and so is each other CR, LF, U+2029, U+0085, U+FDD0 and U+FDD1.
+     */
+    static Display toDisplay(QStringView kept);
+    /** The display form of text typed by hand: every separator stands for CR LF. */
+    static Display typed(QStringView display);
+    static QStringView lineEndText(std::uint8_t end);
+
+    KeptText();
+
+    qsizetype displayLength() const { return m_displayStart.back(); }
+    qsizetype keptLength() const { return m_keptStart.back(); }
+
+    /** The kept index of a display position (0..displayLength()). */
+    qsizetype keptIndex(qsizetype displayPos) const;
+    /**
+     * The display position of the character (or separator) that holds kept index `index`,
+     * and in *inside how many kept characters of it lie before `index` (0 on a boundary).
+     */
+    qsizetype displayPosition(qsizetype index, qsizetype* inside = nullptr) const;
+    /** The line end of the separator at a display position; meaningful only for a separator. */
+    std::uint8_t lineEndAt(qsizetype displayPos) const;
+
+    QString keptMid(qsizetype index, qsizetype count) const;
+    QString displayMid(qsizetype pos, qsizetype count) const;
+    /** The whole kept text, in one pass. */
+    QString keptText() const;
+
+    /** Replaces `removed` display characters at `pos` by `with`. */
+    void replace(qsizetype pos, qsizetype removed, const Display& with);
+
+private:
+    struct Chunk {
+        QString text;
+        std::vector<std::uint8_t> ends;
+        qsizetype kept = 0;
+    };
+    /** The chunk that holds display position pos (the last one for the end). */
+    std::size_t chunkAtDisplay(qsizetype pos) const;
+    std::size_t chunkAtKept(qsizetype index) const;
+    /** Separators in the first `count` characters of a chunk. */
+    static std::size_t separatorsBefore(const Chunk& c, qsizetype count);
+    void recount(std::size_t from);
+
+    std::vector<Chunk> m_chunks;
+    // Running totals: m_displayStart[i] is the display position where chunk i begins; the last
+    // entry is the whole length. The same for the kept form.
+    std::vector<qsizetype> m_displayStart;
+    std::vector<qsizetype> m_keptStart;
+};
+
+} // namespace parlevo
