@@ -23,8 +23,7 @@ constexpr qsizetype kCompactEdits = 1000;
 
 void Form1::Text1_Edited(qsizetype position, qsizetype removed, qsizetype added) {
     // Written before the change notification returns: the next event may be a kill.
-    if (m_journal->active() &&
-        m_journal->recordEdit(position, removed, Text1->mid(position, added)) != 0)
+    if (m_journal->active() && m_journal->recordEdit(position, removed, Text1->mid(position, added)) != 0)
         journalFailed();
     m_journalIdle->start();
 }
