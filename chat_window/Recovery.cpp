@@ -5,6 +5,7 @@
 #include "storage/DailyLog.h"
 #include "storage/FileAccess.h"
 #include "storage/JournalFormat.h"
+#include "storage/LogOverwrite.h"
 #include "storage/RecoveryJournal.h"
 #include "toolkit/widgets/LogView.h"
 
@@ -77,14 +78,25 @@ bool Form1::settleOldJournal(const QString& path) {
         Text1->moveCaretToEnd();
         return true;
     }
-    // Another day's log (or another room's extension): written to its own file now.
-    // (A question about a file at that path that this run did not read belongs here.)
+    // Another day's log (or another room's extension): written to its own file now, asking
+    // first when a file is there (this run has read none).
     AppState other = s;
     other.LogPath = run.logPath;
     other.LogDir = run.logPath.left(run.logPath.lastIndexOf(u'/') + 1);
-    const int error = WriteTodayLog(other, withoutTrailingLineBreaks(run.text));
+    const LogCloseAction action = confirmLogWrite(other, services.dialogs, m_orderlyEnd);
+    if (action == LogCloseAction::Cancel) {
+        const QString aside = setJournalAside(path, date);
+        if (aside.isEmpty())
+            return false;
+        services.dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
+        return true;
+    }
+    QString writtenTo = run.logPath;
+    const QString text = withoutTrailingLineBreaks(run.text);
+    const int error = action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(other, text, &writtenTo)
+                                                         : WriteTodayLog(other, text);
     if (error == 0) {
-        services.dialogs.message(recoveryWritten(run.logPath), Buttons::Ok);
+        services.dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
         return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
     }
     const QString aside = setJournalAside(path, date);

@@ -2,6 +2,7 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "storage/DailyLog.h"
+#include "storage/LogOverwrite.h"
 #include "storage/RecoveryJournal.h"
 #include "storage/SettingsFile.h"
 #include "toolkit/widgets/LogView.h"
@@ -30,8 +31,13 @@ bool Form1::Form_Unload() {
         qsizetype end = text.size();
         while (end >= s.NewLine.size() && QStringView(text).left(end).endsWith(s.NewLine))
             end -= s.NewLine.size();
-        // (A question about a file at LogPath that this run did not read belongs here.)
-        const int error = WriteTodayLog(s, text.left(end));
+        // A file at LogPath that this run did not read or write is not replaced unasked; a
+        // close nobody answers keeps both.
+        const LogCloseAction action = confirmLogWrite(s, services.dialogs, m_orderlyEnd);
+        if (action == LogCloseAction::Cancel)
+            return true;
+        const int error = action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(s, text.left(end))
+                                                             : WriteTodayLog(s, text.left(end));
         logWritten = error == 0;
         // Whatever kept the log from the disk, the user decides: the day's text is only here.
         if (!logWritten && !m_orderlyEnd &&

@@ -4,6 +4,7 @@
 #include "storage/DailyLog.h"
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
+#include "storage/KnownFiles.h"
 #include "storage/RoomFile.h"
 #include "storage/SettingsFile.h"
 #include "toolkit/core/AppDirectory.h"
@@ -27,6 +28,7 @@ void Form1::MakeSample() {
 }
 
 void Form1::Form_Load() {
+    forgetRememberedFiles(); // this run has read and written nothing yet
     AppState& s = m_state;
     RoomData& r = s.Room;
     SetConstants(s);

@@ -15,6 +15,8 @@ declare -A seeds=(
   [fuzz_record]="tests/data/storage/*.dat tests/data/storage/*.ini tests/data/chat_window/*.dat"
   [fuzz_roomfile]="tests/data/storage/*.dat tests/data/chat_window/*.dat tests/data/room_editor/*.dat"
   [fuzz_settings]="tests/data/storage/*.ini"
+  [fuzz_journal]="tests/data/storage/*.journal"
+  [fuzz_names]="tests/data/storage/*_name.bin"
 )
 mkdir -p build-fuzz/artifacts
 status=0

@@ -63,6 +63,17 @@ TEST_F(OrderlyEnd, EachSignalWritesTheLogAndTheSettingsWithoutAQuestion) {
     }
 }
 
+TEST_F(OrderlyEnd, ASignalOverALogThisRunDidNotReadKeepsBothWithoutAQuestion) {
+    openWired(dialogs);
+    post(QStringLiteral("シグナル"));
+    dir.write(todayLogPath(), "another program's\r\n");
+    ::raise(SIGTERM);
+    EXPECT_TRUE(waitUntilClosed());
+    EXPECT_EQ(dir.read(todayLogPath()), "another program's\r\n");
+    EXPECT_EQ(dir.read("log/20250103-2.txt"), toCp932(kSampleHeader + NL + line(QStringLiteral("シグナル"))));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(OrderlyEnd, ASignalThatCameWhileTheWindowWasBuiltStillEndsIt) {
     ::raise(SIGTERM);
     QApplication::processEvents(); // the bridge reads it; nothing is connected yet

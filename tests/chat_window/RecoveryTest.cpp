@@ -100,6 +100,49 @@ TEST_F(Recovery, AnotherDaysJournalRestoresIntoThatDaysLog) {
     EXPECT_EQ(journals(), QStringList{kJournal});
 }
 
+// That day's log is there (written since, or by hand): it is not replaced unasked.
+TEST_F(Recovery, AnotherDaysJournalOverAnExistingLogAsksFirst) {
+    const struct {
+        int pick; // 上書きする, 両方残す, キャンセル
+        QByteArray log, beside;
+        bool journalAside;
+    } cases[] = {
+        {0, toCp932(QStringLiteral("昨日の分") + NL + QStringLiteral("最後の行") + NL), {}, false},
+        {1, "by hand\r\n", toCp932(QStringLiteral("昨日の分") + NL + QStringLiteral("最後の行") + NL), false},
+        {2, "by hand\r\n", {}, true},
+    };
+    for (const auto& c : cases) {
+        for (const QString& f : QDir(dir.appDir()).entryList({"*.journal"}, QDir::Files))
+            QFile::remove(dir.file(f));
+        QFile::remove(dir.file("log/20250102-2.txt"));
+        dir.write("log/20250102.txt", "by hand\r\n");
+        {
+            RecoveryJournal j;
+            ASSERT_EQ(j.start(recoveryJournalPath(dir.appDir()), 1, "20250102",
+                              dir.appDir() + "log/20250102.txt", QStringLiteral("昨日の分") + NL),
+                      0);
+            ASSERT_EQ(j.recordEdit(6, 0, QStringLiteral("最後の行") + NL), 0);
+            j.keep();
+        }
+        dialogs.clear();
+        dialogs.pick(0); // restore
+        dialogs.pick(c.pick);
+        keepJournal = true;
+        open();
+        ASSERT_GE(dialogs.shown.size(), 2) << c.pick;
+        EXPECT_EQ(dialogs.shown[1].captions, (QStringList{"上書きする", "両方残す", "キャンセル"}));
+        EXPECT_EQ(dir.read("log/20250102.txt"), c.log) << c.pick;
+        EXPECT_EQ(dir.exists("log/20250102-2.txt"), !c.beside.isEmpty()) << c.pick;
+        if (!c.beside.isEmpty()) {
+            EXPECT_EQ(dir.read("log/20250102-2.txt"), c.beside);
+        }
+        EXPECT_EQ(journals().contains(QStringLiteral("parlevo-recovery-20250102.journal")), c.journalAside)
+            << c.pick;
+        EXPECT_EQ(log(), kSampleHeader + NL) << "today's view is not touched";
+        form.reset();
+    }
+}
+
 TEST_F(Recovery, NothingIsAskedWhenNothingWasLost) {
     struct Case {
         const char* what;
