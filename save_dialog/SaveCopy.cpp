@@ -21,6 +21,31 @@ QString folderNotRemembered(const QString& characters) {
            QStringLiteral("」があるため、このフォルダは保存先として記憶できません。");
 }
 
+namespace {
+
+// Remembers what init.ini can hold of the template and the folder; what it cannot hold (it
+// would come back as something else, or break the line) is not remembered, and the user is told.
+void rememberTemplateAndFolder(Module1& m, const QString& nameTemplate, const QString& directory,
+                               bool saved) {
+    QStringList notRemembered;
+    if (nameTemplate.contains(u'"'))
+        notRemembered << kTemplateNotRemembered;
+    else
+        m.state.SaveNameTemplate = nameTemplate;
+    if (const QString bad = unstorableCharacters(directory); !bad.isEmpty())
+        notRemembered << folderNotRemembered(bad);
+    else
+        m.state.SaveDir = directory;
+    if (notRemembered.isEmpty())
+        return;
+    const QString newLine = QStringLiteral("\r\n");
+    m.dialogs.message((saved ? QStringLiteral("ファイルは保存しました。") + newLine : QString()) +
+                          notRemembered.join(newLine),
+                      Buttons::Ok);
+}
+
+} // namespace
+
 QString BuildSaveName(Module1& m, const QString& nameTemplate) {
     QString name = nameTemplate;
     m.ReplaceAll(name, QStringLiteral("%K"), m.state.Room.LogExtension);
@@ -76,22 +101,12 @@ void Form2::Command2_Click() {
         reject();
         return;
     }
-    m.state.SaveNameTemplate = Text2->text();
-    // A folder that init.ini cannot hold would come back as another (or break the line).
-    if (const QString bad = unstorableCharacters(directory); !bad.isEmpty())
-        m.dialogs.message(folderNotRememberedAfterSave(bad), Buttons::Ok);
-    else
-        m.state.SaveDir = directory;
+    rememberTemplateAndFolder(m, Text2->text(), directory, true);
     accept();
 }
 
 void Form2::Command4_Click() {
-    m.state.SaveNameTemplate = Text2->text();
-    const QString directory = Dir1->path();
-    if (const QString bad = unstorableCharacters(directory); !bad.isEmpty())
-        m.dialogs.message(folderNotRemembered(bad), Buttons::Ok);
-    else
-        m.state.SaveDir = directory;
+    rememberTemplateAndFolder(m, Text2->text(), Dir1->path(), false);
     accept();
 }
 

@@ -9,6 +9,9 @@ inline const QString kSaveCaption = QStringLiteral("名前をつけて保存");
 inline const QString kNoFileNameMessage = QStringLiteral("ファイル名がありません。");
 inline const QString kOverwriteQuestion = QStringLiteral("同名ファイルがすでにあります。上書きしますか？");
 
+/** A template holding `"` cannot go into init.ini (it would end its field there). */
+inline const QString kTemplateNotRemembered =
+    QStringLiteral("テンプレートに「\"」があるため、このテンプレートは記憶できません。");
 /** The folder cannot go into init.ini: the copy was saved, the folder is not remembered. */
 QString folderNotRememberedAfterSave(const QString& characters);
 /** The same for apply only: the template is remembered, the folder is not. */

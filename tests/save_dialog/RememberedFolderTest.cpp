@@ -84,4 +84,24 @@ TEST_F(RememberedFolder, ApplyOnlyRemembersTheTemplateAndTellsWhenTheFolderCanno
     }
 }
 
+// A `"` would end the template's field in init.ini and take the rest of the line with it.
+TEST_F(RememberedFolder, ATemplateHoldingAQuoteIsNotRememberedAndTheUserIsTold) {
+    for (const bool save : {true, false}) {
+        dialogs.clear();
+        state.SaveNameTemplate = u"%Y%M%D.TXT"_s;
+        state.SaveDir = state.AppDir;
+        open();
+        text2()->setText(u"a\"b%D.txt"_s);
+        click(save ? "Command2" : "Command4");
+        EXPECT_TRUE(closed());
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{(save ? u"ファイルは保存しました。\r\n"_s : QString()) +
+                              u"テンプレートに「\"」があるため、このテンプレートは記憶できません。"_s})
+            << save;
+        EXPECT_EQ(state.SaveNameTemplate, u"%Y%M%D.TXT"_s) << "the template before stays";
+        EXPECT_EQ(saveDirAtNextStart(), QDir::cleanPath(state.AppDir))
+            << "the folder and the line stay whole";
+    }
+}
+
 } // namespace
