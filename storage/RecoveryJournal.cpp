@@ -15,6 +15,14 @@ QString recoveryJournalPath(const QString& appDir) {
     return appDir + QStringLiteral("parlevo-recovery.journal");
 }
 
+namespace {
+
+// Room kept on the disk beyond the snapshot for the edits that follow it, so that a disk that
+// fills up meanwhile still takes them: compaction comes at 1 MiB of edits, so this covers them.
+constexpr off_t kReservedBytes = off_t(2) << 20;
+
+} // namespace
+
 RecoveryJournal::RecoveryJournal() : m_syncer([this] { syncLoop(); }) {}
 
 RecoveryJournal::~RecoveryJournal() {
@@ -38,17 +46,25 @@ int RecoveryJournal::start(const QString& path, std::uint64_t pid, const QString
 }
 
 int RecoveryJournal::writeFresh(QStringView text) {
-    closeFile();
     QByteArray bytes(journal::kMagic, journal::kMagicSize);
     bytes += journal::beginRecord(m_pid, m_logDate, m_logPath);
     bytes += journal::snapshotRecord(text);
     // Temporary file and rename: a crash now leaves the old journal or the new one, whole.
     int error = writeFileAtomically(m_path, bytes);
+    if (error != 0 && m_fd >= 0) {
+        // The new file did not fit (a full disk): the journal open now is whole and keeps
+        // taking the edits in the room reserved for them; compaction is tried again later.
+        m_lastError = error;
+        return error;
+    }
+    closeFile();
     if (error == 0) {
         const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
             error = errorFromErrno(errno, m_path);
-        else {
+        } else {
+            // Where the file system cannot reserve, the journal runs without the reserve.
+            ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size()) + kReservedBytes);
             std::lock_guard lock(m_mutex);
             m_fd = m_syncFd = fd;
         }

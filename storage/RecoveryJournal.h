@@ -18,8 +18,11 @@ QString recoveryJournalPath(const QString& appDir);
  * while it works, so a power cut loses at most the last moments. compact() starts the file
  * again from a snapshot of the whole text (temporary file and rename).
  *
- * When a write fails the journal stops appending (a torn record would hide every later one)
- * and failed() tells so; the next compact() that succeeds starts it again.
+ * Each file is given room on the disk for the edits that follow its snapshot (2 MiB beyond
+ * it), so that the journal keeps every change while a disk fills up; a compact() that does not
+ * fit leaves the open file running. When a write fails the journal stops appending (a torn
+ * record would hide every later one) and failed() tells so; the next compact() that succeeds
+ * starts it again.
  */
 class RecoveryJournal {
 public:

@@ -4,7 +4,10 @@
 #include "tests/support/TempAppDir.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace parlevo;
 using parlevo::test::TempAppDir;
@@ -87,6 +90,43 @@ TEST_F(Journal, AFailedAppendStopsTheJournalUntilACompactSucceeds) {
     EXPECT_FALSE(j.failed());
     ASSERT_EQ(j.recordEdit(3, 0, u"d"), 0);
     EXPECT_EQ(onDisk().text, "abcd");
+}
+
+// A full disk refuses the new file of a compaction: the open journal, whole, goes on.
+TEST_F(Journal, ACompactionThatDoesNotFitLeavesTheOpenJournalRunning) {
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
+    {
+        // The new file cannot be made; appends to the open one are not refused.
+        ScopedFileFault full(
+            [](FileOp op, const QString&) { return op == FileOp::OpenWrite ? FileError::DiskFull : 0; });
+        EXPECT_EQ(j.compact(u"ab"), FileError::DiskFull);
+        EXPECT_TRUE(j.active());
+        EXPECT_FALSE(j.failed());
+        EXPECT_EQ(j.recordEdit(2, 0, u"c"), 0);
+    }
+    EXPECT_EQ(onDisk().text, "abc");
+    EXPECT_EQ(onDisk().records, 4) << "begin, snapshot and both edits";
+}
+
+// The edits after a snapshot have their room on the disk before they come.
+TEST_F(Journal, EachJournalFileReservesRoomForTheEditsThatFollow) {
+    {
+        const QByteArray probe = QFile::encodeName(dir.file("probe"));
+        const int fd = ::open(probe.constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        const bool canReserve = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 4096) == 0;
+        ::close(fd);
+        if (!canReserve)
+            GTEST_SKIP() << "this file system reserves no room";
+    }
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_LT(st.st_size, 1024);
+    EXPECT_GE(qint64(st.st_blocks) * 512, qint64(2) << 20);
 }
 
 TEST_F(Journal, AJournalThatCannotBeMadeSaysWhy) {
