@@ -44,8 +44,6 @@ struct UndoLogText {
         keep = 0;
         tail.clear();
     }
-    /** The full text, given the log view's text it was taken against. */
-    QString resolve(const QString& current) const { return current.left(keep) + tail; }
 };
 
 /** The one record of everything that outlives an event. */
