@@ -160,7 +160,8 @@ TEST_F(Window, DriveListShowsEachDirectoryRootOnceInOrder) {
     dir.write("file", "");
     const QString a = dir.file("a"), b = dir.file("b");
     // As mounted: out of order, twice, a bind-mounted file, a volume gone, "/" itself.
-    EXPECT_EQ(DriveList::rootList({b, dir.file("file"), a, b, dir.file("gone"), "/"}), (QStringList{"/", a, b}));
+    EXPECT_EQ(DriveList::rootList({b, dir.file("file"), a, b, dir.file("gone"), "/"}),
+              (QStringList{"/", a, b}));
     EXPECT_EQ(DriveList::rootList({}), QStringList{"/"});
 }
 
