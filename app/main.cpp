@@ -4,6 +4,7 @@
 #include "chat_window/ProcessGuards.h"
 #include "storage/InstanceLock.h"
 #include "toolkit/core/AppDirectory.h"
+#include "toolkit/core/ProgramName.h"
 #include "toolkit/core/QuietDialogs.h"
 #include "toolkit/core/SignalBridge.h"
 #include "toolkit/widgets/DesktopShell.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Parlevo"));
+    QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
     parlevo::ignoreFileSizeSignal();
 

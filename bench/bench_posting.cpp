@@ -12,9 +12,11 @@
 #include "tests/doubles/ScriptedRandom.h"
 #include "toolkit/widgets/LogView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -63,6 +65,9 @@ struct Window {
         form->setLogText(japaneseLog(bytes));
         text1 = form->findChild<LogView*>(QStringLiteral("Text1"));
         text2 = form->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        // Driven as the user drives them: the send button and the menu's undo.
+        send = form->findChild<QPushButton*>(QStringLiteral("Command1"));
+        undo = form->findChild<QAction*>(QStringLiteral("menu_undo"));
         QApplication::processEvents();
     }
     QTemporaryDir dir;
@@ -74,6 +79,8 @@ struct Window {
     std::unique_ptr<Form1> form;
     LogView* text1 = nullptr;
     QLineEdit* text2 = nullptr;
+    QPushButton* send = nullptr;
+    QAction* undo = nullptr;
 };
 
 // Only one window lives at a time, so the peak memory is that of the largest log. It goes
@@ -138,9 +145,9 @@ void BM_Post(benchmark::State& state) {
     std::vector<Sample> samples;
     for (auto _ : state) {
         w.text2->setText(kWords);
-        samples.push_back(timed([&] { w.form->Command1_Click(); }));
+        samples.push_back(timed([&] { w.send->click(); }));
         state.SetIterationTime(samples.back().wall);
-        w.form->menu_undo_Click();
+        w.undo->trigger();
         QApplication::processEvents();
     }
     if (w.text1->length() != size)
@@ -154,8 +161,8 @@ void BM_Undo(benchmark::State& state) {
     std::vector<Sample> samples;
     for (auto _ : state) {
         w.text2->setText(kWords);
-        w.form->Command1_Click();
-        samples.push_back(timed([&] { w.form->menu_undo_Click(); }));
+        w.send->click();
+        samples.push_back(timed([&] { w.undo->trigger(); }));
         state.SetIterationTime(samples.back().wall);
         QApplication::processEvents();
     }

@@ -1,12 +1,13 @@
 #pragma once
 #include "core/StatusLabels.h"
+#include "toolkit/core/ProgramName.h"
 
 #include <QString>
 
 // The chat window's own texts: captions, labels and messages.
 namespace parlevo::chat_texts {
 
-inline const QString kCaption = QStringLiteral("Parlevo");
+inline const QString& kCaption = kProgramName;
 inline const QString kSendCaption = QStringLiteral("送信");
 
 // Posting
@@ -62,7 +63,8 @@ inline QString journalWriteFailed(int error, const QString& newLine) {
 
 // A second copy on the same application directory
 inline QString alreadyRunning(const QString& appDir, const QString& newLine) {
-    return QStringLiteral("このフォルダのParlevoはすでに起動しています。") + newLine + appDir;
+    return QStringLiteral("このフォルダの") + kProgramName + QStringLiteral("はすでに起動しています。") +
+           newLine + appDir;
 }
 
 } // namespace parlevo::chat_texts

@@ -1,5 +1,7 @@
 #pragma once
 #include "chat_window/AppServices.h"
+#include "chat_window/SpeakerWalk.h"
+#include "chat_window/UndoStep.h"
 #include "chat_window/WindowLayout.h"
 #include "core/Module1.h"
 #include "room_editor/ChatWindowAccess.h"
@@ -36,6 +38,30 @@ public:
     AppState& state() { return m_state; }
     Module1& module() { return m; }
 
+    /** The picture slot (1 to 11) that the toolbar button with this key shows, 0 for no button. */
+    int toolbarImageSlot(const QString& key) const;
+
+    // What the room data editor changes
+    void setParticipantNames(const QStringList& names) override;
+    void selectParticipant(int index) override;
+    void setStatusLabels(const QString& label1, const QString& label2) override;
+    void setLogText(const QString& text) override;
+    void moveLogCaretToEnd() override;
+    void logPathChanged() override;
+
+    // Ends that nobody answers
+    /**
+     * Closes without questions (asked by a signal or the session manager): open boxes are
+     * closed as Escape would, then the close runs; today's log and the settings are written,
+     * and the journal stays whenever the log did not reach the disk.
+     */
+    void closeOrderly();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Posting and the log view
     /** Posts the input line's words for the selected participant. */
     void Command1_Click();
@@ -66,37 +92,13 @@ public:
     void menu_deletelog_Click();
     /** Runs the command of the toolbar button with exactly this key; other keys do nothing. */
     void Toolbar1_ButtonClick(const QString& key);
-    /** The picture slot (1 to 11) that the toolbar button with this key shows, 0 for no button. */
-    int toolbarImageSlot(const QString& key) const;
 
-    // What the room data editor changes
-    void setParticipantNames(const QStringList& names) override;
-    void selectParticipant(int index) override;
-    void setStatusLabels(const QString& label1, const QString& label2) override;
-    void setLogText(const QString& text) override;
-    void moveLogCaretToEnd() override;
-    void logPathChanged() override;
-
-    // Ends that nobody answers
-    /**
-     * Closes without questions (asked by a signal or the session manager): open boxes are
-     * closed as Escape would, then the close runs; today's log and the settings are written,
-     * and the journal stays whenever the log did not reach the disk.
-     */
-    void closeOrderly();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildControls();
     void buildMenu();
     void buildToolbar();
     void setButtonImage(const QString& key, int slot);
 
     void Form_Load();
-    void MakeSample();
     /** Returns true when the close is to be cancelled. */
     bool Form_Unload();
     void Form_Resize();
@@ -116,17 +118,18 @@ private:
     bool Text2_KeyDown(QKeyEvent* event);
     bool List1_KeyDown(QKeyEvent* event);
     void Undo();
-    /** Keeps the log view's length as the undo state after an operation that appended to it. */
-    void setUndoAfterAppend(const QString& input, qsizetype oldLength);
 
     void selectIndex(int index);
-    void moveSelection(int step);
+    /** Shows AutoTageMode in the caption of menu_autotage and the picture of "atage". */
+    void showAutoTageMode();
     /** Participant i's tag; empty outside the 30 slots. */
     QString tagOf(int i) const;
 
     AppServices& services;
     AppState m_state;
     Module1 m;
+    UndoStep m_undo{m_state};
+    SpeakerWalk m_walk{services.random};
     ChatLayout m_layout;
     std::unique_ptr<RecoveryJournal> m_journal;
     QTimer* m_journalIdle = nullptr;

@@ -1,6 +1,7 @@
 // Posting, the footer, the rule line, the tag, and the one step of undo that alternates with redo.
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
+#include "chat_window/LogViewText.h"
 #include "toolkit/widgets/LogView.h"
 
 #include <QLineEdit>
@@ -25,23 +26,12 @@ QString shownWords(QString words) {
 // Any change of the log view, by hand or by the program, ends the undo. It runs inside the
 // change, so every operation below writes the buffers only after it has changed the view.
 void Form1::Text1_Change() {
-    if (!m_state.UndoLog.isEmpty()) {
-        m_state.UndoInput.clear();
-        m_state.UndoLog.clear();
-    }
+    m_undo.logChanged();
 }
 
 void Form1::linewrite(const QString& text) {
     Text1->append(text + m_state.NewLine);
     Text1->setSelStart(Text1->length());
-}
-
-void Form1::setUndoAfterAppend(const QString& input, qsizetype oldLength) {
-    // The view is the old text with something appended: its first oldLength characters are
-    // the old text. An empty old text leaves no undo.
-    m_state.UndoInput = input;
-    m_state.UndoLog.keep = oldLength;
-    m_state.UndoLog.tail.clear();
 }
 
 void Form1::Command1_Click() {
@@ -84,7 +74,7 @@ void Form1::Command1_Click() {
         AutoTageChange(1);
     else if (m_state.AutoTageMode == 2)
         AutoTageChange(0);
-    setUndoAfterAppend(words, oldLength);
+    m_undo.afterAppend(words, oldLength);
 }
 
 void Form1::menu_footer_Click() {
@@ -92,7 +82,7 @@ void Form1::menu_footer_Click() {
     QString footer = m_state.Room.FooterTemplate;
     m.ExpandTemplate(QStringLiteral("FOOTER"), footer);
     linewrite(footer);
-    setUndoAfterAppend(QString(), oldLength);
+    m_undo.afterAppend(QString(), oldLength);
 }
 
 void Form1::menu_hr_Click() {
@@ -100,7 +90,7 @@ void Form1::menu_hr_Click() {
     QString line = m_state.Room.LineTemplate;
     m.ExpandTemplate(QStringLiteral("LINE"), line);
     linewrite(line);
-    setUndoAfterAppend(QString(), oldLength);
+    m_undo.afterAppend(QString(), oldLength);
 }
 
 void Form1::List1_DblClick() {
@@ -113,7 +103,7 @@ void Form1::List1_DblClick() {
     const qsizetype oldLength = Text1->length();
     Text1->append(tag);
     Text1->setSelStart(Text1->length());
-    setUndoAfterAppend(QString(), oldLength);
+    m_undo.afterAppend(QString(), oldLength);
 }
 
 void Form1::menu_undo_Click() {
@@ -121,28 +111,13 @@ void Form1::menu_undo_Click() {
 }
 
 void Form1::Undo() {
-    if (m_state.UndoLog.isEmpty())
+    LogViewText log(*Text1);
+    const std::optional<QString> input = m_undo.undo(log, Text2->text());
+    if (!input)
         return;
-    const QString input = Text2->text();
-    Text2->setText(m_state.UndoInput);
+    Text2->setText(*input);
     Text2->setSelection(0, static_cast<int>(Text2->text().size()));
-
-    // The log to put back is the view's first `keep` characters and `tail`; what the view holds
-    // beyond `keep` becomes the next undo's tail. Only the ends of the text are touched.
-    const UndoLogText back = m_state.UndoLog;
-    UndoLogText redo;
-    redo.keep = std::min(back.keep, Text1->length());
-    redo.tail = Text1->mid(redo.keep, Text1->length() - redo.keep);
-    if (back.tail.isEmpty() && Text1->length() >= back.keep) {
-        Text1->truncate(back.keep);
-    } else if (Text1->length() == back.keep) {
-        Text1->append(back.tail);
-    } else {
-        Text1->setText(back.resolve(Text1->text()));
-    }
-    m_state.UndoLog = redo;
     Text1->setSelStart(Text1->length());
-    m_state.UndoInput = input;
 }
 
 } // namespace parlevo

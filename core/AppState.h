@@ -44,8 +44,6 @@ struct UndoLogText {
         keep = 0;
         tail.clear();
     }
-    /** The full text, given the log view's text it was taken against. */
-    QString resolve(const QString& current) const { return current.left(keep) + tail; }
 };
 
 /** The one record of everything that outlives an event. */
@@ -89,7 +87,7 @@ struct AppState {
 /** The fixed values that start-up sets first. */
 void SetConstants(AppState& state);
 
-/** Fills the room with the built-in sample room (the list of names is Form1's part). */
+/** Fills the room with the built-in sample room (List1 gets its names from the start-up). */
 void MakeSampleRoom(AppState& state);
 
 } // namespace parlevo

@@ -4,6 +4,11 @@
 
 namespace parlevo {
 
+namespace {
+/** ReplaceAll stops with its message once it has made this many replacements. */
+constexpr int kReplaceCap = 1000;
+} // namespace
+
 void Module1::ReplaceAll(QString& text, const QString& find, const QString& replacement) {
     if (find.isEmpty())
         return;
@@ -52,7 +57,7 @@ void Module1::ReplaceAll(QString& text, const QString& find, const QString& repl
             pending = replacement;
             next = m + n;
         }
-        if (++count > 999) {
+        if (++count >= kReplaceCap) {
             capped = true;
             break;
         }

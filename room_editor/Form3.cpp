@@ -14,41 +14,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <limits>
 
 namespace parlevo {
 
 using namespace editor_texts;
-
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    l->setLineWidth(1);
-    l->setTextFormat(Qt::PlainText); // help texts hold "<HR>", which must not turn into markup
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
-
-QLineEdit* makeLine(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(std::numeric_limits<int>::max()); // no silent cut of a long template
-    return e;
-}
-
-QPlainTextEdit* makeMultiLine(QWidget* parent, const char* name) {
-    auto* e = new QPlainTextEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    e->setTabChangesFocus(true);
-    return e;
-}
-
-} // namespace
 
 Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent)
     : FormDialog(QStringLiteral("Form3"), parent), m(m), chat(chat) {
@@ -60,33 +29,33 @@ Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent)
 void Form3::buildControls() {
     fixSizeTwips(this, 8325, 5115);
 
-    Label1 = makeLabel(this, "Label1");
-    Text1 = makeLine(this, "Text1");
+    Label1 = makeLabel(this, QStringLiteral("Label1"), Qt::AlignVCenter, true);
+    Text1 = makeLine(this, QStringLiteral("Text1"));
     Command1 = makeButton(this, QStringLiteral("Command1"));
-    Label2 = makeLabel(this, "Label2");
-    Text2 = makeLine(this, "Text2");
-    Label3 = makeLabel(this, "Label3");
-    Text3 = makeLine(this, "Text3");
-    Label4 = makeLabel(this, "Label4");
-    Text4 = makeMultiLine(this, "Text4");
-    Label5 = makeLabel(this, "Label5");
-    Text5 = makeMultiLine(this, "Text5");
-    Label6 = makeLabel(this, "Label6");
-    Text6 = makeLine(this, "Text6");
-    Label7 = makeLabel(this, "Label7");
-    Text7 = makeLine(this, "Text7");
-    Label10 = makeLabel(this, "Label10");
+    Label2 = makeLabel(this, QStringLiteral("Label2"), Qt::AlignVCenter, true);
+    Text2 = makeLine(this, QStringLiteral("Text2"));
+    Label3 = makeLabel(this, QStringLiteral("Label3"), Qt::AlignVCenter, true);
+    Text3 = makeLine(this, QStringLiteral("Text3"));
+    Label4 = makeLabel(this, QStringLiteral("Label4"), Qt::AlignVCenter, true);
+    Text4 = makeMultiLine(this, QStringLiteral("Text4"));
+    Label5 = makeLabel(this, QStringLiteral("Label5"), Qt::AlignVCenter, true);
+    Text5 = makeMultiLine(this, QStringLiteral("Text5"));
+    Label6 = makeLabel(this, QStringLiteral("Label6"), Qt::AlignVCenter, true);
+    Text6 = makeLine(this, QStringLiteral("Text6"));
+    Label7 = makeLabel(this, QStringLiteral("Label7"), Qt::AlignVCenter, true);
+    Text7 = makeLine(this, QStringLiteral("Text7"));
+    Label10 = makeLabel(this, QStringLiteral("Label10"), Qt::AlignVCenter, true);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Label8 = makeLabel(this, "Label8");
+    Label8 = makeLabel(this, QStringLiteral("Label8"), Qt::AlignVCenter, true);
     for (int i = 0; i < 5; ++i)
         Command2[i] = makeButton(this, QStringLiteral("Command2_%1").arg(i));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Label9 = makeLabel(this, "Label9");
+    Label9 = makeLabel(this, QStringLiteral("Label9"), Qt::AlignVCenter, true);
     Label9->setWordWrap(true);
     Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Command3 = makeButton(this, QStringLiteral("Command3"));

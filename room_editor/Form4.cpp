@@ -105,8 +105,8 @@ void Form4::Command1_Click() {
     if (!native.isEmpty()) {
         const QString name = selectedFile();
         RoomFileContents room = ReadRoomFileNative(m, native);
-        // Twelve fields: version, the six room fields and the five reserved ones.
-        if (room.fieldsRead >= 12) {
+        // The participants are taken only from a file that holds the whole head.
+        if (room.fieldsRead >= kRoomHeadFields) {
             editor.setDataFileName(name);
             editor.setParticipants(room.participants);
         }

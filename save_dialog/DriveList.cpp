@@ -12,12 +12,19 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
 }
 
 QStringList DriveList::volumeRoots() {
+    QStringList mounted;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            mounted << volume.rootPath();
+    return rootList(mounted);
+}
+
+QStringList DriveList::rootList(const QStringList& mountedRoots) {
     QStringList roots{QStringLiteral("/")};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        // Containers bind-mount single files (such as /etc/hosts); only directories can be saved into.
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
-            roots << volume.rootPath();
-    }
+    // Containers bind-mount single files (such as /etc/hosts); only directories can be saved into.
+    for (const QString& root : mountedRoots)
+        if (QFileInfo(root).isDir())
+            roots << root;
     roots.sort();
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     return roots;

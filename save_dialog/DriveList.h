@@ -12,6 +12,8 @@ public:
 
     /** Root paths of the valid, ready volumes that are directories; sorted, each once, "/" among them. */
     static QStringList volumeRoots();
+    /** The list volumeRoots() makes of these mounted roots: "/" and the directories, sorted, each once. */
+    static QStringList rootList(const QStringList& mountedRoots);
     /** The root of the volume that holds path; empty when there is none (a missing path). */
     static QString driveOf(const QString& path);
 

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <limits>
 
 namespace parlevo {
 
@@ -27,21 +26,6 @@ const QString kHintCommand2 =
 const QString kHintCommand3 = QStringLiteral("ファイル名テンプレートをファイル名に反映させます。");
 const QString kHintCommand4 =
     QStringLiteral("ファイルは保存せずに、テンプレートとファイルパスの設定だけ適用します。");
-
-QLineEdit* makeLine(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(std::numeric_limits<int>::max()); // no silent cut of a long name or template
-    return e;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
-}
 
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -62,14 +46,14 @@ void Form2::buildControls() {
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Dir1 = new DirectoryList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    Text1 = makeLine(this, "Text1");
+    Text1 = makeLine(this, QStringLiteral("Text1"));
     Command2 = makeButton(this, QStringLiteral("Command2"));
     Command1 = makeButton(this, QStringLiteral("Command1"));
     Command4 = makeButton(this, QStringLiteral("Command4"));
-    Label1 = makeLabel(this, "Label1");
+    Label1 = makeLabel(this, QStringLiteral("Label1"), Qt::AlignTop, false);
     Command3 = makeButton(this, QStringLiteral("Command3"));
-    Text2 = makeLine(this, "Text2");
-    Label2 = makeLabel(this, "Label2");
+    Text2 = makeLine(this, QStringLiteral("Text2"));
+    Label2 = makeLabel(this, QStringLiteral("Label2"), Qt::AlignTop, false);
     Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label2->setLineWidth(1);
     Label2->setWordWrap(true);

@@ -5,6 +5,9 @@
 
 namespace parlevo {
 
+/** The fields before the participants: the version, the six room fields, the five reserved ones. */
+constexpr int kRoomHeadFields = 12;
+
 struct Participant {
     QString name;
     QString tag;

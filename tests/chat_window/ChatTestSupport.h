@@ -5,7 +5,10 @@
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/doubles/ScriptedRandom.h"
+#include "tests/support/DialogsSettled.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TempAppDir.h"
+#include "tests/support/Typing.h"
 #include "toolkit/widgets/LogView.h"
 
 #include <QAction>
@@ -22,29 +25,11 @@
 #include <memory>
 #include <ostream>
 
-/** Lets GoogleTest print texts readably. */
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace parlevo::test {
 
 inline const QString NL = QStringLiteral("\r\n");
 /** The sample header on Friday 3 January 2025. */
 inline const QString kSampleHeader = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】");
-
-/**
- * Types text into a widget key by key: ASCII through QTest::keyClicks, any other character as
- * a key press carrying that character (keyClicks itself can only send Latin-1).
- */
-inline void typeKeys(QWidget* widget, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClicks(widget, QString(c));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 /** A room data file's bytes: the six fields, the participants (name, tag), the end mark. */
 inline QByteArray roomFile(const QStringList& fields, const QList<QStringList>& participants) {
@@ -78,6 +63,8 @@ struct ChatTest : ::testing::Test {
      */
     bool keepJournal = false;
 
+    void TearDown() override { expectDialogsSettled(dialogs); }
+
     Form1& open(bool show = true) {
         form.reset();
         if (!keepJournal)
@@ -108,12 +95,23 @@ struct ChatTest : ::testing::Test {
     void clickButton(const QString& key) const { QTest::mouseClick(button(key), Qt::LeftButton); }
 
     QString log() const { return text1()->text(); }
-    int selected() const { return form->ListIndex(); }
+    /** The selected index of List1, -1 for none. */
+    int selected() const {
+        const QList<QListWidgetItem*> items = list1()->selectedItems();
+        return items.isEmpty() ? -1 : list1()->row(items.first());
+    }
     void select(int index) const { form->selectParticipant(index); }
     /** Types the words into the input line and presses Enter. */
     void post(const QString& words) const {
-        typeKeys(text2(), words);
+        typeText(text2(), words);
         QTest::keyClick(text2(), Qt::Key_Return);
+    }
+    /** A double click on a row of List1 as the window system delivers it: click, then double click. */
+    void doubleClick(int row) const {
+        QListWidget* l = list1();
+        const QPoint at = l->visualItemRect(l->item(row)).center();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
     }
     void ctrlZ(QWidget* target, Qt::KeyboardModifiers extra = {}) const {
         QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier | extra);

@@ -45,9 +45,8 @@ TEST_F(Journal, ReplayAfterEveryKindOfChangeGivesTheViewsText) {
          [](Journal& t) {
              t.action(QStringLiteral("menu_footer"))->trigger();
              t.action(QStringLiteral("menu_hr"))->trigger();
-             t.select(1);
-             t.form->List1_DblClick();
-             t.form->menu_undo_Click();
+             t.doubleClick(1);
+             t.action(QStringLiteral("menu_undo"))->trigger();
          }},
         {"hand edits in the middle",
          [](Journal& t) {

@@ -174,7 +174,7 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOfTheChatWindow) {
     auto* send = w<QPushButton>(QStringLiteral("Command1"));
     const QString start = log();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        typeKeys(text2(), QStringLiteral("hi"));
+        typeText(text2(), QStringLiteral("hi"));
         send->setFocus();
         QTest::keyClick(send, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         EXPECT_EQ(text2()->text(), "");

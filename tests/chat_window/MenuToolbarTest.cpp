@@ -94,14 +94,18 @@ TEST_F(Commands, DispatchNeedsTheExactKey) {
     open();
     const QString start = log();
     const double size = text1()->fontSize();
-    for (const char* key : {"HLINE", "Hline", "hline ", "", "menu_hr", "fontBig", "atage2", "logOpen"})
-        form->Toolbar1_ButtonClick(QString::fromLatin1(key));
+    // Buttons whose keys are near misses, added to the real toolbar and pressed.
+    for (const char* key : {"HLINE", "Hline", "hline ", "", "menu_hr", "fontBig", "atage2", "logOpen"}) {
+        QAction* odd = toolbar()->addAction(QStringLiteral("odd"));
+        odd->setObjectName(QString::fromLatin1(key));
+        QTest::mouseClick(toolbar()->widgetForAction(odd), Qt::LeftButton);
+    }
     EXPECT_EQ(log(), start);
     EXPECT_EQ(text1()->fontSize(), size);
     EXPECT_EQ(state().AutoTageMode, 0);
     EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    form->Toolbar1_ButtonClick(QStringLiteral("hline"));
+    clickButton(QStringLiteral("hline"));
     EXPECT_EQ(log(), start + QString(10, QChar(0x2500)) + NL);
 }
 

@@ -25,7 +25,8 @@ TEST_P(OversizedFiles, StartUpGoesOnAndSaysWhatTheOtherFilesWouldSay) {
     QDir().mkpath(QFileInfo(path).path());
     dir.write(relative, QByteArray("x"));
     ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), k64GB), 0);
-    dialogs.answer(Answer::Yes);
+    if (GetParam().roomQuestion)
+        dialogs.answer(Answer::Yes); // the sample room
     open();
     QStringList expected;
     if (GetParam().roomQuestion)

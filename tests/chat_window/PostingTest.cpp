@@ -13,7 +13,7 @@ const QString kHelloLine = QStringLiteral("大翔 > こんにちは(01/03 金 09
 TEST_F(Posting, EnterAppendsTheExpandedCommentAndEmptiesTheInput) {
     open();
     ASSERT_EQ(log(), kHeaderLog);
-    typeKeys(text2(), QStringLiteral("こんにちは"));
+    typeText(text2(), QStringLiteral("こんにちは"));
     EXPECT_EQ(text2()->text(), "こんにちは");
     QTest::keyClick(text2(), Qt::Key_Return);
     EXPECT_EQ(log(), kHeaderLog + kHelloLine + NL);
@@ -25,7 +25,7 @@ TEST_F(Posting, EnterAppendsTheExpandedCommentAndEmptiesTheInput) {
 
 TEST_F(Posting, SendButtonPostsLikeEnter) {
     open();
-    typeKeys(text2(), QStringLiteral("やあ"));
+    typeText(text2(), QStringLiteral("やあ"));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
     EXPECT_EQ(log(), kHeaderLog + QStringLiteral("大翔 > やあ(01/03 金 09:05:07)") + NL);
 }
@@ -148,7 +148,7 @@ TEST_F(Posting, CtrlWithShiftOrAltDoesNothing) {
 
 TEST_F(Posting, TheInputLineHasNoUndoOfItsOwn) {
     open();
-    typeKeys(text2(), QStringLiteral("abc"));
+    typeText(text2(), QStringLiteral("abc"));
     ctrlZ(text2());
     EXPECT_EQ(text2()->text(), "abc");
     ctrlZ(text2(), Qt::ShiftModifier);
@@ -193,7 +193,7 @@ TEST_F(Posting, APostIntoAnEmptyLogCannotBeUndone) {
 
 TEST_F(Posting, UndoKeepsTheSpeakerThatAutoTargetChose) {
     open();
-    form->menu_autotage_Click(); // in order
+    action(QStringLiteral("menu_autotage"))->trigger(); // in order
     post(QStringLiteral("一"));
     EXPECT_EQ(selected(), 1);
     ctrlZ(text2());
@@ -204,7 +204,7 @@ TEST_F(Posting, UndoKeepsTheSpeakerThatAutoTargetChose) {
 TEST_F(Posting, FooterAndRuleLine) {
     open();
     state().Room.LineTemplate = QStringLiteral("--%T%N%H--");
-    typeKeys(text2(), QStringLiteral("途中"));
+    typeText(text2(), QStringLiteral("途中"));
     action(QStringLiteral("menu_footer"))->trigger();
     EXPECT_EQ(log(), kHeaderLog + QStringLiteral("作成日: 2025年01月03日 09時05分") + NL);
     EXPECT_EQ(text2()->text(), "途中") << "the input line is not touched";
@@ -226,14 +226,7 @@ TEST_F(Posting, DoubleClickAppendsTheTag) {
                      {QStringLiteral("B"), QString()},
                      {QStringLiteral("C"), QStringLiteral(">>>")},
                      {QStringLiteral("D"), QStringLiteral("---")}});
-    // A double click as the window system delivers it: press, release, then the double click.
-    auto dblClick = [this](int row) {
-        QListWidget* l = list1();
-        const QPoint at = l->visualItemRect(l->item(row)).center();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
-    };
-    dblClick(0);
+    doubleClick(0);
     EXPECT_EQ(selected(), 0);
     EXPECT_EQ(log(), kHeaderLog + "<b>");
     ctrlZ(text2());
@@ -242,7 +235,7 @@ TEST_F(Posting, DoubleClickAppendsTheTag) {
     // The direct and the ignore tag append nothing and leave the undo as it was.
     const UndoLogText undo = state().UndoLog;
     for (int row : {2, 3}) {
-        dblClick(row);
+        doubleClick(row);
         EXPECT_EQ(selected(), row);
         EXPECT_EQ(log(), kHeaderLog);
         EXPECT_EQ(state().UndoLog.keep, undo.keep) << row;
@@ -252,9 +245,8 @@ TEST_F(Posting, DoubleClickAppendsTheTag) {
 
 TEST_F(Posting, DoubleClickWithAnEmptyTagStillSetsTheUndo) {
     open();
-    typeKeys(text2(), QStringLiteral("abc"));
-    select(1);
-    form->List1_DblClick();
+    typeText(text2(), QStringLiteral("abc"));
+    doubleClick(1);
     EXPECT_EQ(log(), kHeaderLog);
     ctrlZ(text2());
     EXPECT_EQ(log(), kHeaderLog);
@@ -266,7 +258,9 @@ TEST_F(Posting, DoubleClickWithAnEmptyTagStillSetsTheUndo) {
 TEST_F(Posting, DoubleClickWithNobodySelectedDoesNothing) {
     open();
     select(-1);
-    form->List1_DblClick();
+    // The list reports a double click on an item that is not selected (as after a Ctrl+click
+    // took the selection away): the tag is appended only for the selected participant.
+    emit list1()->itemDoubleClicked(list1()->item(0));
     EXPECT_EQ(log(), kHeaderLog);
     EXPECT_TRUE(state().UndoLog.isEmpty());
 }

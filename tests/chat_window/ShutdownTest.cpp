@@ -42,8 +42,8 @@ TEST_F(Shutdown, AnEmptyLogIsWrittenAsOneLineBreakAndALoneCrStays) {
 
 TEST_F(Shutdown, TheModeIsStored) {
     open();
-    form->menu_autotage_Click();
-    form->menu_autotage_Click();
+    action(QStringLiteral("menu_autotage"))->trigger();
+    action(QStringLiteral("menu_autotage"))->trigger();
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(dir.read("init.ini").startsWith("\"2.0\",\"sample.dat\",2,9,"));
 }
@@ -52,7 +52,7 @@ TEST_F(Shutdown, AfterADeletionNoKeepsTheLogDeleted) {
     dir.write(todayLogPath(), toCp932(QStringLiteral("古い")));
     open();
     dialogs.answer(Answer::Yes); // delete
-    form->menu_deletelog_Click();
+    action(QStringLiteral("menu_deletelog"))->trigger();
     ASSERT_TRUE(state().LogDeleted);
     ASSERT_FALSE(dir.exists(todayLogPath()));
     dialogs.clear();
@@ -70,7 +70,7 @@ TEST_F(Shutdown, AfterADeletionYesWritesTheLogAgain) {
     post(QStringLiteral("消す前"));
     dir.write(todayLogPath(), "x");
     dialogs.answer(Answer::Yes);
-    form->menu_deletelog_Click();
+    action(QStringLiteral("menu_deletelog"))->trigger();
     dialogs.clear();
     dialogs.pick(0); // はい
     const QString text = log();
@@ -141,11 +141,12 @@ TEST_F(Shutdown, ARefusedLogAnsweredNoOrCancelKeepsTheWindowOpen) {
 TEST_F(Shutdown, ACancelledCloseAsksAgainButNotAboutTheDeletion) {
     open();
     dialogs.answer(Answer::Yes);
-    form->menu_deletelog_Click(); // nothing to delete yet: not found, LogDeleted stays false
+    action(QStringLiteral("menu_deletelog"))
+        ->trigger(); // nothing to delete yet: not found, LogDeleted stays false
     ASSERT_FALSE(state().LogDeleted);
     dir.write(todayLogPath(), "x");
     dialogs.answer(Answer::Yes);
-    form->menu_deletelog_Click();
+    action(QStringLiteral("menu_deletelog"))->trigger();
     ASSERT_TRUE(state().LogDeleted);
     dialogs.clear();
     {

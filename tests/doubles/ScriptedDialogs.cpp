@@ -28,8 +28,10 @@ int ScriptedDialogs::choose(const QString& prompt, const QStringList& captions, 
 
 QString ScriptedDialogs::input(const QString& prompt, const QString& defaultText) {
     shown.append({Shown::Input, prompt, Buttons::Ok, defaultText, {}});
-    if (inputs.empty())
+    if (inputs.empty()) {
+        ++unexpected;
         return {};
+    }
     QString text = inputs.front();
     inputs.pop_front();
     return text;

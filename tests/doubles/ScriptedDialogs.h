@@ -10,8 +10,8 @@ namespace parlevo {
 /**
  * A Dialogs for tests: records every box shown and answers from queues.
  * A box with only OK is answered OK without using the queue. A question with an empty
- * queue is answered Cancel (No for Yes-No, closed for a choice) and counted in unexpected;
- * an input box with an empty queue answers as Cancel does (the empty text).
+ * queue is answered Cancel (No for Yes-No, closed for a choice, the empty text for an input
+ * box) and counted in unexpected.
  */
 class ScriptedDialogs : public Dialogs {
 public:

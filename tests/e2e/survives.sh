@@ -33,14 +33,9 @@ mkdir "$work/app"
 cp "$exe" "$work/app/parlevo"
 app="$work/app"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+# A server of our own on a free display.
+. "$(dirname "$0")/xserver.sh"
+start_xvfb || fail "Xvfb did not start"
 
 # start <log name>: runs the program in the background; its pid in $last_pid.
 start() {

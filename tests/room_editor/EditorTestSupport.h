@@ -5,7 +5,9 @@
 #include "room_editor/Form4.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TempAppDir.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,10 +23,6 @@
 #include <memory>
 #include <ostream>
 
-/** Lets GoogleTest print texts readably. */
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 namespace parlevo {
 inline void PrintTo(const Participant& p, std::ostream* os) {
     *os << '{' << '"' << p.name.toStdString() << "\", \"" << p.tag.toStdString() << "\"}";
@@ -32,22 +30,6 @@ inline void PrintTo(const Participant& p, std::ostream* os) {
 } // namespace parlevo
 
 namespace parlevo::test {
-
-/**
- * Types text into a widget as a person would: ASCII by key presses, anything else as the
- * commit of an input method (how Japanese text arrives).
- */
-inline void typeText(QWidget* widget, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(widget, &commit);
-        }
-    }
-}
 
 /** Records what the editor does to the chat window. */
 class RecordingChat : public ChatWindowAccess {

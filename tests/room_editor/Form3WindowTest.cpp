@@ -225,8 +225,7 @@ TEST_F(EditorTest, CancelAndTheCloseBoxKeepEverything) {
         text(2)->setText(u"変更"_s);
         text(1)->setText(u"other.dat"_s);
         clickEntry(0);
-        dialogs.answer(Answer::Yes);
-        click("Command2_2");
+        click("Command2_2"); // the delete asks nothing
         if (closeBox)
             editor->close();
         else
@@ -238,6 +237,7 @@ TEST_F(EditorTest, CancelAndTheCloseBoxKeepEverything) {
         EXPECT_EQ(state.DataFileName, u"sample.dat"_s);
         EXPECT_EQ(chat.calls, 0);
         EXPECT_TRUE(QDir(state.DataDir).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(dialogs.shown.isEmpty());
     }
 }
 

@@ -17,7 +17,10 @@ struct StoredNameSave : EditorTest {
         EditorTest::SetUp();
         forgetRememberedFiles();
     }
-    void TearDown() override { forgetRememberedFiles(); }
+    void TearDown() override {
+        forgetRememberedFiles();
+        EditorTest::TearDown();
+    }
     void retype(QLineEdit* e, const QString& s) {
         e->setFocus();
         e->selectAll();

@@ -6,6 +6,7 @@
 #include "save_dialog/SaveCopy.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TempAppDir.h"
 
 #include <QDir>
@@ -16,11 +17,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-/** Readable failures: gtest shows a QString as its text. */
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace parlevo::test {
 

@@ -154,13 +154,20 @@ TEST_F(Window, HintsFollowThePointer) {
     EXPECT_FALSE(closed());
 }
 
-TEST_F(Window, DriveListShowsEachVolumeRootOnce) {
+TEST_F(Window, DriveListShowsEachDirectoryRootOnceInOrder) {
+    dir.write("b/keep", "");
+    dir.write("a/keep", "");
+    dir.write("file", "");
+    const QString a = dir.file("a"), b = dir.file("b");
+    // As mounted: out of order, twice, a bind-mounted file, a volume gone, "/" itself.
+    EXPECT_EQ(DriveList::rootList({b, dir.file("file"), a, b, dir.file("gone"), "/"}),
+              (QStringList{"/", a, b}));
+    EXPECT_EQ(DriveList::rootList({}), QStringList{"/"});
+}
+
+TEST_F(Window, DriveListShowsTheMountedVolumes) {
     const QStringList roots = DriveList::volumeRoots();
     EXPECT_TRUE(roots.contains("/"));
-    QStringList sorted = roots;
-    sorted.sort();
-    sorted.removeDuplicates();
-    EXPECT_EQ(roots, sorted);
     for (const QString& root : roots)
         EXPECT_TRUE(QFileInfo(root).isDir()) << root.toStdString();
     EXPECT_EQ(DriveList::driveOf(QStringLiteral("/")), "/");

@@ -21,7 +21,10 @@ struct LogOverwrite : StorageFixture {
         StorageFixture::SetUp();
         forgetRememberedFiles();
     }
-    void TearDown() override { forgetRememberedFiles(); }
+    void TearDown() override {
+        forgetRememberedFiles();
+        StorageFixture::TearDown();
+    }
     /** Another program puts a new file at path (a new inode, as an editor's save gives). */
     void replaceBehindOurBack(const QString& relative, const QByteArray& bytes) {
         dir.write(relative + u".new"_s, bytes);

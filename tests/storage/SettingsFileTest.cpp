@@ -138,13 +138,15 @@ TEST_F(Settings, WriteFailureKeepsTheOldFileAndIsReported) {
     EXPECT_EQ(WriteSettings(state, 12), 76);
 }
 
-TEST_F(Settings, ParseMatchesTheFileReader) {
+TEST_F(Settings, ParseAndTheFileReaderGiveTheSixFields) {
     const QByteArray bytes = toCp932(QStringLiteral("\"2.0\",\"部屋.dat\",1,11.5,\"/保存/\",\"%Y.TXT\"\r\n"));
-    dir.write(QStringLiteral("init.ini"), bytes);
-    ReadSettings(state);
+    const QStringList fields{"2.0", "部屋.dat", "1", "11.5", "/保存/", "%Y.TXT"};
     AppState parsed;
     ParseSettings(parsed, bytes);
-    EXPECT_EQ(settingsOf(parsed), settingsOf(state));
+    EXPECT_EQ(settingsOf(parsed), fields);
+    dir.write(QStringLiteral("init.ini"), bytes);
+    ReadSettings(state);
+    EXPECT_EQ(settingsOf(state), fields);
     EXPECT_EQ(SettingsBytes(state, 11.5), bytes);
 }
 

@@ -2,6 +2,7 @@
 #include "core/Module1.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/ScriptedDialogs.h"
+#include "tests/support/DialogsSettled.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ struct EngineTest : ::testing::Test {
     ScriptedDialogs dialogs;
     FixedClock clock;
     Module1 m{state, dialogs, clock};
+
+    void TearDown() override { expectDialogsSettled(dialogs); }
 };
 
 } // namespace parlevo::test

@@ -1,6 +1,7 @@
 // Random edits on the real log view over texts full of odd line ends: the kept text always equals
 // a model, and the widget shows one block separator per line end of the model.
 // PARLEVO_PROPERTY_STEPS=50000 runs a long session; the test command runs a short one.
+#include "tests/support/QtPrinting.h"
 #include "toolkit/widgets/LogView.h"
 
 #include <QApplication>
@@ -14,18 +15,6 @@
 #include <vector>
 
 using namespace parlevo;
-
-/** Prints texts with every character outside printable ASCII as its code. */
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"';
-    for (QChar c : s) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
-            *os << char(c.unicode());
-        else
-            *os << "<" << std::hex << unsigned(c.unicode()) << std::dec << ">";
-    }
-    *os << '"';
-}
 
 namespace {
 

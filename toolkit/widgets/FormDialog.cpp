@@ -2,7 +2,11 @@
 
 #include "toolkit/widgets/TwipsGeometry.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <limits>
 
 namespace parlevo {
 
@@ -35,6 +39,34 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName) {
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
+}
+
+QLineEdit* makeLine(QWidget* parent, const QString& objectName) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setMaxLength(std::numeric_limits<int>::max());
+    return e;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& objectName, Qt::Alignment vertical, bool boxed) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(objectName);
+    if (boxed) {
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setLineWidth(1);
+    }
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | vertical);
+    return l;
+}
+
+QPlainTextEdit* makeMultiLine(QWidget* parent, const QString& objectName) {
+    auto* e = new QPlainTextEdit(parent);
+    e->setObjectName(objectName);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    e->setTabChangesFocus(true);
+    return e;
 }
 
 } // namespace parlevo

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace parlevo {
@@ -29,7 +32,15 @@ private:
     bool m_loaded = false;
 };
 
+// The dialogs' controls, made in one place so that every dialog's controls behave alike.
+
 /** A button that is never the default: Enter in a field must press nothing. */
 QPushButton* makeButton(QWidget* parent, const QString& objectName);
+/** A one-line field with no length limit: a long name or template is never cut short. */
+QLineEdit* makeLine(QWidget* parent, const QString& objectName);
+/** A label of plain text (texts such as "<HR>" stay text), aligned left; boxed, or bare. */
+QLabel* makeLabel(QWidget* parent, const QString& objectName, Qt::Alignment vertical, bool boxed);
+/** A multi-line field that wraps at its width, always shows its scroll bar and passes Tab on. */
+QPlainTextEdit* makeMultiLine(QWidget* parent, const QString& objectName);
 
 } // namespace parlevo

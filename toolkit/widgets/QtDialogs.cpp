@@ -1,5 +1,7 @@
 #include "toolkit/widgets/QtDialogs.h"
 
+#include "toolkit/core/ProgramName.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -9,7 +11,9 @@
 namespace parlevo {
 
 namespace {
-const QString kTitle = QStringLiteral("Parlevo");
+const QString& kTitle = kProgramName;
+/** Pixels: an input box wide enough for a prompt of two or three wrapped lines. */
+constexpr int kInputBoxMinWidth = 420;
 
 // The standard buttons captioned in Japanese whether or not Qt's own translation is installed.
 void captionInJapanese(QMessageBox& box) {
@@ -81,7 +85,7 @@ QString QtDialogs::input(const QString& prompt, const QString& defaultText) {
     // Some prompts are long sentences: wrap them instead of widening the box past the screen.
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setWordWrap(true);
-    box.setMinimumWidth(420);
+    box.setMinimumWidth(kInputBoxMinWidth);
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

@@ -1,0 +1,116 @@
+#include "chat_window/StartupLoad.h"
+
+#include "chat_window/ChatTexts.h"
+#include "chat_window/SpeakerWalk.h"
+#include "storage/DailyLog.h"
+#include "storage/FileAccess.h"
+#include "storage/FileErrors.h"
+#include "storage/KnownFiles.h"
+#include "storage/RoomFile.h"
+#include "storage/SettingsFile.h"
+#include "toolkit/core/AppDirectory.h"
+
+#include <cmath>
+
+namespace parlevo {
+
+using namespace chat_texts;
+
+namespace {
+
+/** The sample room has three participants. */
+constexpr int kSampleParticipants = 3;
+
+/** Sets up the sample room; the names List1 then shows. */
+QStringList MakeSample(AppState& s) {
+    MakeSampleRoom(s);
+    QStringList names;
+    for (int i = 0; i < kSampleParticipants; ++i)
+        names << s.Room.ParticipantName[static_cast<size_t>(i)];
+    return names;
+}
+
+} // namespace
+
+StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk) {
+    forgetRememberedFiles(); // this run has read and written nothing yet
+    StartupFound found;
+    AppState& s = m.state;
+    RoomData& r = s.Room;
+    SetConstants(s);
+    s.AppDir = withTrailingSlash(services.applicationDirectory);
+    s.LogDir = s.AppDir + QStringLiteral("log/");
+    s.DataDir = s.AppDir + QStringLiteral("data/");
+    services.random.seed(static_cast<std::uint64_t>(services.clock.now().toMSecsSinceEpoch()));
+
+    ReadSettings(s);
+    s.AutoTageMode = restoredAutoTageMode(s.AutoTageMode);
+    bool isNumber = false;
+    const double size = s.LogFontSize.trimmed().toDouble(&isNumber);
+    if (isNumber && std::isfinite(size))
+        found.fontSize = size;
+
+    m.DecodeQuotes(s.DataFileName);
+    const RoomFileContents room = ReadRoomFile(m, s.DataFileName);
+    const QString samplePresent = QString::number(kSampleParticipants);
+    if (room.error == FileError::PathNotFound) {
+        makeDirectory(s.DataDir);
+        found.participantNames = MakeSample(s);
+        found.present = samplePresent;
+    } else if (room.error == FileError::FileNotFound) {
+        s.DataFileName = QStringLiteral("sample.dat");
+        found.participantNames = MakeSample(s);
+        found.present = samplePresent;
+    } else if (room.error != 0 && room.error != FileError::InputPastEnd) {
+        if (services.dialogs.message(roomFileQuestion(room.error, s.NewLine), Buttons::YesNo) ==
+            Answer::Yes) {
+            found.participantNames = MakeSample(s);
+            found.present = samplePresent;
+        }
+    } else {
+        // Opened: the room as far as the file goes.
+        r.DataVersion = room.version;
+        r.RoomTitle = room.title;
+        r.LogExtension = room.extension;
+        r.HeaderTemplate = room.header;
+        r.FooterTemplate = room.footer;
+        r.CommentTemplate = room.comment;
+        r.LineTemplate = room.line;
+        int count = 0;
+        for (int i = 0; i < room.participants.size() && i < kMaxParticipants; ++i) {
+            const Participant& p = room.participants[i];
+            r.ParticipantName[static_cast<size_t>(i)] = p.name;
+            r.ParticipantTag[static_cast<size_t>(i)] = p.tag;
+            found.participantNames << p.name;
+            if (p.tag != kDirectTag && p.tag != kIgnoreTag)
+                ++count;
+        }
+        found.present = QString::number(count);
+    }
+
+    m.GetDateParts();
+    s.LogDate = s.DateYear + s.DateMonth + s.DateDay;
+    s.LogPath = s.LogDir + s.LogDate + QLatin1Char('.') + r.LogExtension;
+
+    // In random mode a random participant who may post, else the first whatever its tag.
+    const int count = static_cast<int>(found.participantNames.size());
+    if (s.AutoTageMode == 2) {
+        QStringList tags;
+        for (int i = 0; i < count; ++i)
+            tags << r.ParticipantTag[static_cast<size_t>(i)];
+        found.firstSpeaker = walk.move(0, count, -1, tags);
+    } else if (count > 0) {
+        found.firstSpeaker = 0;
+    }
+
+    for (QString* field : {&r.RoomTitle, &r.LogExtension, &r.HeaderTemplate, &r.FooterTemplate,
+                           &r.CommentTemplate, &r.LineTemplate})
+        m.DecodeQuotes(*field);
+
+    found.logText = LoadTodayLog(m);
+    s.LogDeleted = false;
+    s.ScrollPending = true;
+    return found;
+}
+
+} // namespace parlevo

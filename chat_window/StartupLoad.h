@@ -1,0 +1,34 @@
+#pragma once
+#include "chat_window/AppServices.h"
+#include "core/Module1.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace parlevo {
+
+class SpeakerWalk;
+
+/** What the start-up found, for the chat window to show. */
+struct StartupFound {
+    /** The stored font size when it is a number. */
+    std::optional<double> fontSize;
+    /** List1's items: the room's participants, in slot order. */
+    QStringList participantNames;
+    /** The first speaker, -1 for none. */
+    int firstSpeaker = -1;
+    /** The number of participants present; empty when no room was set up. */
+    QString present;
+    /** The log view's first text: today's log, or the expanded header. */
+    QString logText;
+};
+
+/**
+ * The start-up's work on the state: constants, paths, the seeding of the generator, the
+ * settings, the room (or the sample room, or none after the question), today's date and log
+ * path, the first speaker and today's log. Questions go through services.dialogs; the state
+ * (m.state) holds everything that outlives it.
+ */
+StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk);
+
+} // namespace parlevo
