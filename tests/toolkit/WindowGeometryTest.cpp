@@ -64,7 +64,7 @@ TEST(WindowGeometry, ThePaneStateLivesBesideThePlaceAndOnlyKnownValuesAreWritten
     const QString file = windowGeometryFile(dir.path());
     EXPECT_EQ(readPaneState(file), PaneState{}) << "no file: nothing known";
     ASSERT_TRUE(writeWindowGeometry(file, SavedGeometry{QRect(10, 20, 640, 480), false}));
-    const QByteArray splitter("\x00\xff\x01binary", 10);
+    const QByteArray splitter = QByteArray::fromHex("00ff0162696e617279"); // NUL, 0xff, 0x01, "binary"
     ASSERT_TRUE(writePaneState(file, PaneState{splitter, false, std::nullopt}));
     EXPECT_EQ(readPaneState(file), (PaneState{splitter, false, std::nullopt}));
     SavedGeometry g;
