@@ -10,10 +10,12 @@
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/doubles/ScriptedRandom.h"
+#include "toolkit/widgets/LogPreview.h"
 #include "toolkit/widgets/LogView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,12 +89,13 @@ struct Window {
 // before the application does.
 std::unique_ptr<Window> window;
 
+qsizetype g_windowBytes = -1;
+
 Window& windowFor(qsizetype bytes) {
-    static qsizetype current = -1;
-    if (current != bytes) {
+    if (g_windowBytes != bytes) {
         window.reset();
         window = std::make_unique<Window>(bytes);
-        current = bytes;
+        g_windowBytes = bytes;
     }
     return *window;
 }
@@ -171,6 +174,81 @@ void BM_Undo(benchmark::State& state) {
     report(state, w, samples);
 }
 
+/** A 10 MB HTML log (in CP932) of an HTML room's posts. */
+QString htmlLog() {
+    const QString post = QStringLiteral(
+        "<b>大翔</b>: ベンチマークの発言です。今日もよろしくお願いします(01/03 金 09:05:07)<br>\r\n");
+    QString text = QStringLiteral("<h1>チャット 初心者 ルーム - 2025/01/03(金)</h1>\r\n");
+    const qsizetype postBytes = toCp932(post).size();
+    for (qsizetype bytes = toCp932(text).size(); bytes < 10 * 1024 * 1024; bytes += postBytes)
+        text += post;
+    return text;
+}
+
+double g_hiddenMedian = 0;
+
+/**
+ * Posts into a 10 MB HTML log through the window with the preview hidden (0) and shown (1);
+ * the shown run also reports the first rendering: how long the command that shows the preview
+ * holds the window, when the rendering is shown, and the longest pass of the event loop until
+ * then and while the engine lays it out afterwards.
+ */
+void BM_PostHtml10MB(benchmark::State& state) {
+    const bool shown = state.range(0) == 1;
+    g_windowBytes = -1;
+    window.reset();
+    window = std::make_unique<Window>(0);
+    Window& w = *window;
+    w.form->state().Room.CommentTemplate = QStringLiteral("<b>%C</b>%V: %Q<br>");
+    w.form->setLogText(htmlLog());
+    QApplication::processEvents();
+    auto* preview = w.form->findChild<LogPreview*>(QStringLiteral("LogPreview"));
+    if (shown) {
+        QElapsedTimer t;
+        t.start();
+        w.form->findChild<QAction*>(QStringLiteral("menu_preview"))->trigger();
+        state.counters["show_call_ms"] = double(t.nsecsElapsed()) / 1e6;
+        double longest = 0;
+        while (preview->isRendering()) {
+            QElapsedTimer slice;
+            slice.start();
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            longest = std::max(longest, double(slice.nsecsElapsed()) / 1e6);
+        }
+        state.counters["rendered_after_ms"] = double(t.nsecsElapsed()) / 1e6;
+        state.counters["longest_slice_rendering_ms"] = longest;
+        QElapsedTimer after;
+        after.start();
+        longest = 0;
+        while (after.elapsed() < 8000) {
+            QElapsedTimer slice;
+            slice.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, double(slice.nsecsElapsed()) / 1e6);
+        }
+        state.counters["longest_slice_laying_out_ms"] = longest;
+    }
+    if (preview->isVisible() != shown)
+        state.SkipWithError("the preview is not as asked");
+    const qsizetype size = w.text1->length();
+    std::vector<Sample> samples;
+    for (auto _ : state) {
+        w.text2->setText(kWords);
+        samples.push_back(timed([&] { w.send->click(); }));
+        state.SetIterationTime(samples.back().wall);
+        w.undo->trigger();
+        QApplication::processEvents();
+    }
+    if (w.text1->length() != size)
+        state.SkipWithError("the undo did not restore the log");
+    report(state, w, samples);
+    if (!shown)
+        g_hiddenMedian = state.counters["median_us"];
+    else if (g_hiddenMedian > 0)
+        state.counters["x_hidden"] = state.counters["median_us"] / g_hiddenMedian;
+    window.reset();
+}
+
 // Sizes in KiB: 10 KB, 1 MB, 10 MB, 30 MB. Post and undo of a size run together, so each
 // window is built once.
 void registerAll() {
@@ -187,6 +265,12 @@ void registerAll() {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    for (long previewShown : {0L, 1L})
+        benchmark::RegisterBenchmark("BM_PostHtml10MB", BM_PostHtml10MB)
+            ->Arg(previewShown)
+            ->UseManualTime()
+            ->Iterations(std::min(iterations, 200))
+            ->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace

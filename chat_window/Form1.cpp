@@ -5,6 +5,7 @@
 #include "toolkit/core/Twips.h"
 #include "toolkit/widgets/ButtonEnter.h"
 #include "toolkit/widgets/FieldContextMenu.h"
+#include "toolkit/widgets/LogPreview.h"
 #include "toolkit/widgets/LogView.h"
 #include "toolkit/widgets/WindowGeometry.h"
 
@@ -36,6 +37,10 @@ Form1::Form1(AppServices& s, QWidget* parent)
     buildToolbar();
     buildMenu();
     Form_Load();
+    orderLogPaneFocus();
+    m_pane = readPaneState(windowGeometryFile(services.applicationDirectory));
+    preview->setBaseDirectory(m_state.LogDir);
+    showPreviewForRoom();
     // The inner size as designed; the first layout follows when the window is shown.
     resize(twipsToPixels(6270, logicalDpiX()),
            twipsToPixels(4110, logicalDpiY()) + menuBar()->sizeHint().height());
@@ -62,7 +67,7 @@ void Form1::buildControls() {
     name(Label1, "Label1");
     name(Label2, "Label2");
 
-    Text1 = new LogView(inner);
+    buildLogPane();
     name(Text1, "Text1");
     Text1->setTabChangesFocus(true);
     connect(Text1, &LogView::edited, this, &Form1::Text1_Edited);
@@ -158,6 +163,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     m_closing = false;
     if (!cancelled) {
         saveWindowGeometry(this, services.applicationDirectory);
+        savePaneState();
         m_closed = true;
         event->accept();
         return;
@@ -180,6 +186,9 @@ void Form1::selectParticipant(int index) {
 void Form1::setStatusLabels(const QString& label1, const QString& label2) {
     Label1->setText(label1);
     Label2->setText(label2);
+    // The editor sets the labels once it has taken the saved room over: its extension may
+    // have changed between text and HTML.
+    showPreviewForRoom();
 }
 
 void Form1::setLogText(const QString& text) {

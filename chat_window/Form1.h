@@ -5,6 +5,7 @@
 #include "chat_window/WindowLayout.h"
 #include "core/Module1.h"
 #include "room_editor/ChatWindowAccess.h"
+#include "toolkit/widgets/WindowGeometry.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -16,11 +17,14 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTimer;
 class QToolBar;
 
 namespace parlevo {
 
+class FindBar;
+class LogPreview;
 class LogView;
 class RecoveryJournal;
 
@@ -38,7 +42,7 @@ public:
     AppState& state() { return m_state; }
     Module1& module() { return m; }
 
-    /** The picture slot (1 to 11) that the toolbar button with this key shows, 0 for no button. */
+    /** The picture slot (1 to 12) that the toolbar button with this key shows, 0 for no button. */
     int toolbarImageSlot(const QString& key) const;
 
     // What the room data editor changes
@@ -93,6 +97,12 @@ private:
     /** Runs the command of the toolbar button with exactly this key; other keys do nothing. */
     void Toolbar1_ButtonClick(const QString& key);
 
+    // The preview and the find bar (additions of this program's own)
+    /** Shows or hides the preview as the user asks; the choice holds for rooms of this kind. */
+    void menu_preview_Click();
+    /** Opens the find bar on the preview when it has the focus, else on the log view. */
+    void menu_find_Click();
+
     void buildControls();
     void buildMenu();
     void buildToolbar();
@@ -111,6 +121,15 @@ private:
     void Text1_Edited(qsizetype position, qsizetype removed, qsizetype added);
     void compactJournalWhenIdle();
     void journalFailed();
+    /** The log pane: the log view and the preview side by side, the find bar under them. */
+    void buildLogPane();
+    void setPreviewShown(bool shown);
+    /** Shows the preview as the user chose for rooms of this kind, else for HTML rooms only. */
+    void showPreviewForRoom();
+    bool roomLogIsHtml() const;
+    /** Puts the preview and the find bar after the toolbar in the Tab order. */
+    void orderLogPaneFocus();
+    void savePaneState();
     /** Places the six controls at a layout given in twips. */
     void showLayout(const ChatLayout& layout);
 
@@ -142,7 +161,14 @@ private:
     QToolBar* Toolbar1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
+    /** Holds Text1, the preview and the find bar at the place the layout gives Text1. */
+    QWidget* logPane = nullptr;
+    QSplitter* previewSplitter = nullptr;
     LogView* Text1 = nullptr;
+    LogPreview* preview = nullptr;
+    FindBar* findBar = nullptr;
+    /** The splitter and the user's choices, as read at start and changed since. */
+    PaneState m_pane;
     QListWidget* List1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QPushButton* Command1 = nullptr;
@@ -158,6 +184,8 @@ private:
     QAction* menu_setup = nullptr;
     QAction* menu_save = nullptr;
     QAction* menu_deletelog = nullptr;
+    QAction* menu_preview = nullptr;
+    QAction* menu_find = nullptr;
 };
 
 } // namespace parlevo

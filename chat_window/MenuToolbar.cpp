@@ -28,25 +28,31 @@ struct ToolbarButton {
     int slot;
 };
 
-// Left to right; an empty key is a separator.
+// Left to right; an empty key is a separator. The preview's button is an addition after them.
 const ToolbarButton kButtons[] = {
-    {"hline", "罫線付加", 6},
-    {"footer", "フッター付加", 7},
-    {"undo", "やり直し", 9},
+    {"hline", "罫線付加", toolbar_slot::kRuleLine},
+    {"footer", "フッター付加", toolbar_slot::kFooter},
+    {"undo", "やり直し", toolbar_slot::kUndo},
     {"", "", 0},
-    {"fontbig", "フォント大きく", 1},
-    {"fontsmall", "フォント小さく", 2},
-    {"atage", "オートターゲット", 3},
-    {"randomchange", "ランダム変更", 10},
+    {"fontbig", "フォント大きく", toolbar_slot::kFontBig},
+    {"fontsmall", "フォント小さく", toolbar_slot::kFontSmall},
+    {"atage", "オートターゲット", toolbar_slot::kAutoTageOff},
+    {"randomchange", "ランダム変更", toolbar_slot::kRandom},
     {"", "", 0},
-    {"logopen", "ログファイルを開く", 11},
-    {"setup", "データ編集", 8},
+    {"logopen", "ログファイルを開く", toolbar_slot::kLogFolder},
+    {"setup", "データ編集", toolbar_slot::kSetup},
+    {"", "", 0},
+    {"preview", "プレビュー", toolbar_slot::kPreview},
 };
+
+/** The log view's font size stays within these points. */
+constexpr double kMinFontSize = 5;
+constexpr double kMaxFontSize = 20;
 
 /**
  * The menu's keys. None is a key the input line, the list or the log view already uses
  * (Enter, Up, Down, Tab, the editing keys, Ctrl+Shift+Z, which must stay inert), nor one an
- * input method takes.
+ * input method takes. F3 and Shift+F3 belong to the find bar while it is open.
  */
 QList<QKeySequence> keysOf(const char* name) {
     using K = QKeySequence;
@@ -65,6 +71,8 @@ QList<QKeySequence> keysOf(const char* name) {
         {"menu_setup", {K(Qt::CTRL | Qt::Key_D)}},
         {"menu_save", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
         {"menu_deletelog", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)}},
+        {"menu_preview", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}},
+        {"menu_find", {K(Qt::CTRL | Qt::Key_F)}},
     };
     for (const auto& row : table)
         if (qstrcmp(row.name, name) == 0)
@@ -103,6 +111,10 @@ void Form1::buildMenu() {
     separator("dummy5");
     menu_deletelog =
         item("menu_deletelog", QStringLiteral("ログファイル削除"), [this] { menu_deletelog_Click(); });
+    separator("dummy6");
+    menu_preview = item("menu_preview", QStringLiteral("プレビュー"), [this] { menu_preview_Click(); });
+    menu_preview->setCheckable(true);
+    menu_find = item("menu_find", QStringLiteral("検索"), [this] { menu_find_Click(); });
 
     // Ctrl+Z is shown in the menu, but it keeps meaning what it meant: undo in the input line
     // and the list (their own key handlers), nothing in the log view or on a button.
@@ -132,6 +144,7 @@ void Form1::buildToolbar() {
         a->setObjectName(QLatin1String(b.key));
         a->setToolTip(QString::fromUtf8(b.tooltip));
         setButtonImage(a->objectName(), b.slot);
+        a->setCheckable(a->objectName() == QLatin1String("preview"));
         // Tab reaches the buttons after the send button; Space and Enter press them.
         Toolbar1->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     }
@@ -158,24 +171,28 @@ int Form1::toolbarImageSlot(const QString& key) const {
 }
 
 void Form1::Toolbar1_ButtonClick(const QString& key) {
-    if (key == QLatin1String("hline"))
-        menu_hr_Click();
-    else if (key == QLatin1String("footer"))
-        menu_footer_Click();
-    else if (key == QLatin1String("undo"))
-        menu_undo_Click();
-    else if (key == QLatin1String("fontbig"))
-        menu_font_Click(0);
-    else if (key == QLatin1String("fontsmall"))
-        menu_font_Click(1);
-    else if (key == QLatin1String("atage"))
-        menu_autotage_Click();
-    else if (key == QLatin1String("randomchange"))
-        menu_random_Click();
-    else if (key == QLatin1String("logopen"))
-        menu_logopen_Click();
-    else if (key == QLatin1String("setup"))
-        menu_setup_Click();
+    // Each key runs the command of its menu item; the key is compared exactly.
+    static const struct {
+        QLatin1StringView key;
+        void (*run)(Form1&);
+    } commands[] = {
+        {QLatin1StringView("hline"), [](Form1& f) { f.menu_hr_Click(); }},
+        {QLatin1StringView("footer"), [](Form1& f) { f.menu_footer_Click(); }},
+        {QLatin1StringView("undo"), [](Form1& f) { f.menu_undo_Click(); }},
+        {QLatin1StringView("fontbig"), [](Form1& f) { f.menu_font_Click(0); }},
+        {QLatin1StringView("fontsmall"), [](Form1& f) { f.menu_font_Click(1); }},
+        {QLatin1StringView("atage"), [](Form1& f) { f.menu_autotage_Click(); }},
+        {QLatin1StringView("randomchange"), [](Form1& f) { f.menu_random_Click(); }},
+        {QLatin1StringView("logopen"), [](Form1& f) { f.menu_logopen_Click(); }},
+        {QLatin1StringView("setup"), [](Form1& f) { f.menu_setup_Click(); }},
+        {QLatin1StringView("preview"), [](Form1& f) { f.menu_preview_Click(); }},
+    };
+    for (const auto& c : commands) {
+        if (key == c.key) {
+            c.run(*this);
+            return;
+        }
+    }
 }
 
 void Form1::menu_font_Click(int index) {
@@ -183,10 +200,10 @@ void Form1::menu_font_Click(int index) {
     Text1->setFontSize(Text1->fontSize() + step);
     // The limits apply to the size the view reports after the change.
     const double size = Text1->fontSize();
-    if (size < 5)
-        Text1->setFontSize(5);
-    else if (size > 20)
-        Text1->setFontSize(20);
+    if (size < kMinFontSize)
+        Text1->setFontSize(kMinFontSize);
+    else if (size > kMaxFontSize)
+        Text1->setFontSize(kMaxFontSize);
 }
 
 void Form1::menu_logopen_Click() {

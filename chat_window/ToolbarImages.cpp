@@ -1,5 +1,5 @@
-// The eleven toolbar pictures, drawn for this program with QPainter on a 16 x 16 grid and
-// scaled as vectors, so nothing is ever a stretched bitmap.
+// The toolbar pictures (the eleven and the preview's), drawn for this program with QPainter on a 16 x 16 grid
+// and scaled as vectors, so nothing is ever a stretched bitmap.
 #include "chat_window/ToolbarImages.h"
 
 #include <QGuiApplication>
@@ -120,50 +120,50 @@ void page(QPainter& p, const Inks& k) {
 
 void draw(QPainter& p, int slot, const Inks& k) {
     switch (slot) {
-    case 1: // font bigger
+    case toolbar_slot::kFontBig:
         letterA(p, k, QRectF(0, 3, 11, 13), 11);
         plusOrMinus(p, k, true);
         break;
-    case 2: // font smaller
+    case toolbar_slot::kFontSmall:
         letterA(p, k, QRectF(0, 6, 10, 10), 7.5);
         plusOrMinus(p, k, false);
         break;
-    case 3: // auto-target off
+    case toolbar_slot::kAutoTageOff:
         target(p, k.soft);
         p.setPen(QPen(k.red, 1.75, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(2, 14), QPointF(13, 2));
         break;
-    case 4: // auto-target in order
+    case toolbar_slot::kAutoTageInOrder:
         target(p, k.green);
         p.setPen(QPen(k.blue, 1.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(10, 14), QPointF(15, 14));
         p.drawLine(QPointF(13, 12), QPointF(15, 14));
         break;
-    case 5: // auto-target random
+    case toolbar_slot::kAutoTageRandom:
         target(p, k.green);
         die(p, k, QRectF(9.5, 9.5, 6, 6), 1);
         break;
-    case 6: // rule line
+    case toolbar_slot::kRuleLine:
         p.setPen(QPen(k.ink, 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(2, 8), QPointF(14, 8));
         p.setPen(QPen(k.soft, 1.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3.5, 4), QPointF(12.5, 4));
         p.drawLine(QPointF(3.5, 12), QPointF(12.5, 12));
         break;
-    case 7: // footer
+    case toolbar_slot::kFooter:
         page(p, k);
         p.setPen(Qt::NoPen);
         p.setBrush(k.blue);
         p.drawRect(QRectF(3, 11, 10, 3));
         break;
-    case 8: // room data: a card with a pencil
+    case toolbar_slot::kSetup: // a card with a pencil
         page(p, k);
         p.setPen(QPen(k.folder, 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(7, 13), QPointF(14, 6));
         p.setPen(QPen(k.ink, 1.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(6, 14), QPointF(7, 13));
         break;
-    case 9: { // undo: an arrow turning back
+    case toolbar_slot::kUndo: { // an arrow turning back
         QPainterPath path;
         path.moveTo(13, 13);
         path.cubicTo(14, 6, 9, 4, 4, 6);
@@ -180,11 +180,11 @@ void draw(QPainter& p, int slot, const Inks& k) {
         p.drawPath(head);
         break;
     }
-    case 10: // random speaker: two dice
+    case toolbar_slot::kRandom: // two dice
         die(p, k, QRectF(1.5, 1.5, 8, 8), 3);
         die(p, k, QRectF(6.5, 6.5, 8, 8), 5);
         break;
-    case 11: { // log folder
+    case toolbar_slot::kLogFolder: {
         QPainterPath folder;
         folder.moveTo(1.5, 3.5);
         folder.lineTo(6, 3.5);
@@ -198,6 +198,28 @@ void draw(QPainter& p, int slot, const Inks& k) {
         p.drawPath(folder);
         p.setPen(QPen(k.ink, 1));
         p.drawLine(QPointF(1.5, 7.5), QPointF(14.5, 7.5));
+        break;
+    }
+    case toolbar_slot::kPreview: { // a page with a heading and lines, and an eye over it
+        p.setPen(QPen(k.ink, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(k.paper);
+        p.drawRect(QRectF(1.5, 0.5, 11, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.blue);
+        p.drawRect(QRectF(3, 2, 8, 2));
+        p.setPen(QPen(k.soft, 1));
+        p.drawLine(QPointF(3, 6.5), QPointF(11, 6.5));
+        p.drawLine(QPointF(3, 8.5), QPointF(8, 8.5));
+        QPainterPath eye;
+        eye.moveTo(6, 12.5);
+        eye.quadTo(10.75, 7.5, 15.5, 12.5);
+        eye.quadTo(10.75, 17.5, 6, 12.5);
+        p.setPen(QPen(k.ink, 1));
+        p.setBrush(k.paper);
+        p.drawPath(eye);
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.ink);
+        p.drawEllipse(QPointF(10.75, 12.5), 1.75, 1.75);
         break;
     }
     default:
@@ -238,7 +260,7 @@ private:
 
 QImage renderToolbarImage(int slot, int size, qreal devicePixelRatio, const QPalette& palette,
                           QIcon::Mode mode) {
-    if (slot < 1 || slot > kToolbarImageCount || size <= 0)
+    if (slot < 1 || slot > toolbar_slot::kLast || size <= 0)
         return {};
     const int device = qRound(size * devicePixelRatio);
     QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
@@ -252,7 +274,7 @@ QImage renderToolbarImage(int slot, int size, qreal devicePixelRatio, const QPal
 }
 
 QIcon toolbarIcon(int slot) {
-    if (slot < 1 || slot > kToolbarImageCount)
+    if (slot < 1 || slot > toolbar_slot::kLast)
         return {};
     return QIcon(new ToolbarIconEngine(slot));
 }

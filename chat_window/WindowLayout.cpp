@@ -52,7 +52,7 @@ void Form1::showLayout(const ChatLayout& layout) {
     auto put = [](QWidget* w, const TwipRect& r) { placeTwips(w, r.left, r.top, r.width, r.height); };
     put(Label1, layout.Label1);
     put(Label2, layout.Label2);
-    put(Text1, layout.Text1);
+    put(logPane, layout.Text1); // the log view, with the preview and the find bar when shown
     put(List1, layout.List1);
     put(Text2, layout.Text2);
     put(Command1, layout.Command1);

@@ -64,6 +64,8 @@ TEST_F(Keyboard, TheMenuShowsEachCommandsKeys) {
         "menu_setup Ctrl+D",
         "menu_save Ctrl+Shift+S",
         "menu_deletelog Ctrl+Shift+Del",
+        "menu_preview Ctrl+Shift+P", // the additions come after the items of old
+        "menu_find Ctrl+F",
     };
     QStringList shown;
     for (QAction* a : menu()->actions())

@@ -33,6 +33,9 @@ TEST_F(Commands, MenuCaptionsInOrder) {
         "menu_save 名前をつけて保存",
         "dummy5 -",
         "menu_deletelog ログファイル削除",
+        "dummy6 -", // the additions come after the items of old
+        "menu_preview プレビュー",
+        "menu_find 検索",
     };
     QStringList shown;
     for (QAction* a : menu->actions())
@@ -54,6 +57,8 @@ TEST_F(Commands, ToolbarKeysTooltipsAndPictures) {
         "|",
         "logopen ログファイルを開く 11",
         "setup データ編集 8",
+        "|", // the addition comes after the buttons of old
+        "preview プレビュー 12",
     };
     QStringList shown;
     for (QAction* a : toolbar()->actions()) {

@@ -46,7 +46,7 @@ QColor composed(const QImage& image, int x, int y, const QColor& background) {
 }
 
 TEST(ToolbarImages, AtTwiceTheDensityEachPictureHasItsOwnDetail) {
-    for (int slot = 1; slot <= kToolbarImageCount; ++slot) {
+    for (int slot = 1; slot <= toolbar_slot::kLast; ++slot) {
         const QImage image = renderToolbarImage(slot, 16, 2.0, kLight);
         ASSERT_EQ(image.size(), QSize(32, 32)) << slot;
         EXPECT_EQ(image.devicePixelRatio(), 2.0);
@@ -67,7 +67,7 @@ TEST(ToolbarImages, AtTwiceTheDensityEachPictureHasItsOwnDetail) {
 TEST(ToolbarImages, TheInkContrastsWithTheBackgroundOnLightAndDarkThemes) {
     for (const QPalette* p : {&kLight, &kDark}) {
         const QColor background = p->color(QPalette::Window);
-        for (int slot = 1; slot <= kToolbarImageCount; ++slot) {
+        for (int slot = 1; slot <= toolbar_slot::kLast; ++slot) {
             const QImage image = renderToolbarImage(slot, 16, 2.0, *p);
             int visible = 0, readable = 0;
             for (int y = 0; y < 32; ++y)
@@ -101,9 +101,10 @@ TEST(ToolbarImages, SizesFollowTheScale) {
     for (const auto& c : cases)
         EXPECT_EQ(renderToolbarImage(3, c.size, c.dpr, kLight).size(), c.device) << c.size << "@" << c.dpr;
     EXPECT_TRUE(renderToolbarImage(0, 16, 1.0, kLight).isNull());
-    EXPECT_TRUE(renderToolbarImage(12, 16, 1.0, kLight).isNull());
-    EXPECT_TRUE(toolbarIcon(12).isNull());
+    EXPECT_TRUE(renderToolbarImage(13, 16, 1.0, kLight).isNull());
+    EXPECT_TRUE(toolbarIcon(13).isNull());
     EXPECT_FALSE(toolbarIcon(11).isNull());
+    EXPECT_FALSE(toolbarIcon(12).isNull()) << "the preview's picture";
 }
 
 } // namespace

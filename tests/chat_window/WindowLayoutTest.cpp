@@ -109,6 +109,11 @@ Placed expectedAt96Dpi(int width, int height, int bar) {
             {left - 57, row, 57, 25}};
 }
 
+/** A widget's rectangle in the coordinates of the window's inner area. */
+QRect placedIn(QWidget* inner, QWidget* w) {
+    return QRect(w->mapTo(inner, QPoint(0, 0)), w->size());
+}
+
 void expectPlaced(const ChatTest& t, QWidget* inner) {
     ASSERT_EQ(inner->logicalDpiX(), 96);
     QToolBar* bar = t.toolbar();
@@ -116,7 +121,8 @@ void expectPlaced(const ChatTest& t, QWidget* inner) {
     const Placed p = expectedAt96Dpi(inner->width(), inner->height(), bar->height());
     EXPECT_EQ(t.label(1)->geometry(), p.Label1);
     EXPECT_EQ(t.label(2)->geometry(), p.Label2);
-    EXPECT_EQ(t.text1()->geometry(), p.Text1);
+    EXPECT_EQ(t.w<QWidget>(QStringLiteral("LogPane"))->geometry(), p.Text1);
+    EXPECT_EQ(placedIn(inner, t.text1()), p.Text1) << "with the preview hidden the log view fills its place";
     EXPECT_EQ(t.list1()->geometry(), p.List1);
     EXPECT_EQ(t.text2()->geometry(), p.Text2);
     EXPECT_EQ(t.w<QPushButton>(QStringLiteral("Command1"))->geometry(), p.Command1);
@@ -129,7 +135,7 @@ TEST_F(Layout, TheWindowPlacesItsControlsByTheRule) {
     EXPECT_EQ(inner->size(), QSize(418, 274)) << "the design inner size, 6270 x 4110 twips";
     expectPlaced(*this, inner);
     if (toolbar()->height() == 28) { // the design toolbar, 420 twips
-        EXPECT_EQ(text1()->geometry(), QRect(1, 47, 311, 199));
+        EXPECT_EQ(placedIn(inner, text1()), QRect(1, 47, 311, 199));
     }
 
     form->resize(form->width() + 200, form->height() + 100);

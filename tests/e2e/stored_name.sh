@@ -105,14 +105,14 @@ stop() {
 }
 
 # Run 1: the editor from the menu (Alt opens the bar, Down the menu; Up from its first
-# item wraps to the last: ログファイル削除, 名前をつけて保存, then データ編集).
+# item wraps to the last: 検索, プレビュー, ログファイル削除, 名前をつけて保存, then データ編集).
 start 1
 xdotool key alt
 sleep 0.3
 xdotool key Down
 sleep 0.3
 shot 1-menu
-xdotool key Up Up Up
+xdotool key Up Up Up Up Up
 sleep 0.2
 shot 2-item
 xdotool key Return

@@ -111,6 +111,53 @@ TEST(FindBar, EscapeClosesAndGivesTheFocusBack) {
     EXPECT_EQ(w.selected(), "end") << "F3 does nothing while the bar is closed";
 }
 
+TEST(FindBar, FindsInTheTextAsItIsAfterEachKindOfChange) {
+    Window w;
+    w.view->setText("大翔 > こんにちは\r\n陽菜 > やあ\r\n");
+    w.bar->open(w.view);
+    typeText(w.field(), "葵");
+    EXPECT_EQ(w.note(), "見つかりません");
+    // Positions in the widget: line 1 is 0-9 and its end 10, line 2 is 11-17 and its end 18.
+    struct Step {
+        const char* change;
+        qsizetype start; // where the next match of 葵 starts, -1 for none
+        const char* count;
+    } steps[] = {
+        {"post", 19, "1 件中 1 件目"},   // "葵 > どうも" appended at the end
+        {"hand", 3, "2 件中 1 件目"},    // a key typed into the first line
+        {"undo", 3, "1 件中 1 件目"},    // the post taken back
+        {"replace", 0, "1 件中 1 件目"}, // the whole text set anew
+        {"cut", -1, ""},                 // the first line cut off
+    };
+    for (const auto& s : steps) {
+        const QString change = QString::fromUtf8(s.change);
+        if (change == "post") {
+            w.view->append("葵 > どうも\r\n");
+        } else if (change == "hand") {
+            w.view->setSelStart(3);
+            w.view->setFocus();
+            typeText(w.view, "葵");
+        } else if (change == "undo") {
+            w.view->truncate(w.view->length() - 9); // "葵 > どうも" and CR LF
+        } else if (change == "replace") {
+            w.view->setText("葵 > どうも\r\n");
+        } else {
+            w.view->truncate(0);
+        }
+        w.view->setSelStart(0);
+        w.bar->open(w.view);
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        if (s.start < 0) {
+            EXPECT_EQ(w.note(), "見つかりません") << s.change;
+        } else {
+            EXPECT_EQ(w.selStart(), s.start) << s.change;
+            EXPECT_EQ(w.selected(), "葵") << s.change;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(w.count(), QString::fromUtf8(s.count)) << s.change;
+    }
+}
+
 TEST(FindBar, SearchesThePreviewToo) {
     ScriptedDialogs dialogs;
     RecordingShell shell;

@@ -59,4 +59,36 @@ TEST(WindowGeometry, TheFileRoundTripsAndRefusesWhatItCannotRead) {
     EXPECT_FALSE(writeWindowGeometry(file, SavedGeometry{QRect(0, 0, 10, 10), false}));
 }
 
+TEST(WindowGeometry, ThePaneStateLivesBesideThePlaceAndOnlyKnownValuesAreWritten) {
+    TempAppDir dir;
+    const QString file = windowGeometryFile(dir.path());
+    EXPECT_EQ(readPaneState(file), PaneState{}) << "no file: nothing known";
+    ASSERT_TRUE(writeWindowGeometry(file, SavedGeometry{QRect(10, 20, 640, 480), false}));
+    const QByteArray splitter = QByteArray::fromHex("00ff0162696e617279"); // NUL, 0xff, 0x01, "binary"
+    ASSERT_TRUE(writePaneState(file, PaneState{splitter, false, std::nullopt}));
+    EXPECT_EQ(readPaneState(file), (PaneState{splitter, false, std::nullopt}));
+    SavedGeometry g;
+    ASSERT_TRUE(readWindowGeometry(file, &g)) << "the window's place is kept";
+    EXPECT_EQ(g.frame, QRect(10, 20, 640, 480));
+
+    // A later write of the other choice alone keeps what was there.
+    ASSERT_TRUE(writePaneState(file, PaneState{{}, std::nullopt, true}));
+    EXPECT_EQ(readPaneState(file), (PaneState{splitter, false, true}));
+
+    const struct {
+        const char* file;
+        PaneState read;
+    } cases[] = {
+        {"[Form1]\npreviewForHtml=yes\npreviewForText=1\npreviewSplitter=plain\n", {}},
+        {"[Form1]\npreviewForHtml=true\n", {{}, true, std::nullopt}},
+        {"[Other]\npreviewForHtml=true\nmore=1\n",
+         {}}, // (sizes differ: QSettings caches a file by size and time)
+        {"garbage\n", {}},
+    };
+    for (const auto& c : cases) {
+        dir.write("window.ini", c.file);
+        EXPECT_EQ(readPaneState(file), c.read) << c.file;
+    }
+}
+
 } // namespace

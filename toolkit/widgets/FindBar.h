@@ -1,5 +1,5 @@
 #pragma once
-#include "core/LogSearch.h"
+#include "toolkit/core/LogSearch.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -2,8 +2,10 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace parlevo {
 
@@ -33,11 +35,29 @@ void FindTarget::watch(QTextDocument* doc) {
     m_watched = doc;
     m_stale = true;
     if (doc)
-        connect(doc, &QTextDocument::contentsChanged, this, [this] {
-            m_stale = true;
+        connect(doc, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+            take(position, removed, added);
             emit textChanged();
         });
     emit textChanged();
+}
+
+void FindTarget::take(int position, int removed, int added) {
+    if (m_stale || !m_watched)
+        return;
+    // A change of a few lines (a post, an undo, a key) is copied in; anything larger, or a report
+    // that does not fit the copy, has the whole text read again at the next search.
+    if (position < 0 || removed < 0 || added < 0 || added > kSpanLimit ||
+        position + removed > m_text.size()) {
+        m_stale = true;
+        return;
+    }
+    QTextCursor c(m_watched);
+    c.setPosition(position);
+    c.setPosition(std::min(position + added, m_watched->characterCount() - 1), QTextCursor::KeepAnchor);
+    m_text.replace(position, removed, c.selectedText());
+    if (m_text.size() != m_watched->characterCount() - 1)
+        m_stale = true;
 }
 
 QWidget* FindTarget::widget() const {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/LogSearch.h"
+#include "toolkit/core/LogSearch.h"
 
 #include <QList>
 #include <QObject>
@@ -24,7 +24,10 @@ public:
     static FindTarget* create(QWidget* widget, QObject* parent);
 
     QWidget* widget() const;
-    /** The document's text, one unit per position (read again only after a change). */
+    /**
+     * The document's text, one unit per position. It is read whole once; a change of the
+     * document is then copied into it (read whole again only after a large change).
+     */
     const QString& text();
     qsizetype selectionStart() const;
     qsizetype selectionEnd() const;
@@ -44,6 +47,10 @@ private:
     FindTarget(QPlainTextEdit* plain, QTextEdit* rich, QObject* parent);
     QTextDocument* document() const;
     void watch(QTextDocument* doc);
+    /** Copies one change of the watched document into the text kept. */
+    void take(int position, int removed, int added);
+
+    static constexpr int kSpanLimit = 1 << 20;
 
     QPointer<QPlainTextEdit> m_plain;
     QPointer<QTextEdit> m_rich;

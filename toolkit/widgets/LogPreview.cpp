@@ -80,9 +80,17 @@ QString LogPreview::currentText() const {
     return m_view ? m_view->text() : m_ownText;
 }
 
+qsizetype LogPreview::currentLength() const {
+    return m_view ? m_view->length() : m_ownText.size();
+}
+
+QString LogPreview::currentMid(qsizetype index, qsizetype count) const {
+    return m_view ? m_view->mid(index, count) : m_ownText.mid(index, count);
+}
+
 void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added) {
     const qsizetype oldLength = m_length;
-    m_length = currentText().size();
+    m_length = currentLength();
     (void)added;
     if (position + removed >= oldLength) {
         // The program's own changes all reach the end: render at once.
@@ -110,20 +118,22 @@ void LogPreview::renderFrom(qsizetype p) {
     }
     if (m_deferredFrom >= 0)
         p = std::min(p, std::exchange(m_deferredFrom, -1));
-    const QString text = currentText();
-    m_length = text.size();
+    // Only the end of the log is read: a post at 10 MB costs what the lines it renders cost.
+    const qsizetype length = currentLength();
+    m_length = length;
     // The first line whose rendering may change: the one holding the unit before p, or the line
     // starting at p when a line feed ends the one before (a CR there may pair with a new LF).
     auto& starts = m_lines.start;
     size_t k = 0;
     if (p > 0 && !starts.empty()) {
         k = size_t(std::upper_bound(starts.begin(), starts.end(), p - 1) - starts.begin()) - 1;
-        if (p <= text.size() && text[p - 1] == u'\n' && k + 1 < starts.size() && starts[k + 1] == p)
+        if (p <= length && currentMid(p - 1, 1) == QLatin1String("\n") && k + 1 < starts.size() &&
+            starts[k + 1] == p)
             ++k;
     }
     while (k > 0 && m_lines.firstBlock[k] < 0)
         --k;
-    if (starts.empty() || k == 0 || text.size() - starts[k] > kTailLimit || m_lines.firstBlock[k] <= 0) {
+    if (starts.empty() || k == 0 || length - starts[k] > kTailLimit || m_lines.firstBlock[k] <= 0) {
         renderAll();
         return;
     }
@@ -140,7 +150,8 @@ void LogPreview::renderFrom(qsizetype p) {
     starts.resize(k);
     m_lines.firstBlock.resize(k);
     m_lines.blocksUsed = block;
-    appendLines(m_doc, text, lineStarts(text, from), 0, m_lines);
+    const QString tail = currentMid(from, length - from);
+    appendLines(m_doc, tail, lineStarts(tail, 0), 0, m_lines, from);
     emit upToDate();
 }
 

@@ -60,7 +60,10 @@ private:
     void renderAll();
     void install(PreviewDocument* doc, PreviewLines lines);
     void onRangeChanged();
+    /** The whole text followed (one pass over the log view's text). */
     QString currentText() const;
+    qsizetype currentLength() const;
+    QString currentMid(qsizetype index, qsizetype count) const;
     bool laidOut() const;
 
     Dialogs& m_dialogs;

@@ -81,12 +81,12 @@ QStringView lineAt(QStringView text, const std::vector<qsizetype>& starts, size_
 } // namespace
 
 void appendLines(QTextDocument* doc, QStringView text, const std::vector<qsizetype>& starts, size_t first,
-                 PreviewLines& lines) {
+                 PreviewLines& lines, qsizetype base) {
     QTextCursor c(doc);
     // Inside an edit block the cursor does not ask for the layout of what it passes over.
     c.beginEditBlock();
     for (size_t k = first; k < starts.size(); ++k) {
-        lines.start.push_back(starts[k]);
+        lines.start.push_back(base + starts[k]);
         lines.firstBlock.push_back(lines.blocksUsed);
         const QString html = lineHtml(lineAt(text, starts, k));
         if (html.isEmpty())

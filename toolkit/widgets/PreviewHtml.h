@@ -43,9 +43,13 @@ struct PreviewLines {
 /** The starts of the lines of text from `from` (itself a line start) on. */
 std::vector<qsizetype> lineStarts(QStringView text, qsizetype from);
 
-/** Renders the lines of text from line index `first` on at the end of doc, one at a time. */
+/**
+ * Renders the lines of text from line index `first` on at the end of doc, one at a time. `text`
+ * may be the end of the log alone: it starts at index `base` of the log, and `starts` are
+ * indices of `text` (lines records them as indices of the log).
+ */
 void appendLines(QTextDocument* doc, QStringView text, const std::vector<qsizetype>& starts, size_t first,
-                 PreviewLines& lines);
+                 PreviewLines& lines, qsizetype base = 0);
 
 /**
  * A whole document for text: all but the last `tailUnits` in one HTML parse, the rest line by

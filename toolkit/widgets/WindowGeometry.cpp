@@ -82,6 +82,53 @@ bool writeWindowGeometry(const QString& file, const SavedGeometry& g) {
     return s.status() == QSettings::NoError;
 }
 
+namespace {
+
+const QString kSplitter = QStringLiteral("previewSplitter");
+const QString kForHtml = QStringLiteral("previewForHtml");
+const QString kForText = QStringLiteral("previewForText");
+
+std::optional<bool> readChoice(const QSettings& s, const QString& key) {
+    const QString v = s.value(key).toString();
+    if (v == QLatin1String("true"))
+        return true;
+    if (v == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+PaneState readPaneState(const QString& file) {
+    PaneState state;
+    if (!QFileInfo(file).isFile())
+        return state;
+    QSettings s(file, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return state;
+    s.beginGroup(kGroup);
+    const QVariant splitter = s.value(kSplitter);
+    if (splitter.typeId() == QMetaType::QByteArray)
+        state.splitter = splitter.toByteArray();
+    state.previewForHtml = readChoice(s, kForHtml);
+    state.previewForText = readChoice(s, kForText);
+    return state;
+}
+
+bool writePaneState(const QString& file, const PaneState& state) {
+    QSettings s(file, QSettings::IniFormat);
+    s.beginGroup(kGroup);
+    if (!state.splitter.isEmpty())
+        s.setValue(kSplitter, state.splitter);
+    if (state.previewForHtml)
+        s.setValue(kForHtml, *state.previewForHtml);
+    if (state.previewForText)
+        s.setValue(kForText, *state.previewForText);
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
 void restoreWindowGeometry(QWidget* window, const QString& applicationDirectory) {
     SavedGeometry g;
     if (!readWindowGeometry(windowGeometryFile(applicationDirectory), &g))

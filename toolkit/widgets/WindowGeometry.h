@@ -1,7 +1,9 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -11,6 +13,18 @@ namespace parlevo {
 struct SavedGeometry {
     QRect frame; ///< position of the frame's top left, size of the inner area
     bool maximized = false;
+};
+
+/**
+ * The log pane's state, kept in the same file and group as the window's place: the splitter
+ * between the log view and the preview, and whether the user wants the preview shown, apart for
+ * rooms whose logs are HTML and for the others (no value: the user has not chosen).
+ */
+struct PaneState {
+    QByteArray splitter; ///< QSplitter::saveState(); empty when not known
+    std::optional<bool> previewForHtml;
+    std::optional<bool> previewForText;
+    bool operator==(const PaneState&) const = default;
 };
 
 /** The name of the geometry file in the application directory. */
@@ -27,6 +41,11 @@ QRect fitToScreens(const QRect& frame, const QList<QRect>& screens);
 bool readWindowGeometry(const QString& file, SavedGeometry* out);
 /** Writes the window's place; false when the file could not be written. */
 bool writeWindowGeometry(const QString& file, const SavedGeometry& geometry);
+
+/** Reads the pane's state; what the file lacks (or holds in a wrong form) stays unknown. */
+PaneState readPaneState(const QString& file);
+/** Writes what is known of the pane's state beside the window's place; false on failure. */
+bool writePaneState(const QString& file, const PaneState& state);
 
 /** Puts the window where the file says, fitted to the screens present; no file, no change. */
 void restoreWindowGeometry(QWidget* window, const QString& applicationDirectory);

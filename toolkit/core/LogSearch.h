@@ -1,5 +1,5 @@
 #pragma once
-#include "core/SearchFold.h"
+#include "toolkit/core/SearchFold.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "core/LogSearch.h"
+#include "toolkit/core/LogSearch.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/SearchFold.h"
+#include "toolkit/core/SearchFold.h"
 
 #include <QChar>
 #include <array>

@@ -1,0 +1,148 @@
+// The find bar in the chat window: Ctrl+F opens it under the log view, on the preview when
+// that has the focus; its keys move between matches, Enter in it posts nothing, Escape gives
+// the focus back, and the window's own keys keep their meaning.
+#include "tests/chat_window/ChatTestSupport.h"
+#include "toolkit/widgets/FindBar.h"
+#include "toolkit/widgets/LogPreview.h"
+
+#include <QApplication>
+
+using namespace parlevo;
+using namespace parlevo::test;
+
+namespace {
+
+struct FindInWindow : ChatTest {
+    Form1& openActive() {
+        open();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return *form;
+    }
+    FindBar* bar() const { return w<FindBar>(QStringLiteral("FindBar")); }
+    QLineEdit* field() const { return w<QLineEdit>(QStringLiteral("FindText")); }
+    QString count() const { return w<QLabel>(QStringLiteral("FindCount"))->text(); }
+    QString selected() const { return text1()->textCursor().selectedText(); }
+    void ctrlF(QWidget* from) const { QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier); }
+};
+
+// The sample room on 3 January 2025: the header, then three posts.
+void postThree(const ChatTest& t) {
+    t.select(0);
+    t.post(QStringLiteral("ヒロトです"));
+    t.post(QStringLiteral("ひろとさん、こんにちは"));
+    t.post(QStringLiteral("ﾋﾛﾄ?"));
+}
+
+TEST_F(FindInWindow, CtrlFTypingF3AndEnterStepThroughTheLogAndEscapeGivesTheFocusBack) {
+    openActive();
+    postThree(*this);
+    const QString before = log();
+    text1()->setSelStart(0);
+    ctrlF(text2());
+    ASSERT_TRUE(bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    EXPECT_EQ(bar()->target(), text1());
+    // The bar stands under the log view, inside the log view's place.
+    QWidget* pane = w<QWidget>(QStringLiteral("LogPane"));
+    EXPECT_EQ(bar()->parentWidget(), pane);
+    EXPECT_EQ(bar()->geometry().bottom(), pane->height() - 1);
+    EXPECT_LE(text1()->mapTo(pane, QPoint(0, text1()->height())).y(), bar()->y());
+
+    typeText(field(), QStringLiteral("ひろと"));
+    EXPECT_EQ(selected(), "ヒロト");
+    QApplication::processEvents();
+    EXPECT_EQ(count(), "3 件中 1 件目");
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* selected;
+        const char* count;
+    } steps[] = {
+        {Qt::Key_Return, Qt::NoModifier, "ひろと", "3 件中 2 件目"},
+        {Qt::Key_F3, Qt::NoModifier, "ﾋﾛﾄ", "3 件中 3 件目"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "ヒロト", "3 件中 1 件目"}, // wrapped
+        {Qt::Key_F3, Qt::ShiftModifier, "ﾋﾛﾄ", "3 件中 3 件目"},
+        {Qt::Key_Return, Qt::ShiftModifier, "ひろと", "3 件中 2 件目"},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(field(), s.key, s.mods);
+        EXPECT_EQ(selected(), QString::fromUtf8(s.selected)) << s.count;
+        EXPECT_EQ(count(), QString::fromUtf8(s.count));
+    }
+    EXPECT_EQ(log(), before) << "Enter in the find bar posts nothing";
+    EXPECT_EQ(text2()->text(), "");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "not even the empty-words check";
+
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), text1());
+    EXPECT_EQ(selected(), "ひろと") << "the match found stays selected";
+    EXPECT_TRUE(form->isVisible()) << "Escape closes the bar, not the window";
+}
+
+TEST_F(FindInWindow, WithTheFocusInThePreviewItSearchesThePreview) {
+    openActive();
+    auto* preview = w<LogPreview>(QStringLiteral("LogPreview"));
+    action(QStringLiteral("menu_preview"))->trigger();
+    postThree(*this);
+    preview->setFocus();
+    ctrlF(preview);
+    ASSERT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->target(), preview);
+    typeText(field(), QStringLiteral("こんにちは"));
+    EXPECT_EQ(preview->textCursor().selectedText(), "こんにちは");
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), preview);
+
+    // Opened on the preview, the bar closes with it; the focus goes to the log view.
+    ctrlF(preview);
+    action(QStringLiteral("menu_preview"))->trigger();
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), text1());
+    ctrlF(text1());
+    EXPECT_EQ(bar()->target(), text1());
+}
+
+TEST_F(FindInWindow, TheWindowsKeysKeepTheirMeaningWithTheBarOpen) {
+    openActive();
+    select(0);
+    const QString start = log();
+    ctrlF(text2());
+    typeText(field(), QStringLiteral("x"));
+    // Enter in the input line still posts; Ctrl+Z there still undoes.
+    text2()->setFocus();
+    post(QStringLiteral("hello"));
+    EXPECT_EQ(log(), start + QStringLiteral("大翔 > hello(01/03 金 09:05:07)") + NL);
+    ctrlZ(text2());
+    EXPECT_EQ(log(), start);
+    EXPECT_EQ(text2()->text(), "hello");
+    // Ctrl+L still draws the rule line from the input line.
+    QTest::keyClick(text2(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(log().endsWith(QString(10, QChar(0x2500)) + NL)) << log().toStdString();
+    // Closed, F3 does nothing.
+    QTest::keyClick(field(), Qt::Key_Escape);
+    const auto cursor = text1()->textCursor();
+    QTest::keyClick(text1(), Qt::Key_F3);
+    EXPECT_EQ(text1()->textCursor(), cursor);
+}
+
+TEST_F(FindInWindow, TabGoesFromTheToolbarToThePreviewAndTheOrderOfOldStays) {
+    openActive();
+    action(QStringLiteral("menu_preview"))->trigger();
+    const QStringList expected = {"Text2", "Text1", "List1", "Command1"};
+    QStringList seen;
+    text2()->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        seen << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(QApplication::focusWidget(), button(QStringLiteral("hline")));
+    button(QStringLiteral("preview"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w<LogPreview>(QStringLiteral("LogPreview")));
+}
+
+} // namespace
