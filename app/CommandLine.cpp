@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "toolkit/core/ProgramName.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 
@@ -41,7 +43,7 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {
     if (parser.isSet(help))
         return CommandLineAnswer{kHelp, 0};
     if (parser.isSet(version))
-        return CommandLineAnswer{std::string("Parlevo ") + PARLEVO_VERSION + "\n", 0};
+        return CommandLineAnswer{kProgramName.toStdString() + " " + PARLEVO_VERSION + "\n", 0};
     return std::nullopt;
 }
 

@@ -210,7 +210,7 @@ void Form1::menu_logopen_Click() {
     services.shell.openFolder(m_state.LogDir);
 }
 
-// The room data editor and the save-as dialog are opened from here once they are linked in.
+// The room data editor and the save-as dialog, each shown modally over the chat window.
 void Form1::menu_setup_Click() {
     Form3 editor(m, *this, this);
     editor.exec();

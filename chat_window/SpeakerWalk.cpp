@@ -1,6 +1,7 @@
 #include "chat_window/SpeakerWalk.h"
 
 #include "chat_window/ChatTexts.h"
+#include "chat_window/ToolbarImages.h"
 #include "core/AppState.h"
 
 #include <algorithm>
@@ -62,10 +63,10 @@ int restoredAutoTageMode(int stored) {
 
 AutoTageLook autoTageLook(int mode) {
     if (mode == 1)
-        return {kAutoTageInOrder, 4};
+        return {kAutoTageInOrder, toolbar_slot::kAutoTageInOrder};
     if (mode == 2)
-        return {kAutoTageRandom, 5};
-    return {kAutoTageOff, 3};
+        return {kAutoTageRandom, toolbar_slot::kAutoTageRandom};
+    return {kAutoTageOff, toolbar_slot::kAutoTageOff};
 }
 
 } // namespace parlevo

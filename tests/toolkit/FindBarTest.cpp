@@ -1,6 +1,7 @@
 #include "toolkit/widgets/FindBar.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
+#include "tests/support/Typing.h"
 #include "toolkit/widgets/LogPreview.h"
 #include "toolkit/widgets/LogView.h"
 
@@ -40,10 +41,8 @@ struct Window {
     FindBar* bar = new FindBar;
 };
 
-// Types text a character at a time, as an input method hands it over (keyClicks takes ASCII only).
 void typeText(QWidget* w, const char* utf8) {
-    for (QChar c : QString::fromUtf8(utf8))
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    parlevo::test::typeText(w, QString::fromUtf8(utf8));
 }
 
 const char* kLog = "大翔 > こんにちは\r\nヒロト > やあ\r\nひろと > ﾋﾛﾄです\r\nend";
