@@ -104,18 +104,10 @@ stop() {
     app_pid=""
 }
 
-# Run 1: the editor from the menu (Alt opens the bar, Down the menu; Up from its first
-# item wraps to the last: 検索, プレビュー, ログファイル削除, 名前をつけて保存, then データ編集).
+# Run 1: the editor by its menu key (データ編集, Ctrl+D).
 start 1
-xdotool key alt
-sleep 0.3
-xdotool key Down
-sleep 0.3
-shot 1-menu
-xdotool key Up Up Up Up Up
-sleep 0.2
-shot 2-item
-xdotool key Return
+shot 1-window
+xdotool key ctrl+d
 editor="$(timeout 10 xdotool search --sync --onlyvisible --name '^データ設定$' | head -n1)" || fail "the editor did not open"
 xdotool windowfocus --sync "$editor"
 sleep 0.5
