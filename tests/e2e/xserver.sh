@@ -1,4 +1,5 @@
-# Sourced by the end-to-end scripts: start_xvfb starts an Xvfb of our own and exports DISPLAY.
+# Sourced by the end-to-end scripts: start_xvfb starts an Xvfb of our own and exports DISPLAY;
+# close_window asks a window to close as a window manager would.
 # Needs $work (the script's temporary folder) and sets $xvfb_pid.
 #
 # Not Xvfb -displayfd: runs that start at the same moment (the other end-to-end tests, other
@@ -29,4 +30,9 @@ start_xvfb() {
         xvfb_pid=""
     done
     return 1
+}
+
+# close_window <window id>: the close request a window manager sends for the close box.
+close_window() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$1"
 }
