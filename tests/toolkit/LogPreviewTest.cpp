@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,59 @@ TEST(LogPreview, FollowsPostsUndoAndRedoAtOnce) {
         EXPECT_EQ(p.shown(), QString::fromUtf8(s.shown)) << s.action << " shows " << p.shown().toStdString();
     }
     EXPECT_EQ(p.preview.document()->findBlockByNumber(0).blockFormat().headingLevel(), 1);
+}
+
+TEST(LogPreview, StaysAtTheEndUnlessTheUserScrolledAway) {
+    Preview p;
+    p.preview.resize(200, 120);
+    QScrollBar* bar = p.preview.verticalScrollBar();
+    const auto atEnd = [&] {
+        QApplication::processEvents();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    };
+    p.view.setText("<h1>とても長い見出しのあるチャットのログ</h1>\r\n");
+    for (int i = 0; i < 30; ++i)
+        p.view.append(QString("<b>大翔</b>: 発言その%1、少し長めの言葉です<br>\r\n").arg(i));
+    EXPECT_TRUE(atEnd()) << bar->value() << " of " << bar->maximum();
+    p.view.truncate(p.view.length() - 10); // an undo that cuts a line in two
+    p.view.append(QString("<br>\r\n<hr>\r\n"));
+    EXPECT_TRUE(atEnd()) << bar->value() << " of " << bar->maximum();
+
+    p.preview.setFocus();
+    QTest::keyClick(&p.preview, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(&p.preview, Qt::Key_PageDown);
+    const int away = bar->value();
+    ASSERT_LT(away, bar->maximum());
+    p.view.append("<b>陽菜</b>: 読み返している間の発言<br>\r\n");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), away) << "the user's place is kept";
+
+    QTest::keyClick(&p.preview, Qt::Key_End, Qt::ControlModifier); // back at the end
+    EXPECT_TRUE(atEnd()) << bar->value() << " of " << bar->maximum();
+    p.view.append("<b>葵</b>: 最後まで戻った後の発言<br>\r\n");
+    EXPECT_TRUE(atEnd()) << bar->value() << " of " << bar->maximum();
+}
+
+TEST(LogPreview, ShownAfterItsTextWasSetItStartsAtTheEnd) {
+    // The chat window fills its log view before it shows (today's log, a restored run).
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    LogView view;
+    view.setText("<h1>とても長い見出しのあるチャットのログ</h1>\r\n");
+    for (int i = 0; i < 30; ++i)
+        view.append(QString("<b>大翔</b>: 発言その%1、少し長めの言葉です<br>\r\n").arg(i));
+    LogPreview preview(dialogs, shell);
+    preview.follow(&view);
+    preview.resize(200, 120);
+    preview.show();
+    QApplication::processEvents();
+    QScrollBar* bar = preview.verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    view.append("<b>陽菜</b>: 次の発言<br>\r\n");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST(LogPreview, AnEditByHandShowsAfterThePause) {

@@ -6,6 +6,7 @@
 #include "toolkit/widgets/PreviewResources.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -244,6 +245,30 @@ void LogPreview::onRangeChanged() {
     m_scrolling = true;
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     m_scrolling = false;
+}
+
+void LogPreview::showEvent(QShowEvent* event) {
+    // On its first show the browser scrolls to its own cursor, at the top of the log: that is no
+    // scrolling away by the user, and a log filled before the window showed stays at its end.
+    const int value = verticalScrollBar()->value();
+    m_scrolling = true;
+    QTextBrowser::showEvent(event);
+    verticalScrollBar()->setValue(m_followEnd ? verticalScrollBar()->maximum() : value);
+    m_scrolling = false;
+}
+
+void LogPreview::keyPressEvent(QKeyEvent* event) {
+    // A read-only browser moves by lines and pages only; Home and End go to the ends, as in a
+    // web browser (End also takes up following the log again).
+    const bool home = event->key() == Qt::Key_Home;
+    if ((home || event->key() == Qt::Key_End) &&
+        (event->modifiers() & ~Qt::ControlModifier & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        verticalScrollBar()->triggerAction(home ? QAbstractSlider::SliderToMinimum
+                                                : QAbstractSlider::SliderToMaximum);
+        event->accept();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 void LogPreview::onLinkClicked(const QUrl& url) {

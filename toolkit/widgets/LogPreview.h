@@ -53,6 +53,10 @@ signals:
     /** The preview shows the text it follows (after a change, a pause or a rendering). */
     void upToDate();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void onEdited(qsizetype position, qsizetype removed, qsizetype added);
     void onLinkClicked(const QUrl& url);
