@@ -174,3 +174,26 @@ TEST(FindBar, SearchesThePreviewToo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FindBar, ANarrowPaneTakesTheOptionAndTheCountOntoASecondRow) {
+    Window w;
+    w.view->setText(QString::fromUtf8(kLog));
+    w.bar->open(w.view);
+    typeText(w.field(), "ひろと");
+    const auto* option = w.bar->findChild<QCheckBox*>("FindLoose");
+    const auto* count = w.bar->findChild<QLabel*>("FindCount");
+    for (const int width : {300, 900, 300}) {
+        w.window.resize(width, 300);
+        QApplication::processEvents();
+        const bool oneRow = width > 500;
+        EXPECT_EQ(option->geometry().top() > w.field()->geometry().bottom(), !oneRow) << width;
+        EXPECT_EQ(count->geometry().top() > w.field()->geometry().bottom(), !oneRow) << width;
+        EXPECT_LE(w.bar->minimumSizeHint().width(), width) << width;
+        EXPECT_GE(w.field()->width(), 8 * w.field()->fontMetrics().horizontalAdvance(QChar(u'あ'))) << width;
+        EXPECT_LE(count->geometry().right(), w.bar->width()) << "the count stays whole at " << width;
+    }
+}
+
+} // namespace

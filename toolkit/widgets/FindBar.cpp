@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace parlevo {
 
@@ -36,14 +37,26 @@ FindBar::FindBar(QWidget* parent)
     m_loose->setChecked(true);
     m_count->setObjectName(QStringLiteral("FindCount"));
     m_note->setObjectName(QStringLiteral("FindNote"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(m_field, 1);
-    layout->addWidget(m_previous);
-    layout->addWidget(m_next);
-    layout->addWidget(m_loose);
-    layout->addWidget(m_count);
-    layout->addWidget(m_note);
+    // In a narrow pane the note may be cut short: it never widens the bar; its tip shows it whole.
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One row where the pane is wide enough, else the option and the count go on a second one.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    m_firstRow = new QHBoxLayout;
+    m_secondRow = new QHBoxLayout;
+    m_firstRow->setSpacing(4);
+    m_secondRow->setSpacing(4);
+    rows->addLayout(m_firstRow);
+    rows->addLayout(m_secondRow);
+    m_firstRow->addWidget(m_field, 1);
+    m_firstRow->addWidget(m_previous);
+    m_firstRow->addWidget(m_next);
+    m_firstRow->addWidget(m_loose);
+    m_firstRow->addWidget(m_count);
+    m_firstRow->addWidget(m_note);
+    m_secondRow->addStretch(1);
+    m_field->setMinimumWidth(8 * fontMetrics().horizontalAdvance(QChar(u'あ')));
     m_field->installEventFilter(this);
 
     connect(m_field, &QLineEdit::textEdited, this,
@@ -130,6 +143,39 @@ void FindBar::find(bool forward, qsizetype from) {
     markVisible();
 }
 
+QString FindBar::wrappedForward() {
+    return QStringLiteral("末尾まで検索したので先頭に戻りました");
+}
+
+QString FindBar::wrappedBackward() {
+    return QStringLiteral("先頭まで検索したので末尾に戻りました");
+}
+
+void FindBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void FindBar::arrange() {
+    // Decided on the widest texts the labels can show, so a count or a note never moves them.
+    const QFontMetrics metrics = m_note->fontMetrics();
+    const int spacing = m_firstRow->spacing();
+    const int labels =
+        m_loose->sizeHint().width() + metrics.horizontalAdvance(QStringLiteral("99999 件中 99999 件目")) +
+        std::max(metrics.horizontalAdvance(wrappedForward()), metrics.horizontalAdvance(wrappedBackward()));
+    const int first = m_field->minimumWidth() + m_previous->sizeHint().width() + m_next->sizeHint().width();
+    const bool oneRow = width() >= first + labels + 5 * spacing + 4;
+    if (oneRow == m_oneRow)
+        return;
+    m_oneRow = oneRow;
+    int at = oneRow ? 3 : 0; // after the buttons, or before the second row's stretch
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_loose), static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_note)}) {
+        (oneRow ? m_secondRow : m_firstRow)->removeWidget(w);
+        (oneRow ? m_firstRow : m_secondRow)->insertWidget(at++, w);
+    }
+}
+
 void FindBar::show(const FindResult& r, bool forward) {
     m_current = r.match;
     if (m_field->text().isEmpty())
@@ -137,10 +183,10 @@ void FindBar::show(const FindResult& r, bool forward) {
     else if (!r.match.found())
         m_note->setText(QStringLiteral("見つかりません"));
     else if (r.wrapped)
-        m_note->setText(forward ? QStringLiteral("末尾まで検索したので先頭に戻りました")
-                                : QStringLiteral("先頭まで検索したので末尾に戻りました"));
+        m_note->setText(forward ? wrappedForward() : wrappedBackward());
     else
         m_note->clear();
+    m_note->setToolTip(m_note->text());
     if (r.match.found())
         m_target->select(r.match);
 }

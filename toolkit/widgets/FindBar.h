@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -43,6 +44,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     LogSearch search() const;
@@ -52,12 +54,19 @@ private:
     void countStep();
     void updateCountLabel();
     void markVisible();
+    /** Puts the option and the labels beside the buttons or on a row of their own. */
+    void arrange();
+    static QString wrappedForward();
+    static QString wrappedBackward();
 
     QLineEdit* m_field;
     QToolButton* m_next;
     QToolButton* m_previous;
     QCheckBox* m_loose;
     QLabel* m_count;
+    QHBoxLayout* m_firstRow;
+    QHBoxLayout* m_secondRow;
+    bool m_oneRow = true;
     QLabel* m_note;
     FindTarget* m_target = nullptr;
     SearchMatch m_current;
