@@ -5,42 +5,18 @@
 #
 #   bash first_run.sh <path-to-parlevo> [screenshot.png]
 #
-# Needs Xvfb, xdotool and python3 (for the close request, through libX11 with ctypes); the
-# screenshot, when asked for, needs imagemagick's import.
+# Needs Xvfb, xdotool and python3 (the close request and the screenshot go through libX11 with
+# ctypes).
 set -euo pipefail
 
-exe="$(readlink -f "$1")"
 shot="${2:-${PARLEVO_E2E_SCREENSHOT:-}}"
-work="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "first_run: $*" >&2
-    for f in "$work"/app.log "$work"/xvfb.log; do
-        [ -s "$f" ] && { echo "--- $(basename "$f")" >&2; cat "$f" >&2; }
-    done
-    exit 1
-}
-
-# The program's directory is its application directory: a copy in a fresh directory starts fresh.
-mkdir "$work/app"
-cp "$exe" "$work/app/parlevo"
-
-# A server of our own on a free display.
-. "$(dirname "$0")/xserver.sh"
+. "$(dirname "$0")/common.sh" first_run "$1"
 start_xvfb || fail "Xvfb did not start"
 
 day_before="$(date +%Y%m%d)"
-QT_QPA_PLATFORM=xcb "$work/app/parlevo" >"$work/app.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$app/parlevo" >"$work/app.log" 2>&1 &
 app_pid=$!
+app_pids+=("$app_pid")
 
 wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^Parlevo$' | head -n1)" || fail "no window appeared"
 [ -n "$wid" ] || fail "no window appeared"
@@ -51,23 +27,16 @@ xdotool type --delay 30 "hello from xdotool"
 xdotool key Return
 sleep 0.5
 
-if [ -n "$shot" ]; then
-    import -window root "$shot" || echo "first_run: no screenshot taken" >&2
-fi
+[ -n "$shot" ] && screenshot "$shot"
 
 close_window "$wid" || fail "cannot send the close request"
 
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the close request"
+wait_end "$app_pid" || fail "the program did not end after the close request"
 wait "$app_pid" || fail "the program ended with an error"
-app_pid=""
 day_after="$(date +%Y%m%d)"
 
 # The log of the day the program started (the run may pass midnight) and the settings.
-python3 - "$work/app" "$day_before" "$day_after" <<'PY' || fail "the files on disk are not as expected"
+python3 - "$app" "$day_before" "$day_after" <<'PY' || fail "the files on disk are not as expected"
 import os, re, sys
 
 app, days = sys.argv[1], sys.argv[2:]

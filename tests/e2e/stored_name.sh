@@ -6,47 +6,23 @@
 #
 #   bash stored_name.sh <path-to-parlevo> [directory for screenshots]
 #
-# Needs Xvfb, xdotool and python3 (for the close request through libX11 with ctypes);
-# screenshots, when asked for, need imagemagick's import.
+# Needs Xvfb, xdotool and python3 (the close request and the screenshots go through libX11 with
+# ctypes).
 set -euo pipefail
 
-exe="$(readlink -f "$1")"
 shots="${2:-}"
-work="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "stored_name: $*" >&2
-    for f in "$work"/app*.log "$work"/xvfb.log; do
-        [ -s "$f" ] && { echo "--- $(basename "$f")" >&2; cat "$f" >&2; }
-    done
-    exit 1
-}
+. "$(dirname "$0")/common.sh" stored_name "$1"
+start_xvfb || fail "Xvfb did not start"
 
 shot() {
-    [ -n "$shots" ] && { import -window root "$shots/$1.png" || true; }
+    [ -n "$shots" ] && screenshot "$shots/$1.png"
     return 0
 }
 
-mkdir "$work/app"
-cp "$exe" "$work/app/parlevo"
-
-# A server of our own on a free display.
-. "$(dirname "$0")/xserver.sh"
-start_xvfb || fail "Xvfb did not start"
-
-
 start() { # $1: run number
-    QT_QPA_PLATFORM=xcb "$work/app/parlevo" >"$work/app$1.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$app/parlevo" >"$work/app$1.log" 2>&1 &
     app_pid=$!
+    app_pids+=("$app_pid")
     wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^Parlevo$' | head -n1)" || fail "no window appeared"
     [ -n "$wid" ] || fail "no window appeared"
     xdotool windowfocus --sync "$wid"
@@ -55,13 +31,8 @@ start() { # $1: run number
 
 stop() {
     close_window "$wid" || fail "cannot close the window"
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the close request"
+    wait_end "$app_pid" || fail "the program did not end after the close request"
     wait "$app_pid" || fail "the program ended with an error"
-    app_pid=""
 }
 
 # Run 1: the editor by its menu key (データ編集, Ctrl+D).
@@ -88,7 +59,7 @@ shot 4-saved
 xdotool search --onlyvisible --name '^データ設定$' >/dev/null && fail "the editor is still open after OK"
 stop
 
-python3 - "$work/app" <<'PY' || fail "run 1 did not store the room as expected"
+python3 - "$app" <<'PY' || fail "run 1 did not store the room as expected"
 import os, sys
 app = sys.argv[1]
 names = os.listdir(os.path.join(app, "data"))
@@ -100,12 +71,12 @@ if not settings.startswith('"2.0","朝～夜.dat",'.encode("cp932")):
 PY
 
 # Run 2: no log of today, so the new log begins with the loaded room's header.
-rm -f "$work/app/log/"*
+rm -f "$app/log/"*
 start 2
 shot 5-second-run
 stop
 
-python3 - "$work/app" <<'PY' || fail "run 2 did not load the room"
+python3 - "$app" <<'PY' || fail "run 2 did not load the room"
 import os, sys
 app = sys.argv[1]
 logs = os.listdir(os.path.join(app, "log"))

@@ -9,39 +9,14 @@
 #   bash survives.sh <path-to-parlevo>
 set -euo pipefail
 
-exe="$(readlink -f "$1")"
-work="$(mktemp -d)"
-xvfb_pid=""
-pids=()
-
-cleanup() {
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "survives: $*" >&2
-    for f in "$work"/*.log; do
-        [ -s "$f" ] && { echo "--- $(basename "$f")" >&2; cat "$f" >&2; }
-    done
-    exit 1
-}
-
-mkdir "$work/app"
-cp "$exe" "$work/app/parlevo"
-app="$work/app"
-
-# A server of our own on a free display.
-. "$(dirname "$0")/xserver.sh"
+. "$(dirname "$0")/common.sh" survives "$1"
 start_xvfb || fail "Xvfb did not start"
 
 # start <log name>: runs the program in the background; its pid in $last_pid.
 start() {
     QT_QPA_PLATFORM=xcb "$app/parlevo" >"$work/$1.log" 2>&1 &
     last_pid=$!
-    pids+=("$last_pid")
+    app_pids+=("$last_pid")
 }
 
 # The visible windows called Parlevo that belong to a process.
@@ -69,13 +44,6 @@ type_post() { # <window> <words>
     sleep 0.3
 }
 
-wait_end() { # <pid>
-    for _ in $(seq 100); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 
 # check_log <expected words...>: today's log is the header and one line per word, in order.
