@@ -1,7 +1,8 @@
 // A post into a log view holding a 10 MB HTML log (CP932 bytes; about 5 M units), with no
 // preview and with the preview following it, and the first rendering of that log: the time
-// the window's thread spends on it, the time until it shows, and the longest single pass of
-// the event loop while the engine lays it out afterwards. Painting runs outside the timing.
+// the window's thread spends on it, the time until it shows, the longest single pass of the
+// event loop while it is laid out afterwards, and the time until it is laid out whole.
+// Painting runs outside the timing.
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "toolkit/widgets/LogPreview.h"
@@ -9,6 +10,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -109,17 +113,22 @@ void BM_FirstRendering10MB(benchmark::State& state) {
         QElapsedTimer after;
         after.start();
         double longestLayout = 0;
-        while (after.elapsed() < 3000) {
+        double laidOutAfter = -1;
+        while (laidOutAfter < 0 || after.elapsed() < 3000) {
             QElapsedTimer slice;
             slice.start();
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             longestLayout = std::max(longestLayout, double(slice.nsecsElapsed()) / 1e6);
+            const QTextLayout* last = preview.document()->lastBlock().layout();
+            if (laidOutAfter < 0 && last && last->lineCount() > 0)
+                laidOutAfter = double(t.nsecsElapsed()) / 1e6;
         }
         state.SetIterationTime(shown / 1000.0);
         state.counters["gui_call_ms"] = call;
         state.counters["longest_slice_while_building_ms"] = longest;
         state.counters["shown_after_ms"] = shown;
         state.counters["longest_slice_laying_out_ms"] = longestLayout;
+        state.counters["laid_out_after_ms"] = laidOutAfter;
     }
 }
 BENCHMARK(BM_FirstRendering10MB)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);

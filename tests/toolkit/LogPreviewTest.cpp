@@ -13,8 +13,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace parlevo;
 
@@ -145,6 +147,44 @@ TEST(LogPreview, ALargeLogRendersOffTheWindowThreadAndCatchesUp) {
     EXPECT_EQ(p.preview.document()->blockCount(), 3002);
     p.view.truncate(p.view.length() - 23);
     EXPECT_TRUE(p.shown().endsWith("n2999: words")) << "the undo finds its block at once";
+}
+
+TEST(LogPreview, ALargeLogLaidOutAPieceAtATimeLooksAsOneLaidOutAtOnce) {
+    Preview p; // built off the window's thread, then laid out by the preview a piece at a time
+    p.preview.setSyncLimit(1000);
+    QString log = "<h1>Big</h1>\r\n";
+    for (int i = 0; i < 4000; ++i)
+        log += QString("<b>n%1</b>: 少し長めの言葉で<i>折り返す</i>ための発言です<br>\r\n").arg(i);
+    p.view.setText(log);
+    QTextDocument* doc = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        doc = p.preview.document();
+        const QTextLayout* last = doc->lastBlock().layout();
+        if (!p.preview.isRendering() && last && last->lineCount() > 0)
+            break;
+        QTest::qWait(10);
+    }
+    ASSERT_FALSE(p.preview.isRendering());
+    QApplication::processEvents();
+    std::vector<QPointF> places;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        ASSERT_GT(b.layout()->lineCount(), 0) << "block " << b.blockNumber() << " left out";
+        places.push_back(b.layout()->position());
+    }
+    const QSizeF size = doc->documentLayout()->documentSize();
+    QScrollBar* bar = p.preview.verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "at the end once laid out";
+
+    // The engine's own layout of the whole document, at once, as the reference.
+    doc->setPageSize(doc->pageSize());
+    EXPECT_EQ(doc->documentLayout()->documentSize(), size);
+    size_t k = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++k)
+        ASSERT_EQ(b.layout()->position(), places[k]) << "block " << b.blockNumber();
+
+    p.view.append("<b>next</b>: post<br>\r\n");
+    EXPECT_TRUE(p.shown().endsWith("next: post")) << "a post shows at once again";
 }
 
 TEST(LogPreview, FetchesNothingRemoteRunsNoScriptAndServesOnlyFilesUnderTheLogFolder) {

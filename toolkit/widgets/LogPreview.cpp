@@ -5,7 +5,9 @@
 #include "toolkit/widgets/LogView.h"
 #include "toolkit/widgets/PreviewResources.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -21,6 +23,9 @@ namespace {
 constexpr qsizetype kTailUnits = 32 * 1024;
 /** A change further from the end than this is rendered whole instead. */
 constexpr qsizetype kTailLimit = 64 * 1024;
+/** A large document is laid out this many units at a time, for at most this long a pass. */
+constexpr int kLayoutStepUnits = 8000;
+constexpr qint64 kLayoutPassNs = 8'000'000;
 } // namespace
 
 LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
@@ -38,6 +43,8 @@ LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
         if (from >= 0)
             renderFrom(from);
     });
+    m_layoutPacer.setInterval(0);
+    connect(&m_layoutPacer, &QTimer::timeout, this, &LogPreview::layOutSome);
     m_retry.setSingleShot(true);
     m_retry.setInterval(50);
     connect(&m_retry, &QTimer::timeout, this, [this] {
@@ -231,12 +238,70 @@ void LogPreview::install(PreviewDocument* doc, PreviewLines lines) {
     m_doc = doc;
     m_lines = std::move(lines);
     m_scrolling = true;
+    stopPacing();
     setDocument(doc);
     if (old)
         old->deleteLater();
+    if (!laidOut())
+        startPacing();
     verticalScrollBar()->setValue(m_followEnd ? verticalScrollBar()->maximum() : value);
     m_scrolling = false;
     emit upToDate();
+}
+
+int LogPreview::layoutEnd() const {
+    // The engine lays a document out in order: the laid-out blocks come first.
+    int low = 0;
+    int high = m_doc->blockCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        const QTextLayout* layout = m_doc->findBlockByNumber(mid).layout();
+        if (layout && layout->lineCount() > 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low < m_doc->blockCount() ? m_doc->findBlockByNumber(low).position() : m_doc->characterCount();
+}
+
+void LogPreview::startPacing() {
+    // Left to itself the engine lays a large document out from a timer, in steps that double up
+    // to 200,000 characters: passes of a tenth of a second and more while the user types. Its
+    // timer events are held back and the preview asks for the layout a few thousand characters
+    // at a time instead; asking for a block's place lays out only up to it, a step of the size
+    // the engine started with at a time.
+    m_pacing = true;
+    m_doc->documentLayout()->installEventFilter(this);
+    m_layoutPacer.start();
+}
+
+void LogPreview::stopPacing() {
+    if (!m_pacing)
+        return;
+    m_pacing = false;
+    m_layoutPacer.stop();
+    if (m_doc)
+        m_doc->documentLayout()->removeEventFilter(this);
+}
+
+void LogPreview::layOutSome() {
+    QElapsedTimer pass;
+    pass.start();
+    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+    while (!laidOut()) {
+        const int to = std::min(layoutEnd() + kLayoutStepUnits, m_doc->characterCount() - 1);
+        layout->blockBoundingRect(m_doc->findBlock(to));
+        if (pass.nsecsElapsed() > kLayoutPassNs)
+            return;
+    }
+    // The engine's held-back size report now reaches the scroll bar, and the view its end.
+    stopPacing();
+}
+
+bool LogPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (m_pacing && event->type() == QEvent::Timer && m_doc && watched == m_doc->documentLayout())
+        return true;
+    return QTextBrowser::eventFilter(watched, event);
 }
 
 void LogPreview::onRangeChanged() {

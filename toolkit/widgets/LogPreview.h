@@ -24,8 +24,8 @@ class Shell;
  * It follows a LogView: a change that reaches the end of the log (a post, a footer, a rule
  * line, a tag, an undo or redo) renders the lines from the first changed one at once, so a
  * post costs the same at 10 KB and 10 MB; any other change (an edit by hand in the middle)
- * after a short pause. A whole rendering of a large text is built off the window's thread and
- * shown when ready. It stays scrolled to the end unless the user scrolled it away.
+ * after a short pause. A whole rendering of a large text is built off the window's thread,
+ * shown when ready and then laid out a few thousand characters at a time between events. It stays scrolled to the end unless the user scrolled it away.
  */
 class LogPreview : public QTextBrowser {
     Q_OBJECT
@@ -54,6 +54,7 @@ signals:
     void upToDate();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -69,6 +70,11 @@ private:
     qsizetype currentLength() const;
     QString currentMid(qsizetype index, qsizetype count) const;
     bool laidOut() const;
+    /** Where the engine's layout of the document has got to (a position in it). */
+    int layoutEnd() const;
+    void startPacing();
+    void stopPacing();
+    void layOutSome();
 
     Dialogs& m_dialogs;
     Shell& m_shell;
@@ -88,6 +94,8 @@ private:
     /** Where the text changed while the engine was still laying out (-1: nothing waits). */
     qsizetype m_deferredFrom = -1;
     QTimer m_retry;
+    QTimer m_layoutPacer;
+    bool m_pacing = false;
     qsizetype m_syncLimit = 256 * 1024;
     bool m_followEnd = true;
     bool m_scrolling = false;
