@@ -25,7 +25,8 @@ class Shell;
  * line, a tag, an undo or redo) renders the lines from the first changed one at once, so a
  * post costs the same at 10 KB and 10 MB; any other change (an edit by hand in the middle)
  * after a short pause. A whole rendering of a large text is built off the window's thread,
- * shown when ready and then laid out a few thousand characters at a time between events. It stays scrolled to the end unless the user scrolled it away.
+ * shown when ready and then laid out a few thousand characters at a time between events. It
+ * stays scrolled to the end unless the user scrolled it away.
  */
 class LogPreview : public QTextBrowser {
     Q_OBJECT
