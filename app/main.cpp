@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSetup.h"
+#include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/ProcessGuards.h"
 #include "storage/InstanceLock.h"
+#include "storage/NativeNames.h"
 #include "toolkit/core/AppDirectory.h"
 #include "toolkit/core/ProgramName.h"
 #include "toolkit/core/QuietDialogs.h"
@@ -30,12 +32,19 @@ int main(int argc, char** argv) {
     parlevo::SystemClock clock;
     parlevo::MtRandom random;
     parlevo::DesktopShell shell;
-    parlevo::AppServices services{dialogs, clock, random, shell, parlevo::applicationDirectory()};
+    QByteArray passedOver;
+    parlevo::AppServices services{dialogs, clock, random, shell, parlevo::applicationDirectory(&passedOver)};
 
     // One copy per application directory; the lock is held until the program ends.
     const parlevo::InstanceLock lock(parlevo::withTrailingSlash(services.applicationDirectory));
     if (!parlevo::takeApplicationDirectory(lock, dialogs, services.applicationDirectory))
         return 1;
+    if (!passedOver.isEmpty())
+        dialogs.message(parlevo::chat_texts::programFolderPassedOver(
+                            parlevo::shownName(passedOver),
+                            parlevo::withTrailingSlash(services.applicationDirectory),
+                            QStringLiteral("\r\n")),
+                        parlevo::Buttons::Ok);
     parlevo::SignalBridge signalBridge;
 
     parlevo::Form1 window(services);

@@ -67,4 +67,13 @@ inline QString alreadyRunning(const QString& appDir, const QString& newLine) {
            newLine + appDir;
 }
 
+/** Said at every start while the program's own folder has a name the program cannot use. */
+inline QString programFolderPassedOver(const QString& shownFolder, const QString& appDir,
+                                       const QString& newLine) {
+    return QStringLiteral("このプログラムのフォルダの名前には扱えない文字が含まれているため、") +
+           QStringLiteral("設定とログは次のフォルダに保存します。") + newLine + appDir + newLine +
+           QStringLiteral("プログラムのフォルダ: ") + shownFolder + newLine +
+           QStringLiteral("フォルダの名前を変えると、次からはそのフォルダを使います。");
+}
+
 } // namespace parlevo::chat_texts

@@ -2,7 +2,10 @@
 #include "tests/support/TempAppDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace parlevo;
 using parlevo::test::TempAppDir;
@@ -31,6 +34,35 @@ TEST(AppDirectory, AnInstalledProgramNeverWritesBesideItself) {
     // A folder that cannot be written (a path through a regular file refuses even root).
     EXPECT_EQ(chooseApplicationDirectory(root.file("usr/bin/parlevo/sub"), user), user);
     EXPECT_EQ(chooseApplicationDirectory(QString(), user + "/"), user) << "cleaned";
+}
+
+TEST(AppDirectory, AProgramFolderWhoseNameIsNotUtf8IsPassedOverAndSaidSo) {
+    TempAppDir root;
+    const QString user = root.appDir() + "home/.local/share/Parlevo";
+    const QByteArray base = QFile::encodeName(root.appDir());
+    const struct {
+        QByteArray folder;
+        bool used;
+    } cases[] = {
+        {"Parlevo", true},
+        {"Ren\xc3\xa9", true},               // René, UTF-8
+        {"\x83\x54\x83\x93\x83\x76", false}, // サンプ in Shift_JIS, as a zip made on Windows brings
+        {"caf\xe9", false},                  // café in Latin-1
+    };
+    for (const auto& c : cases) {
+        const QByteArray dir = base + c.folder;
+        ASSERT_EQ(::mkdir(dir.constData(), 0755), 0) << dir.toStdString();
+        QByteArray passedOver = "untouched";
+        const QString chosen = chooseApplicationDirectory(dir, user, &passedOver);
+        if (c.used) {
+            EXPECT_EQ(QFile::encodeName(chosen), dir);
+            EXPECT_EQ(passedOver, "untouched");
+        } else {
+            EXPECT_EQ(chosen, user) << dir.toStdString();
+            EXPECT_EQ(passedOver, dir);
+        }
+        ::rmdir(dir.constData()); // Qt's clean-up cannot name it
+    }
 }
 
 TEST(AppDirectory, TrailingSlashOnce) {

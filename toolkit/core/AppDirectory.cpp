@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <climits>
 #include <unistd.h>
 
 namespace parlevo {
@@ -23,11 +24,37 @@ QString chooseApplicationDirectory(const QString& executableDir, const QString& 
     return QDir::cleanPath(userData);
 }
 
-QString applicationDirectory() {
-    const QString exe = QCoreApplication::applicationDirPath();
+QString chooseApplicationDirectory(const QByteArray& executableDir, const QString& userData,
+                                   QByteArray* passedOver) {
+    const QString shown = QFile::decodeName(executableDir);
+    if (QFile::encodeName(shown) != executableDir) {
+        if (passedOver)
+            *passedOver = executableDir;
+        return chooseApplicationDirectory(QString(), userData);
+    }
+    return chooseApplicationDirectory(shown, userData);
+}
+
+namespace {
+
+/** The executable's directory by the bytes the file system holds (Qt's own is decoded). */
+QByteArray executableDirectoryBytes() {
+    QByteArray path(PATH_MAX, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || n >= path.size())
+        return QFile::encodeName(QCoreApplication::applicationDirPath());
+    path.truncate(n);
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+} // namespace
+
+QString applicationDirectory(QByteArray* passedOver) {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    const QString dir = chooseApplicationDirectory(exe, data);
-    if (dir != exe)
+    const QByteArray exe = executableDirectoryBytes();
+    const QString dir = chooseApplicationDirectory(exe, data, passedOver);
+    if (QFile::encodeName(dir) != exe)
         QDir().mkpath(dir);
     return dir;
 }
