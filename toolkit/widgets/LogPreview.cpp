@@ -232,13 +232,13 @@ void LogPreview::renderAll() {
 }
 
 void LogPreview::install(PreviewDocument* doc, PreviewLines lines) {
+    stopPacing(); // the document it paced goes
     const int value = verticalScrollBar()->value();
     PreviewDocument* old = m_doc;
     doc->setParent(this);
     m_doc = doc;
     m_lines = std::move(lines);
     m_scrolling = true;
-    stopPacing();
     setDocument(doc);
     if (old)
         old->deleteLater();
