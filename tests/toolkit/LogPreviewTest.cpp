@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
@@ -185,6 +187,66 @@ TEST(LogPreview, ALargeLogLaidOutAPieceAtATimeLooksAsOneLaidOutAtOnce) {
 
     p.view.append("<b>next</b>: post<br>\r\n");
     EXPECT_TRUE(p.shown().endsWith("next: post")) << "a post shows at once again";
+}
+
+int tableDepth(const QTextFrame* frame) {
+    int depth = 0;
+    for (const QTextFrame* child : frame->childFrames())
+        depth = std::max(depth, 1 + tableDepth(child));
+    return depth;
+}
+
+TEST(LogPreview, TablesNestedTooDeepForTheEngineShowTheirWords) {
+    // The engine takes twice as long per level of nested tables: at 40 levels it would never
+    // finish, and the window with it. Some tags nest tables on their own (<caption> in a cell).
+    const auto repeated = [](const char* s, int n) { return QString(s).repeated(n); };
+    const QString deep = repeated("<table><tr><td>", 40) + "底の言葉" + repeated("</td></tr></table>", 40);
+    const QString implied = "<table><tr><td>" + repeated("<td><caption>深", 40);
+    const QString fine = "<table><tr><td>a</td><td>b</td></tr></table>";
+    const QString eight = repeated("<table><tr><td>", 8) + "八段" + repeated("</td></tr></table>", 8);
+    for (const bool offThread : {false, true}) {
+        Preview p;
+        if (offThread)
+            p.preview.setSyncLimit(10);
+        p.view.setText("<h1>表</h1>\r\n" + deep + "\r\n" + implied + "\r\n" + fine + "\r\n");
+        p.view.append(eight + "\r\n" + deep + "<br>\r\n"); // a post of each kind
+        for (int i = 0; i < 500 && p.preview.isRendering(); ++i)
+            QTest::qWait(10);
+        ASSERT_FALSE(p.preview.isRendering());
+        const QString shown = p.shown();
+        EXPECT_TRUE(shown.contains("底の言葉")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("深 深 深")) << shown.toStdString(); // one word a cell
+        EXPECT_TRUE(shown.contains("八段")) << shown.toStdString();
+        EXPECT_EQ(tableDepth(p.preview.document()->rootFrame()), 8) << "the 8 levels stay tables";
+        int tables = 0;
+        for (const QTextFrame* f : p.preview.document()->rootFrame()->childFrames())
+            tables += qobject_cast<const QTextTable*>(f) ? 1 : 0;
+        EXPECT_EQ(tables, 2) << "the small table and the 8 levels";
+    }
+}
+
+TEST(LogPreview, MarkupNestedTooDeepForTheParserShowsItsWordsUnparsed) {
+    // The parser takes longer for each level (43 s at 20,000): past 256 levels a line is not
+    // parsed at all. Line breaks and images do not nest and do not count.
+    const auto repeated = [](const char* s, int n) { return QString(s).repeated(n); };
+    Preview p;
+    p.view.setText("<h1>深い</h1>\r\n" + repeated("<b>", 300) + "太字の底" + "\r\n" +
+                   repeated("<table><tr><td>", 20000) + "表の底" + "\r\n" + repeated("<br>", 400) +
+                   "<b>改行の後</b>\r\n");
+    for (int i = 0; i < 500 && p.preview.isRendering(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(p.preview.isRendering());
+    const QString shown = p.shown();
+    EXPECT_TRUE(shown.contains("太字の底")) << shown.left(200).toStdString();
+    EXPECT_TRUE(shown.contains("表の底"));
+    QTextDocument* doc = p.preview.document();
+    const auto boldAt = [doc](const QString& words) {
+        QTextCursor c = doc->find(words);
+        return !c.isNull() && c.charFormat().fontWeight() >= QFont::Bold;
+    };
+    EXPECT_FALSE(boldAt("太字の底")) << "shown unparsed";
+    EXPECT_TRUE(boldAt("改行の後")) << "400 line breaks are no nesting";
+    EXPECT_EQ(tableDepth(doc->rootFrame()), 0);
 }
 
 TEST(LogPreview, FetchesNothingRemoteRunsNoScriptAndServesOnlyFilesUnderTheLogFolder) {

@@ -4,6 +4,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <algorithm>
 
 namespace parlevo {
@@ -46,6 +47,98 @@ qsizetype withoutTrailingBreak(QStringView line) {
 
 } // namespace
 
+namespace {
+
+/**
+ * Tables nested deeper than this take the engine twice as long to lay out for each level more
+ * (2 s at 16, for ever at 40), and it may nest them on its own (a <caption> inside a cell
+ * starts a table there): such a line shows its words instead.
+ */
+constexpr int kMaxTableDepth = 8;
+
+/** Each level of tables takes at least one tag beginning "<t" or "<c" (table, td, caption...). */
+bool mayNestTables(QStringView html, int levels) {
+    int tags = 0;
+    for (qsizetype i = 0; i + 1 < html.size(); ++i) {
+        if (html[i] != u'<')
+            continue;
+        const char16_t c = html[i + 1].unicode();
+        if ((c == u't' || c == u'T' || c == u'c' || c == u'C') && ++tags >= levels)
+            return true;
+    }
+    return false;
+}
+
+int tableDepth(const QTextFrame* frame) {
+    int depth = 0;
+    for (const QTextFrame* child : frame->childFrames())
+        depth = std::max(depth, 1 + tableDepth(child));
+    return depth;
+}
+
+/**
+ * Elements nested deeper than this take the engine's parser longer for each level more
+ * (quadratic: 0.4 s at 2,000 levels, 43 s at 20,000): such a line shows its words without
+ * being parsed at all.
+ */
+constexpr int kMaxMarkupDepth = 256;
+
+bool isVoidElement(QStringView name) {
+    static const char16_t* const kVoid[] = {u"br",    u"img",    u"hr",    u"col",  u"input",
+                                            u"meta",  u"link",   u"wbr",   u"area", u"base",
+                                            u"param", u"source", u"embed", u"track"};
+    for (const char16_t* v : kVoid)
+        if (name.compare(QStringView(v), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+/** How deep the line's elements may nest, at most: a start tag opens one, an end tag closes one. */
+int markupDepth(QStringView html) {
+    int depth = 0;
+    int deepest = 0;
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (html[i] != u'<')
+            continue;
+        if (html[i + 1] == u'/') {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (!html[i + 1].isLetter())
+            continue;
+        qsizetype e = i + 1;
+        while (e < n && (html[e].isLetterOrNumber()))
+            ++e;
+        if (!isVoidElement(html.sliced(i + 1, e - i - 1)))
+            deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
+/** The text of markup without its tags, for a line the engine could not take. */
+QString withoutTags(QStringView html) {
+    QString words;
+    bool inTag = false;
+    for (const QChar c : html) {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            words += c;
+    }
+    return words;
+}
+
+/** A document only to see how the engine nests a line: it reads no style sheet or image. */
+class ProbeDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+} // namespace
+
 QString lineHtml(QStringView line) {
     if (std::all_of(line.begin(), line.end(), [](QChar c) { return isSpace(c); }))
         return {};
@@ -54,6 +147,18 @@ QString lineHtml(QStringView line) {
     html += u"<div>";
     html += line.first(withoutTrailingBreak(line));
     html += u"</div>";
+    if (markupDepth(html) > kMaxMarkupDepth)
+        return QStringLiteral("<div>") + withoutTags(html).toHtmlEscaped() + QStringLiteral("</div>");
+    if (mayNestTables(html, kMaxTableDepth + 1)) {
+        // Parsing without a layout is quick at any depth; only the layout is not.
+        ProbeDocument probe;
+        probe.setHtml(html);
+        if (tableDepth(probe.rootFrame()) > kMaxTableDepth) {
+            QString words = probe.toPlainText();
+            words.replace(QChar(u'\n'), QChar(u' '));
+            return QStringLiteral("<div>") + words.toHtmlEscaped() + QStringLiteral("</div>");
+        }
+    }
     return html;
 }
 

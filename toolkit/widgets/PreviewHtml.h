@@ -24,7 +24,8 @@ private:
 /**
  * The HTML of one log line as a block of its own: the line's markup inside a <div>, without a
  * <br> at its end (the block ends the line already); empty for a line of only white space,
- * which a browser does not show either.
+ * which a browser does not show either. A line whose tables nest too deep for the engine to
+ * lay out in time gives its words alone.
  */
 QString lineHtml(QStringView line);
 
