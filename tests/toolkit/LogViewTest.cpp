@@ -159,6 +159,39 @@ TEST(LogView, ShiftEnterAndPastedSeparatorsMakeLineBreaks) {
     EXPECT_FALSE(v.document()->toRawText().contains(QChar(QChar::LineSeparator)));
 }
 
+TEST(LogView, AWordTooLongToWrapByWordsMakesTheViewWrapAnywhere) {
+    // Qt wraps such a word in time that grows with the square of its length (a minute at
+    // 600,000 letters): a base64 image in a log. The text itself is kept as it is.
+    const QString token = QStringLiteral("iVBORw0KGgo").repeated(1000);   // 11,000 letters
+    const QString japanese = QStringLiteral("あいうえお").repeated(3000); // breaks between characters
+    const QString spaced = QStringLiteral("word ").repeated(5000);
+    const struct {
+        const char* what;
+        QString text;
+        bool anywhere;
+    } cases[] = {
+        {"ordinary lines", "<b>大翔</b>: こんにちは<br>\r\n" + spaced + "\r\n" + japanese, false},
+        {"a base64 image", "<img src=\"data:image/png;base64," + token + "\">\r\n", true},
+        {"a word just short enough", QString("x").repeated(8192), false},
+    };
+    for (const auto& c : cases) {
+        LogView v;
+        v.resize(300, 200);
+        v.show();
+        v.setText(c.text);
+        EXPECT_EQ(v.wordWrapMode() == QTextOption::WrapAnywhere, c.anywhere) << c.what;
+        EXPECT_EQ(v.text(), c.text) << c.what;
+    }
+    LogView pasted;
+    pasted.show();
+    pasted.setText(QStringLiteral("a\r\n"));
+    pasted.moveCaretToEnd();
+    QApplication::clipboard()->setText(token);
+    pasted.paste();
+    EXPECT_EQ(pasted.wordWrapMode(), QTextOption::WrapAnywhere) << "a pasted token";
+    EXPECT_EQ(pasted.text(), "a\r\n" + token);
+}
+
 TEST(LogView, EditByHandInATextWithLoneLineEnds) {
     LogView v;
     v.show();

@@ -34,6 +34,29 @@ std::pair<qsizetype, qsizetype> commonEndsFromTheEnd(QStringView a, QStringView 
     return {suffix, prefix};
 }
 
+/**
+ * Qt wraps a word longer than the line in time that grows with the square of its length when it
+ * may break at word boundaries (1.5 s at 100,000 letters, a minute at 600,000: a base64 image
+ * written into a log); breaking anywhere takes linear time.
+ */
+constexpr qsizetype kLongestWrappedWord = 8192;
+
+/** True when text holds a run of more than kLongestWrappedWord letters with no break between
+ *  them (white space breaks; so does every CJK character, which Qt breaks around). */
+bool holdsOverlongWord(QStringView text) {
+    if (text.size() <= kLongestWrappedWord)
+        return false;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace() || c.unicode() >= 0x2E80) {
+            run = 0;
+        } else if (++run > kLongestWrappedWord) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
@@ -95,6 +118,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     }
 
     const KeptText::Display display = KeptText::toDisplay(replacement);
+    wrapAnywhereFor(display.text);
     m_programmatic = true;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
@@ -187,7 +211,15 @@ void LogView::insertFromMimeData(const QMimeData* source) {
     QString text = source->text();
     text.replace(QChar::LineSeparator, LF);
     text.replace(QChar::ParagraphSeparator, LF);
+    wrapAnywhereFor(text);
     insertPlainText(text);
+}
+
+void LogView::wrapAnywhereFor(QStringView text) {
+    // Set before the text goes in, so the widget lays it out once, the fast way; kept for the
+    // rest of the run (a word that long came once and may come back with an undo).
+    if (wordWrapMode() != QTextOption::WrapAnywhere && holdsOverlongWord(text))
+        setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 void LogView::setSelStart(qsizetype index) {

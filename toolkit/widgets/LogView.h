@@ -76,6 +76,8 @@ private:
     void onDocumentChanged(int position, int removed, int added);
     /** Moves an index off the second half of a surrogate pair. */
     qsizetype pairStart(qsizetype index) const;
+    /** Wraps anywhere from now on when `text` holds a word too long for Qt to wrap in time. */
+    void wrapAnywhereFor(QStringView text);
 
     KeptText m_kept;
     bool m_programmatic = false;
