@@ -1,7 +1,6 @@
 // At start: the text of a run that ended without writing its log (a kill, a crash, a power cut).
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
-#include "storage/Cp932.h"
 #include "storage/DailyLog.h"
 #include "storage/FileAccess.h"
 #include "storage/JournalFormat.h"
@@ -17,18 +16,10 @@ using namespace chat_texts;
 
 namespace {
 
-/** The text as a close writes it: without its trailing line breaks. */
-QString withoutTrailingLineBreaks(const QString& text) {
-    qsizetype end = text.size();
-    while (end >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\n')
-        end -= 2;
-    return text.left(end);
-}
-
 /** Whether the log file already holds exactly what a close of that run would have written. */
 bool logFileHolds(const JournalReplay& run) {
     const FileBytes file = readWholeFile(run.logPath);
-    return file.error == 0 && file.bytes == toCp932(withoutTrailingLineBreaks(run.text)) + QByteArray("\r\n");
+    return file.error == 0 && file.bytes == LogFileBytes(WithoutTrailingLineBreaks(run.text));
 }
 
 bool isLogDate(const QString& date) {
@@ -92,7 +83,7 @@ bool Form1::settleOldJournal(const QString& path) {
         return true;
     }
     QString writtenTo = run.logPath;
-    const QString text = withoutTrailingLineBreaks(run.text);
+    const QString text = WithoutTrailingLineBreaks(run.text);
     const int error = action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(other, text, &writtenTo)
                                                          : WriteTodayLog(other, text);
     if (error == 0) {

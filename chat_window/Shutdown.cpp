@@ -27,17 +27,14 @@ bool Form1::Form_Unload() {
     if (!s.LogDeleted) {
         // The trailing line breaks go from what is written, not from the view: after a
         // cancelled close the next post still starts a line of its own.
-        const QString text = Text1->text();
-        qsizetype end = text.size();
-        while (end >= s.NewLine.size() && QStringView(text).left(end).endsWith(s.NewLine))
-            end -= s.NewLine.size();
+        const QString text = WithoutTrailingLineBreaks(Text1->text());
         // A file at LogPath that this run did not read or write is not replaced unasked; a
         // close nobody answers keeps both.
         const LogCloseAction action = confirmLogWrite(s, services.dialogs, m_orderlyEnd);
         if (action == LogCloseAction::Cancel)
             return true;
-        const int error = action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(s, text.left(end))
-                                                             : WriteTodayLog(s, text.left(end));
+        const int error =
+            action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(s, text) : WriteTodayLog(s, text);
         logWritten = error == 0;
         // Whatever kept the log from the disk, the user decides: the day's text is only here.
         if (!logWritten && !m_orderlyEnd &&

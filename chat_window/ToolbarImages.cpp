@@ -196,7 +196,6 @@ void draw(QPainter& p, int slot, const Inks& k) {
         p.setPen(QPen(k.ink, 1));
         p.setBrush(k.folder);
         p.drawPath(folder);
-        p.setPen(QPen(k.ink, 1));
         p.drawLine(QPointF(1.5, 7.5), QPointF(14.5, 7.5));
         break;
     }

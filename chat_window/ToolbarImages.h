@@ -5,8 +5,6 @@
 
 namespace parlevo {
 
-constexpr int kToolbarImageCount = 11;
-
 /** The picture slots by what they show. */
 namespace toolbar_slot {
 inline constexpr int kFontBig = 1;

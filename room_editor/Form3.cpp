@@ -22,7 +22,6 @@ using namespace editor_texts;
 Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent)
     : FormDialog(QStringLiteral("Form3"), parent), m(m), chat(chat) {
     buildControls();
-    pressFocusedButtonOnEnter(this);
     loadNow();
 }
 

@@ -45,7 +45,6 @@ Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &Form4::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form4::Command4_Click);
 
-    pressFocusedButtonOnEnter(this);
     loadNow();
 }
 

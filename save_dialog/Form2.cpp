@@ -155,11 +155,6 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
                 Form_KeyDown(key);
                 return true;
             }
-        } else if (auto* button = qobject_cast<QPushButton*>(watched); button && isEnter(key)) {
-            // A button with the focus is pressed by Enter, as in any dialog; with no default
-            // button Qt would leave it to the (absent) default.
-            button->click();
-            return true;
         }
     } else if (event->type() == QEvent::MouseMove) {
         const QString* hint = nullptr;

@@ -11,11 +11,6 @@
 
 namespace parlevo {
 
-QString folderNotRememberedAfterSave(const QString& characters) {
-    return QStringLiteral("ファイルは保存しました。") + QStringLiteral("\r\n") +
-           folderNotRemembered(characters);
-}
-
 QString folderNotRemembered(const QString& characters) {
     return QStringLiteral("フォルダ名に、設定ファイルに記録できない文字「") + characters +
            QStringLiteral("」があるため、このフォルダは保存先として記憶できません。");

@@ -12,9 +12,7 @@ inline const QString kOverwriteQuestion = QStringLiteral("同名ファイルが�
 /** A template holding `"` cannot go into init.ini (it would end its field there). */
 inline const QString kTemplateNotRemembered =
     QStringLiteral("テンプレートに「\"」があるため、このテンプレートは記憶できません。");
-/** The folder cannot go into init.ini: the copy was saved, the folder is not remembered. */
-QString folderNotRememberedAfterSave(const QString& characters);
-/** The same for apply only: the template is remembered, the folder is not. */
+/** The folder cannot go into init.ini, so it is not remembered (the copy may still be saved). */
 QString folderNotRemembered(const QString& characters);
 
 /**

@@ -36,16 +36,31 @@ QString LoadTodayLog(Module1& m) {
     return fromCp932(file.bytes);
 }
 
-int WriteTodayLog(const AppState& state, const QString& text) {
-    const QByteArray bytes = toCp932(text) + kCrLfBytes;
-    int error = writeFileAtomically(state.LogPath, bytes);
+QByteArray LogFileBytes(const QString& text) {
+    return toCp932(text) + kCrLfBytes;
+}
+
+QString WithoutTrailingLineBreaks(const QString& text) {
+    qsizetype end = text.size();
+    while (end >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\n')
+        end -= 2;
+    return text.left(end);
+}
+
+int WriteLogFile(const QString& path, const QString& logDir, const QString& text) {
+    const QByteArray bytes = LogFileBytes(text);
+    int error = writeFileAtomically(path, bytes);
     if (error == FileError::PathNotFound) {
-        makeDirectory(state.LogDir);
-        error = writeFileAtomically(state.LogPath, bytes);
+        makeDirectory(logDir);
+        error = writeFileAtomically(path, bytes);
     }
     if (error == 0)
-        rememberFileNow(state.LogPath);
+        rememberFileNow(path);
     return error;
+}
+
+int WriteTodayLog(const AppState& state, const QString& text) {
+    return WriteLogFile(state.LogPath, state.LogDir, text);
 }
 
 void DeleteTodayLog(AppState& state, Dialogs& dialogs) {

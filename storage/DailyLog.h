@@ -20,6 +20,15 @@ QString LoadTodayLog(Module1& m);
  */
 int WriteTodayLog(const AppState& state, const QString& text);
 
+/** The same write to any log path: text + CR LF at path, logDir made when missing. */
+int WriteLogFile(const QString& path, const QString& logDir, const QString& text);
+
+/** The bytes a log file holds for text: text in CP932 and one CR LF. */
+QByteArray LogFileBytes(const QString& text);
+
+/** The view's text as a close writes it: without its trailing line breaks (the file gets one). */
+QString WithoutTrailingLineBreaks(const QString& text);
+
 /** The delete command: asks, deletes LogPath, tells the outcome, sets LogDeleted. */
 void DeleteTodayLog(AppState& state, Dialogs& dialogs);
 

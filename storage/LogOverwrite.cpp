@@ -1,8 +1,7 @@
 #include "storage/LogOverwrite.h"
 
-#include "storage/Cp932.h"
+#include "storage/DailyLog.h"
 #include "storage/FileAccess.h"
-#include "storage/FileErrors.h"
 
 namespace parlevo {
 
@@ -58,15 +57,7 @@ int WriteTodayLogBeside(const AppState& state, const QString& text, QString* wri
     const QString path = besidePath(state.LogPath);
     if (writtenTo)
         *writtenTo = path;
-    const QByteArray bytes = toCp932(text) + QByteArray("\r\n");
-    int error = writeFileAtomically(path, bytes);
-    if (error == FileError::PathNotFound) {
-        makeDirectory(state.LogDir);
-        error = writeFileAtomically(path, bytes);
-    }
-    if (error == 0)
-        rememberFileNow(path);
-    return error;
+    return WriteLogFile(path, state.LogDir, text);
 }
 
 QString newLogPathQuestion(const QString& newLogPath, const QString& newLine) {

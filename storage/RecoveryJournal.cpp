@@ -53,8 +53,11 @@ int RecoveryJournal::writeFresh(QStringView text) {
     int error = writeFileAtomically(m_path, bytes);
     if (error != 0 && m_fd >= 0) {
         // The new file did not fit (a full disk): the journal open now is whole and keeps
-        // taking the edits in the room reserved for them; compaction is tried again later.
+        // taking the edits in the room reserved for them; compaction is tried again after as
+        // many changes again, not at every pause.
         m_lastError = error;
+        m_bytesSince = 0;
+        m_editsSince = 0;
         return error;
     }
     closeFile();

@@ -105,6 +105,7 @@ TEST_F(Journal, ACompactionThatDoesNotFitLeavesTheOpenJournalRunning) {
         EXPECT_TRUE(j.active());
         EXPECT_FALSE(j.failed());
         EXPECT_EQ(j.recordEdit(2, 0, u"c"), 0);
+        EXPECT_EQ(j.editsSinceSnapshot(), 1) << "the next try waits for as many changes again";
     }
     EXPECT_EQ(onDisk().text, "abc");
     EXPECT_EQ(onDisk().records, 4) << "begin, snapshot and both edits";

@@ -106,8 +106,19 @@ TEST(FindBar, EscapeClosesAndGivesTheFocusBack) {
     EXPECT_EQ(QApplication::focusWidget(), w.view);
     EXPECT_TRUE(w.view->extraSelections().isEmpty());
     EXPECT_EQ(w.selected(), "end") << "the match stays selected";
+    w.view->setSelStart(0);
     QTest::keyClick(w.view, Qt::Key_F3);
-    EXPECT_EQ(w.selected(), "end") << "F3 does nothing while the bar is closed";
+    EXPECT_EQ(w.selStart(), 0) << "F3 does nothing while the bar is closed";
+    EXPECT_EQ(w.selected(), "");
+
+    // A closed bar follows the log no more: a change starts no count, and its text is not kept.
+    w.view->append(QStringLiteral("\r\nend again"));
+    QApplication::processEvents();
+    EXPECT_EQ(w.count(), "1 件中 1 件目") << "as it was when closed: no count ran";
+    EXPECT_EQ(w.bar->target(), nullptr);
+    w.bar->open(w.view); // and open again it finds in the text as it is now
+    QApplication::processEvents();
+    EXPECT_EQ(w.count(), "2 件中 1 件目");
 }
 
 TEST(FindBar, FindsInTheTextAsItIsAfterEachKindOfChange) {

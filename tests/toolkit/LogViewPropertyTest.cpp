@@ -92,7 +92,14 @@ int steps() {
     return env.isEmpty() ? 600 : env.toInt();
 }
 
-TEST(LogViewProperty, KeptTextFollowsRandomEditsOverOddLineEnds) {
+struct Shape {
+    int pieces;          // of the first text
+    qsizetype trimAbove; // a text longer than this is cut back to trimTo
+    qsizetype trimTo;
+    int steps;
+};
+
+void runSession(const Shape& shape) {
     LogView v;
     v.resize(400, 300);
     v.show();
@@ -121,7 +128,7 @@ TEST(LogViewProperty, KeptTextFollowsRandomEditsOverOddLineEnds) {
     };
 
     Model model;
-    v.setText(randomText(12));
+    v.setText(randomText(shape.pieces));
     model.units = Model::split(v.text());
     QString shadow = v.text();
     int edits = 0, changes = 0;
@@ -131,7 +138,7 @@ TEST(LogViewProperty, KeptTextFollowsRandomEditsOverOddLineEnds) {
     });
     QObject::connect(&v, &LogView::changed, [&] { ++changes; });
 
-    const int total = steps();
+    const int total = shape.steps;
     for (int step = 0; step < total; ++step) {
         const QString before = model.text();
         const std::size_t n = model.units.size();
@@ -252,9 +259,7 @@ TEST(LogViewProperty, KeptTextFollowsRandomEditsOverOddLineEnds) {
         ASSERT_EQ(raw.size(), qsizetype(model.units.size())) << "step " << step << " op " << op;
         for (std::size_t i = 0; i < model.units.size(); ++i) {
             const QString& u = model.units[i];
-            ASSERT_EQ(raw[qsizetype(i)] == QChar(QChar::ParagraphSeparator) ? QString(QChar(0x2029))
-                                                                            : raw.mid(qsizetype(i), 1),
-                      isLineEnd(u) ? QString(QChar(0x2029)) : u)
+            ASSERT_EQ(raw.mid(qsizetype(i), 1), isLineEnd(u) ? QString(QChar(0x2029)) : u)
                 << "step " << step << " op " << op << " at " << i;
         }
         for (std::size_t i = 0, at = 0; i <= model.units.size();
@@ -263,12 +268,22 @@ TEST(LogViewProperty, KeptTextFollowsRandomEditsOverOddLineEnds) {
                 << "step " << step << " op " << op << " at " << i;
         ASSERT_EQ(shadow, v.text()) << "step " << step << " op " << op;
         ASSERT_EQ(edits, changes) << "step " << step;
-        if (v.length() > 300) {
-            v.truncate(100);
-            model.replace(100, model.text().size(), QString());
+        if (v.length() > shape.trimAbove) {
+            v.truncate(shape.trimTo);
+            model.replace(shape.trimTo, model.text().size(), QString());
             ASSERT_EQ(v.text(), model.text()) << "step " << step << " trim";
         }
     }
+}
+
+TEST(LogViewProperty, KeptTextFollowsRandomEditsOverOddLineEnds) {
+    runSession({12, 300, 100, steps()});
+}
+
+TEST(LogViewProperty, KeptTextFollowsRandomEditsOverTextsOfManyChunks) {
+    // The kept text is held in chunks of up to 8192 units: texts of 9,000 to 20,000 units make
+    // the edits split, merge and read across them.
+    runSession({5000, 20000, 9000, std::max(steps() / 4, 1)});
 }
 
 } // namespace

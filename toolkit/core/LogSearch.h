@@ -34,7 +34,6 @@ public:
 
     /** False for empty words and words with a line end: they match nothing. */
     bool searchable() const { return !m_needle.isEmpty(); }
-    Folding folding() const { return m_folding; }
 
     /** The first match that starts in [from, to). */
     SearchMatch findForward(QStringView text, qsizetype from, qsizetype to) const;

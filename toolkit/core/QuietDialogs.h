@@ -14,7 +14,6 @@ public:
     explicit QuietDialogs(Dialogs& shown) : m_shown(shown) {}
 
     void setQuiet(bool quiet) { m_quiet = quiet; }
-    bool quiet() const { return m_quiet; }
 
     Answer message(const QString& prompt, Buttons buttons) override {
         if (!m_quiet)

@@ -109,13 +109,20 @@ void FindBar::open(QWidget* target) {
 
 void FindBar::close() {
     m_counter.stop();
+    m_marker.stop();
     m_counting = false;
-    if (m_target)
+    QWidget* searched = target();
+    if (m_target) {
+        // A closed bar follows nothing: its copy of the text and its count would cost every
+        // later post, undo and key.
         m_target->highlight({}, {});
+        disconnect(m_target, nullptr, this, nullptr);
+        m_target->deleteLater();
+        m_target = nullptr;
+    }
     hide();
-    if (QWidget* w = target())
-        w->setFocus(Qt::OtherFocusReason);
-    emit closed();
+    if (searched)
+        searched->setFocus(Qt::OtherFocusReason);
 }
 
 LogSearch FindBar::search() const {

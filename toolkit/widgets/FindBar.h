@@ -38,9 +38,6 @@ public:
     /** Units of text counted per step between events. */
     static constexpr qsizetype kCountStep = 2 * 1024 * 1024;
 
-signals:
-    void closed();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

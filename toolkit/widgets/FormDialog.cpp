@@ -15,6 +15,8 @@ FormDialog::FormDialog(const QString& objectName, QWidget* parent) : QDialog(par
     setWindowFlags(toolWindowFlags());
     setModal(true);
     setFont(dialogFont(font()));
+    // No button is a default one: Enter presses the button that has the focus, and no other.
+    pressFocusedButtonOnEnter(this);
 }
 
 void FormDialog::loadNow() {

@@ -96,12 +96,9 @@ QString LogPreview::currentMid(qsizetype index, qsizetype count) const {
     return m_view ? m_view->mid(index, count) : m_ownText.mid(index, count);
 }
 
-void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added) {
-    const qsizetype oldLength = m_length;
-    m_length = currentLength();
-    (void)added;
-    if (position + removed >= oldLength) {
-        // The program's own changes all reach the end: render at once.
+void LogPreview::onEdited(qsizetype position, qsizetype /*removed*/, qsizetype added) {
+    // The program's own changes all reach the end of the text: they are rendered at once.
+    if (position + added >= currentLength()) {
         if (m_pausedFrom >= 0)
             position = std::min(position, std::exchange(m_pausedFrom, -1));
         m_pause.stop();
@@ -128,7 +125,6 @@ void LogPreview::renderFrom(qsizetype p) {
         p = std::min(p, std::exchange(m_deferredFrom, -1));
     // Only the end of the log is read: a post at 10 MB costs what the lines it renders cost.
     const qsizetype length = currentLength();
-    m_length = length;
     // The first line whose rendering may change: the one holding the unit before p, or the line
     // starting at p when a line feed ends the one before (a CR there may pair with a new LF).
     auto& starts = m_lines.start;
@@ -175,7 +171,6 @@ void LogPreview::renderAll() {
     m_retry.stop();
     m_deferredFrom = -1;
     const QString text = currentText();
-    m_length = text.size();
     if (m_worker) {
         m_changedFrom = 0;
         return;

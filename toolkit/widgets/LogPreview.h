@@ -84,7 +84,6 @@ private:
     QString m_ownText;
     PreviewDocument* m_doc = nullptr;
     PreviewLines m_lines;
-    qsizetype m_length = 0;
     QThread* m_worker = nullptr;
     int m_serial = 0;
     /** Where the text changed since the rendering in flight started (-1: not changed). */

@@ -1,5 +1,7 @@
 #include "toolkit/widgets/WindowGeometry.h"
 
+#include "toolkit/core/AppDirectory.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,10 +23,7 @@ qint64 overlap(const QRect& a, const QRect& b) {
 } // namespace
 
 QString windowGeometryFile(const QString& applicationDirectory) {
-    QString dir = applicationDirectory;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + QStringLiteral("window.ini");
+    return withTrailingSlash(applicationDirectory) + QStringLiteral("window.ini");
 }
 
 QRect fitToScreens(const QRect& frame, const QList<QRect>& screens) {
