@@ -76,8 +76,10 @@ TEST_F(FindInWindow, CtrlFTypingF3AndEnterStepThroughTheLogAndEscapeGivesTheFocu
 
     QTest::keyClick(field(), Qt::Key_Escape);
     EXPECT_FALSE(bar()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), text1());
+    EXPECT_EQ(QApplication::focusWidget(), text2()) << "back in the input line it was opened from";
     EXPECT_EQ(selected(), "ひろと") << "the match found stays selected";
+    typeText(text2(), QStringLiteral("続き"));
+    EXPECT_EQ(log(), before) << "typing on writes no word over the match in the log";
     EXPECT_TRUE(form->isVisible()) << "Escape closes the bar, not the window";
 }
 

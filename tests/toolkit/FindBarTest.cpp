@@ -176,6 +176,7 @@ TEST(FindBar, SearchesThePreviewToo) {
     w.window.layout()->addWidget(preview);
     preview->show();
     preview->setLogText("<h1>Title</h1>\r\n<b>大翔</b>: ﾀｲﾄﾙです<br>\r\n");
+    preview->setFocus(); // the window opens the bar on the preview when it has the focus
     w.bar->open(preview);
     typeText(w.field(), "タイトル");
     EXPECT_EQ(preview->textCursor().selectedText(), "ﾀｲﾄﾙ");

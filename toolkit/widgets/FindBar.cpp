@@ -2,6 +2,7 @@
 
 #include "toolkit/widgets/FindTarget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,6 +86,8 @@ QWidget* FindBar::target() const {
 }
 
 void FindBar::open(QWidget* target) {
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != m_field && !isAncestorOf(focus))
+        m_returnFocus = focus;
     if (!m_target || m_target->widget() != target) {
         if (m_target) {
             m_target->highlight({}, {});
@@ -111,7 +114,10 @@ void FindBar::close() {
     m_counter.stop();
     m_marker.stop();
     m_counting = false;
-    QWidget* searched = target();
+    // Back where the user was (the input line, say): typing on in the log view would write
+    // over the match it holds selected.
+    QWidget* back = m_returnFocus && m_returnFocus->isVisible() ? m_returnFocus.data() : target();
+    m_returnFocus = nullptr;
     if (m_target) {
         // A closed bar follows nothing: its copy of the text and its count would cost every
         // later post, undo and key.
@@ -121,8 +127,8 @@ void FindBar::close() {
         m_target = nullptr;
     }
     hide();
-    if (searched)
-        searched->setFocus(Qt::OtherFocusReason);
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 LogSearch FindBar::search() const {

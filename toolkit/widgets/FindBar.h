@@ -66,6 +66,8 @@ private:
     bool m_oneRow = true;
     QLabel* m_note;
     FindTarget* m_target = nullptr;
+    /** Where the focus was when the bar opened: it goes back there when the bar closes. */
+    QPointer<QWidget> m_returnFocus;
     SearchMatch m_current;
     QTimer m_counter;
     QTimer m_marker;
