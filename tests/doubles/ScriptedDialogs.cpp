@@ -2,39 +2,86 @@
 
 namespace parlevo {
 
-Answer ScriptedDialogs::message(const QString& prompt, Buttons buttons) {
-    shown.append({Shown::Message, prompt, buttons, {}, {}});
-    if (buttons == Buttons::Ok)
-        return Answer::Ok;
-    if (answers.empty()) {
-        ++unexpected;
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+QString ScriptedDialogs::Shown::enterCaption() const {
+    switch (kind) {
+    case Message:
+        return captionOf(enter);
+    case Choice:
+        return captions.value(enterIndex);
+    case Input:
+        break;
     }
-    Answer a = answers.front();
-    answers.pop_front();
-    return a;
+    return QStringLiteral("OK");
 }
 
-int ScriptedDialogs::choose(const QString& prompt, const QStringList& captions, int closed) {
-    shown.append({Shown::Choice, prompt, Buttons::Ok, {}, captions});
-    if (picks.empty()) {
-        ++unexpected;
-        return closed;
+QString ScriptedDialogs::Shown::escapeCaption() const {
+    switch (kind) {
+    case Message:
+        return captionOf(escape);
+    case Choice:
+        return captions.value(closed);
+    case Input:
+        break;
     }
-    const int index = picks.front();
-    picks.pop_front();
-    return index >= 0 && index < captions.size() ? index : closed;
+    return QStringLiteral("キャンセル");
+}
+
+Answer ScriptedDialogs::message(const QString& prompt, Buttons buttons, Answer enter, Answer escape) {
+    // As the real box does with an answer its buttons lack.
+    if (!offers(buttons, enter))
+        enter = firstAnswer(buttons);
+    if (!offers(buttons, escape))
+        escape = lastAnswer(buttons);
+    shown.append(
+        {.kind = Shown::Message, .prompt = prompt, .buttons = buttons, .enter = enter, .escape = escape});
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    switch (nextFrom(answers)) {
+    case From::Own:
+        return take(answers);
+    case From::Key:
+        return take(keys) == Key::Enter ? enter : escape;
+    case From::Nothing:
+        break;
+    }
+    ++unexpected;
+    return escape;
+}
+
+int ScriptedDialogs::choose(const QString& prompt, const QStringList& captions, int enter, int closed) {
+    if (enter < 0 || enter >= captions.size())
+        enter = captions.isEmpty() ? closed : 0;
+    shown.append({.kind = Shown::Choice,
+                  .prompt = prompt,
+                  .captions = captions,
+                  .enterIndex = enter,
+                  .closed = closed});
+    switch (nextFrom(picks)) {
+    case From::Own: {
+        const int index = take(picks);
+        return index >= 0 && index < captions.size() ? index : closed;
+    }
+    case From::Key:
+        return take(keys) == Key::Enter ? enter : closed;
+    case From::Nothing:
+        break;
+    }
+    ++unexpected;
+    return closed;
 }
 
 QString ScriptedDialogs::input(const QString& prompt, const QString& defaultText) {
-    shown.append({Shown::Input, prompt, Buttons::Ok, defaultText, {}});
-    if (inputs.empty()) {
-        ++unexpected;
-        return {};
+    shown.append({.kind = Shown::Input, .prompt = prompt, .defaultText = defaultText});
+    switch (nextFrom(inputs)) {
+    case From::Own:
+        return take(inputs);
+    case From::Key:
+        return take(keys) == Key::Enter ? defaultText : QString();
+    case From::Nothing:
+        break;
     }
-    QString text = inputs.front();
-    inputs.pop_front();
-    return text;
+    ++unexpected;
+    return {};
 }
 
 QStringList ScriptedDialogs::messages() const {
@@ -58,6 +105,7 @@ void ScriptedDialogs::clear() {
     answers.clear();
     picks.clear();
     inputs.clear();
+    keys.clear();
     unexpected = 0;
 }
 

@@ -16,6 +16,7 @@ inline void expectDialogsSettled(const ScriptedDialogs& d) {
     EXPECT_TRUE(d.answers.empty()) << d.answers.size() << " scripted answers left unused";
     EXPECT_TRUE(d.picks.empty()) << d.picks.size() << " scripted picks left unused";
     EXPECT_TRUE(d.inputs.empty()) << d.inputs.size() << " scripted inputs left unused";
+    EXPECT_TRUE(d.keys.empty()) << d.keys.size() << " scripted keys left unused";
 }
 
 } // namespace parlevo::test

@@ -15,22 +15,33 @@ const QString& kTitle = kProgramName;
 /** Pixels: an input box wide enough for a prompt of two or three wrapped lines. */
 constexpr int kInputBoxMinWidth = 420;
 
+QMessageBox::StandardButton standardButton(Answer answer) {
+    switch (answer) {
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
 // The standard buttons captioned in Japanese whether or not Qt's own translation is installed.
 void captionInJapanese(QMessageBox& box) {
-    const struct {
-        QMessageBox::StandardButton button;
-        const char16_t* caption;
-    } captions[] = {{QMessageBox::Yes, u"はい"},
-                    {QMessageBox::No, u"いいえ"},
-                    {QMessageBox::Cancel, u"キャンセル"},
-                    {QMessageBox::Ok, u"OK"}};
-    for (const auto& c : captions)
-        if (QAbstractButton* b = box.button(c.button))
-            b->setText(QString::fromUtf16(c.caption));
+    for (Answer a : {Answer::Yes, Answer::No, Answer::Cancel, Answer::Ok})
+        if (QAbstractButton* b = box.button(standardButton(a)))
+            b->setText(captionOf(a));
 }
 } // namespace
 
-Answer QtDialogs::message(const QString& prompt, Buttons buttons) {
+Answer QtDialogs::message(const QString& prompt, Buttons buttons, Answer enter, Answer escape) {
+    if (!offers(buttons, enter))
+        enter = firstAnswer(buttons);
+    if (!offers(buttons, escape))
+        escape = lastAnswer(buttons);
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     if (buttons == Buttons::YesNo)
         set = QMessageBox::Yes | QMessageBox::No;
@@ -39,33 +50,26 @@ Answer QtDialogs::message(const QString& prompt, Buttons buttons) {
     QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, kTitle, prompt,
                     set, QApplication::activeWindow());
     captionInJapanese(box);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    case QMessageBox::Cancel:
-        return Answer::Cancel;
-    default:
-        // Closing a question from its title bar counts as its last button.
-        if (buttons == Buttons::YesNo)
-            return Answer::No;
-        if (buttons == Buttons::YesNoCancel)
-            return Answer::Cancel;
-        return Answer::Ok;
-    }
+    // Set both, never left to Qt's guess: Enter and the close box are where text gets lost.
+    box.setDefaultButton(standardButton(enter));
+    box.setEscapeButton(standardButton(escape));
+    box.exec();
+    for (Answer a : {Answer::Yes, Answer::No, Answer::Cancel, Answer::Ok})
+        if (box.clickedButton() && box.clickedButton() == box.button(standardButton(a)))
+            return a;
+    return escape;
 }
 
-int QtDialogs::choose(const QString& prompt, const QStringList& captions, int closed) {
+int QtDialogs::choose(const QString& prompt, const QStringList& captions, int enter, int closed) {
     QMessageBox box(QMessageBox::Question, kTitle, prompt, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QList<QPushButton*> buttons;
     for (const QString& caption : captions)
         buttons << box.addButton(caption, QMessageBox::ActionRole);
     if (!buttons.isEmpty())
-        box.setDefaultButton(buttons.front());
+        box.setDefaultButton(buttons.value(enter, buttons.front()));
     // A hidden escape button: Escape and the close box then press it, so they mean `closed`
-    // and never one of the answers.
+    // and never press the button that happens to be the default.
     QPushButton* escape = box.addButton(QString(), QMessageBox::RejectRole);
     escape->hide();
     box.setEscapeButton(escape);
