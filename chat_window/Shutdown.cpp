@@ -36,9 +36,11 @@ bool Form1::Form_Unload() {
         const int error =
             action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(s, text) : WriteTodayLog(s, text);
         logWritten = error == 0;
-        // Whatever kept the log from the disk, the user decides: the day's text is only here.
+        // Whatever kept the log from the disk, the user decides: the day's text is only here,
+        // so Enter and Escape keep the window open.
         if (!logWritten && !m_orderlyEnd &&
-            services.dialogs.message(kLogRefusedQuestion, Buttons::YesNoCancel) != Answer::Yes)
+            services.dialogs.message(kLogRefusedQuestion, Buttons::YesNoCancel, Answer::No, Answer::Cancel) !=
+                Answer::Yes)
             return true;
     }
     WriteSettings(s, Text1->fontSize());

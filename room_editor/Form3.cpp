@@ -264,7 +264,7 @@ void Form3::Command1_Click() {
 }
 
 void Form3::Command3_Click() {
-    if (m.dialogs.message(kClearAllQuestion, Buttons::YesNoCancel) != Answer::Yes)
+    if (m.dialogs.message(kClearAllQuestion, Buttons::YesNoCancel, Answer::No, Answer::Cancel) != Answer::Yes)
         return;
     Text1->clear();
     Text2->clear();

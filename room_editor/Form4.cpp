@@ -163,7 +163,8 @@ void Form4::Command4_Click() {
     const QByteArray name = selectedNative();
     if (name.isEmpty())
         return;
-    if (m.dialogs.message(deleteQuestion(selectedFile()), Buttons::YesNoCancel) == Answer::Yes)
+    if (m.dialogs.message(deleteQuestion(selectedFile()), Buttons::YesNoCancel, Answer::No, Answer::Cancel) ==
+        Answer::Yes)
         removeNativeFile(dataDirNative() + name);
     refreshFiles();
 }

@@ -88,7 +88,8 @@ void Form2::Command2_Click() {
     const QString path = JoinSavePath(directory, name);
 
     // Any entry of that name is asked about, readable or not: a failed read is no proof of absence.
-    if (pathExists(path) && m.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel) != Answer::Yes)
+    if (pathExists(path) && m.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No,
+                                              Answer::Cancel) != Answer::Yes)
         return;
 
     if (const int error = WriteLogCopy(path, m_logText, m.state.NewLine)) {

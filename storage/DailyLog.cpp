@@ -68,8 +68,8 @@ void DeleteTodayLog(AppState& state, Dialogs& dialogs) {
         dialogs.message(QStringLiteral("すでに削除されました。"), Buttons::Ok);
         return;
     }
-    if (dialogs.message(state.LogPath + QStringLiteral("を削除してもよろしいですか？"),
-                        Buttons::YesNoCancel) != Answer::Yes)
+    if (dialogs.message(state.LogPath + QStringLiteral("を削除してもよろしいですか？"), Buttons::YesNoCancel,
+                        Answer::No, Answer::Cancel) != Answer::Yes)
         return;
     const int error = removeFile(state.LogPath);
     if (error == FileError::FileNotFound) {

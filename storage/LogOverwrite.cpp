@@ -28,9 +28,11 @@ LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool byS
         return LogCloseAction::Write;
     if (bySignal)
         return LogCloseAction::KeepBoth;
+    // Enter keeps both files; Escape stays open.
+    const int keepBoth = 1;
     const int closed = int(kCloseReplaceCaptions.size()) - 1;
     switch (dialogs.choose(closeReplaceQuestion(state.LogPath, besidePath(state.LogPath), state.NewLine),
-                           kCloseReplaceCaptions, closed)) {
+                           kCloseReplaceCaptions, keepBoth, closed)) {
     case 0:
         return LogCloseAction::Write;
     case 1:
@@ -70,8 +72,10 @@ QString newLogPathQuestion(const QString& newLogPath, const QString& newLine) {
 NewLogPathAction confirmNewLogPath(const AppState& state, const QString& newLogPath, Dialogs& dialogs) {
     if (newLogPath == state.LogPath || checkReplaceAt(newLogPath) == ReplaceCheck::Free)
         return NewLogPathAction::KeepView;
-    const int closed = int(kNewLogPathCaptions.size()) - 1;
-    switch (dialogs.choose(newLogPathQuestion(newLogPath, state.NewLine), kNewLogPathCaptions, closed)) {
+    // Loading drops the view, overwriting drops the file: Enter and Escape cancel the save.
+    const int cancel = int(kNewLogPathCaptions.size()) - 1;
+    switch (
+        dialogs.choose(newLogPathQuestion(newLogPath, state.NewLine), kNewLogPathCaptions, cancel, cancel)) {
     case 0:
         return NewLogPathAction::Load;
     case 1:

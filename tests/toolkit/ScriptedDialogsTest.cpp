@@ -26,6 +26,66 @@ TEST(ScriptedDialogs, AnswersFromTheQueuesAndCountsWhatNoScriptAnswered) {
     EXPECT_EQ(d.inputPrompts(), (QStringList{"i", "i"}));
 }
 
+TEST(ScriptedDialogs, RecordsWhatEnterAndEscapeGiveAndPressesThem) {
+    ScriptedDialogs d;
+    d.pressEnter();
+    d.pressEscape();
+    d.pressEnter();
+    d.pressEscape();
+    d.pressEnter();
+    d.pressEscape();
+    EXPECT_EQ(d.message("q", Buttons::YesNoCancel, Answer::No, Answer::Cancel), Answer::No);
+    EXPECT_EQ(d.message("q", Buttons::YesNoCancel, Answer::No, Answer::Cancel), Answer::Cancel);
+    EXPECT_EQ(d.choose("c", {"a", "b", "c"}, 1, 2), 1);
+    EXPECT_EQ(d.choose("c", {"a", "b"}, 0, 5), 5);
+    EXPECT_EQ(d.input("i", "as shown"), "as shown");
+    EXPECT_EQ(d.input("i", "as shown"), "");
+    EXPECT_EQ(d.unexpected, 0);
+    const struct {
+        QString enter, escape;
+    } seen[] = {{"いいえ", "キャンセル"}, {"いいえ", "キャンセル"}, {"b", "c"}, {"a", ""},
+                {"OK", "キャンセル"},     {"OK", "キャンセル"}};
+    ASSERT_EQ(d.shown.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(d.shown[i].enterCaption(), seen[i].enter) << i;
+        EXPECT_EQ(d.shown[i].escapeCaption(), seen[i].escape) << i;
+    }
+    EXPECT_EQ(d.shown[0].enter, Answer::No);
+    EXPECT_EQ(d.shown[0].escape, Answer::Cancel);
+    EXPECT_EQ(d.shown[2].enterIndex, 1);
+    EXPECT_EQ(d.shown[2].closed, 2);
+
+    // The two-argument calls: Enter the first button, Escape the last; a lacking answer falls back.
+    d.clear();
+    d.message("q", Buttons::YesNo);
+    d.message("q", Buttons::YesNoCancel);
+    d.message("m", Buttons::Ok);
+    d.choose("c", {"a", "b"}, 1);
+    d.message("q", Buttons::YesNo, Answer::Cancel, Answer::Ok);
+    const QStringList enters{"はい", "はい", "OK", "a", "はい"};
+    const QStringList escapes{"いいえ", "キャンセル", "OK", "b", "いいえ"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(d.shown[i].enterCaption(), enters[i]) << i;
+        EXPECT_EQ(d.shown[i].escapeCaption(), escapes[i]) << i;
+    }
+    EXPECT_EQ(d.unexpected, 4) << "answered as Escape would, and counted";
+}
+
+TEST(ScriptedDialogs, KeysAndAnswersAreTakenInTheOrderScripted) {
+    ScriptedDialogs d;
+    d.answer(Answer::Yes);
+    d.pressEnter();
+    d.pick(0);
+    d.pressEscape();
+    EXPECT_EQ(d.message("q", Buttons::YesNoCancel, Answer::No, Answer::Cancel), Answer::Yes)
+        << "scripted first";
+    EXPECT_EQ(d.choose("c", {"a", "b"}, 1, 7), 1) << "Enter came before the pick";
+    EXPECT_EQ(d.choose("c", {"a", "b"}, 1, 7), 0);
+    EXPECT_EQ(d.message("m", Buttons::Ok), Answer::Ok) << "a box with only OK takes no key";
+    EXPECT_EQ(d.input("i", "x"), "") << "Escape on an input box";
+    expectDialogsSettled(d);
+}
+
 TEST(ScriptedDialogs, TheTearDownCheckFailsOnWhatWasLeftOver) {
     const struct {
         const char* what;
@@ -41,6 +101,7 @@ TEST(ScriptedDialogs, TheTearDownCheckFailsOnWhatWasLeftOver) {
         {"a pick never asked for", [](ScriptedDialogs& d) { d.pick(0); }, "1 scripted picks left unused"},
         {"an input never asked for", [](ScriptedDialogs& d) { d.type("x"); },
          "1 scripted inputs left unused"},
+        {"a key never pressed", [](ScriptedDialogs& d) { d.pressEnter(); }, "1 scripted keys left unused"},
     };
     for (const auto& c : cases) {
         ScriptedDialogs d;
