@@ -224,18 +224,31 @@ TEST_F(Save, FileSystemRefusalsGiveTheirDetail) {
     EXPECT_EQ(state.SaveDir, dir.appDir());
 }
 
+// Enter and Escape on the question decline too: a reflexive Enter keeps the file there.
 TEST_F(Save, OverwriteDeclinedKeepsTheDialogAsItWas) {
     dir.write("sub/20250103.TXT", "old");
     state.SaveDir = dir.file("sub");
-    for (Answer a : {Answer::No, Answer::Cancel}) {
+    const struct {
+        const char* what;
+        void (*reply)(ScriptedDialogs&);
+    } replies[] = {
+        {"No", [](ScriptedDialogs& d) { d.answer(Answer::No); }},
+        {"Cancel", [](ScriptedDialogs& d) { d.answer(Answer::Cancel); }},
+        {"Enter", [](ScriptedDialogs& d) { d.pressEnter(); }},
+        {"Escape", [](ScriptedDialogs& d) { d.pressEscape(); }},
+    };
+    for (const auto& r : replies) {
+        SCOPED_TRACE(r.what);
         dialogs.clear();
-        dialogs.answer(a);
+        r.reply(dialogs);
         open();
         retype(text2(), QStringLiteral("edited"));
         click("Command2");
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].prompt, kOverwriteQuestion);
         EXPECT_EQ(dialogs.shown[0].buttons, Buttons::YesNoCancel);
+        EXPECT_EQ(dialogs.shown[0].enterCaption(), "いいえ");
+        EXPECT_EQ(dialogs.shown[0].escapeCaption(), "キャンセル");
         EXPECT_FALSE(closed());
         EXPECT_EQ(text1()->text(), "20250103.TXT");
         EXPECT_EQ(text2()->text(), "edited");

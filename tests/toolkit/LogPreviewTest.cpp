@@ -303,6 +303,8 @@ TEST(LogPreview, ALinkOpensOnlyAfterYes) {
     ASSERT_EQ(p.dialogs.messages().size(), 1);
     EXPECT_EQ(p.dialogs.messages()[0], "次のリンクをブラウザで開きますか？\r\nhttps://example.com/room");
     EXPECT_EQ(p.dialogs.shown[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(p.dialogs.shown[0].enterCaption(), "はい") << "the user clicked the link to open it";
+    EXPECT_EQ(p.dialogs.shown[0].escapeCaption(), "いいえ");
     EXPECT_TRUE(p.shell.openedUrls.isEmpty());
     p.dialogs.answer(Answer::Yes);
     clickOn(p.preview, "ROOMLINK");
