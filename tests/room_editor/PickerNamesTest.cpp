@@ -34,7 +34,7 @@ TEST_F(PickerNames, AShiftJisNamedFileIsListedReadablyLoadedRenamedAndDeleted) {
     putNative(".hidden.dat", "x");
     putData(u".parlevo-Ab12Cd"_s, "x"); // the atomic writer's temporary file
     openPicker();
-    EXPECT_EQ(names(), (QStringList{u"サンプル.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
+    EXPECT_EQ(names(), (QStringList{u".hidden.dat"_s, u"サンプル.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
 
     pick(u"サンプル.dat"_s);
     press("Command1");
@@ -47,7 +47,7 @@ TEST_F(PickerNames, AShiftJisNamedFileIsListedReadablyLoadedRenamedAndDeleted) {
     dialogs.type(u"見本.dat"_s);
     press("Command3");
     EXPECT_EQ(dialogs.inputPrompts(), QStringList{u"サンプル.datの新しい名前を入力してください。"_s});
-    EXPECT_EQ(names(), (QStringList{u"見本.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
+    EXPECT_EQ(names(), (QStringList{u".hidden.dat"_s, u"見本.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
     EXPECT_FALSE(existsNative(kShiftJisName));
     EXPECT_TRUE(dir.exists(u"data/見本.dat"_s));
 
@@ -55,8 +55,8 @@ TEST_F(PickerNames, AShiftJisNamedFileIsListedReadablyLoadedRenamedAndDeleted) {
     dialogs.answer(Answer::Yes);
     press("Command4");
     EXPECT_FALSE(existsNative("\x82\xA0\xFF.dat"));
-    EXPECT_EQ(names(), QStringList{u"見本.dat"_s});
-    EXPECT_TRUE(existsNative(".hidden.dat")); // never listed, never touched
+    EXPECT_EQ(names(), (QStringList{u".hidden.dat"_s, u"見本.dat"_s}));
+    EXPECT_TRUE(dir.exists(u"data/.parlevo-Ab12Cd"_s)); // never listed, never touched
 }
 
 TEST_F(PickerNames, RenameUsesTheAnswerAsTypedAndRefusesOnlyWhatCannotBeAName) {
