@@ -152,4 +152,28 @@ TEST_F(LoadedNameSave, TheCurrentRoomsFileIsSavedToItself) {
     EXPECT_EQ(listFileEntries(state.DataDir).entries.size(), 2);
 }
 
+// An extension that came from a file is answered as a typed one: "/" and NUL are filtered out,
+// so the log stays in LogDir whatever the room file held.
+TEST_F(LoadedNameSave, AnExtensionFromAFileIsFilteredAsATypedOne) {
+    QDir().mkpath(state.LogDir + u"20250103.d"_s);
+    const std::pair<QString, QString> cases[] = {
+        {u"d/../../escaped"_s, u"d....escaped"_s},
+        {u"t"_s + QChar(0) + u"xt/"_s, u"txt"_s},
+    };
+    for (const auto& [stored, kept] : cases) {
+        putNative("odd.dat", roomBytes(u"odd"_s, stored));
+        picker.reset();
+        open();
+        openPicker();
+        pick(u"odd.dat"_s);
+        press("Command1");
+        EXPECT_EQ(text(3)->text(), stored); // shown as it stands in the file
+        click("Command5");
+        ASSERT_FALSE(editor->isVisible()) << dialogs.messages().join(u"|"_s).toStdString();
+        EXPECT_EQ(state.Room.LogExtension, kept);
+        EXPECT_EQ(state.LogPath, state.LogDir + u"20250103."_s + kept);
+        EXPECT_EQ(ReadRoomFile(m, u"odd.dat"_s).extension, kept);
+    }
+}
+
 } // namespace

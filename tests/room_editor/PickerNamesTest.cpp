@@ -59,6 +59,49 @@ TEST_F(PickerNames, AShiftJisNamedFileIsListedReadablyLoadedRenamedAndDeleted) {
     EXPECT_TRUE(dir.exists(u"data/.parlevo-Ab12Cd"_s)); // never listed, never touched
 }
 
+// Every file of the directory is a room the user may have saved; only the program's own
+// temporary files (a write in progress, or one a killed run left) are not.
+TEST_F(PickerNames, DotFilesAreListedAndOnlyTheWritersTemporaryFilesAreNot) {
+    struct Case {
+        QStringList files;
+        QStringList listed;
+        QString caption;
+    } const cases[] = {
+        {{u".lead"_s}, {u".lead"_s}, u"データファイル読み込み"_s},
+        {{u".parlevo-Ab12Cd"_s}, {}, u"データファイルが存在しません"_s},
+        {{u".parlevo-Ab12Cd"_s, u".parlevo-ab12c"_s, u".parlevo-Ab12Cde"_s, u".parlevo-Ab.2Cd"_s, u"..x"_s},
+         {u"..x"_s, u".parlevo-Ab.2Cd"_s, u".parlevo-ab12c"_s, u".parlevo-Ab12Cde"_s},
+         u"データファイル読み込み"_s},
+    };
+    for (const Case& c : cases) {
+        QDir(state.DataDir).removeRecursively();
+        QDir().mkpath(state.DataDir);
+        for (const QString& f : c.files)
+            putData(f, "x");
+        picker.reset();
+        openPicker();
+        EXPECT_EQ(names(), c.listed) << c.files.join(u" "_s).toStdString();
+        EXPECT_EQ(picker->windowTitle(), c.caption) << c.files.join(u" "_s).toStdString();
+    }
+}
+
+// A room saved as ".lead" is the current room; the picker shows it and loads it.
+TEST_F(PickerNames, ARoomSavedUnderADotNameIsListedAndLoads) {
+    open();
+    text(1)->setText(u".lead"_s);
+    text(2)->setText(u"先頭"_s);
+    click("Command5");
+    ASSERT_EQ(state.DataFileName, u".lead"_s);
+    open();
+    text(2)->clear();
+    openPicker();
+    EXPECT_EQ(picker->windowTitle(), u"データファイル読み込み"_s);
+    pick(u".lead"_s);
+    press("Command1");
+    EXPECT_TRUE(pickerClosed());
+    EXPECT_EQ(text(2)->text(), u"先頭"_s);
+}
+
 TEST_F(PickerNames, RenameUsesTheAnswerAsTypedAndRefusesOnlyWhatCannotBeAName) {
     putData(u"taken.dat"_s, "T");
     struct Case {
