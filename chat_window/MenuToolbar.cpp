@@ -2,6 +2,7 @@
 // log folder, the dialogs.
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
+#include "chat_window/StartupLoad.h"
 #include "chat_window/ToolbarImages.h"
 #include "room_editor/Form3.h"
 #include "save_dialog/Form2.h"
@@ -44,10 +45,6 @@ const ToolbarButton kButtons[] = {
     {"", "", 0},
     {"preview", "プレビュー", toolbar_slot::kPreview},
 };
-
-/** The log view's font size stays within these points. */
-constexpr double kMinFontSize = 5;
-constexpr double kMaxFontSize = 20;
 
 /**
  * The menu's keys. None is a key the input line, the list or the log view already uses

@@ -30,7 +30,21 @@ QStringList MakeSample(AppState& s) {
     return names;
 }
 
+/** Stored sizes the log view can show; beyond them a line is blank or a piece of one letter. */
+constexpr double kSmallestShownFontSize = 2;
+constexpr double kLargestShownFontSize = 100;
+
 } // namespace
+
+double startingFontSize(double stored) {
+    if (stored <= 0)
+        return stored; // no size at all: the view keeps the one it has
+    if (stored < kSmallestShownFontSize)
+        return kMinFontSize;
+    if (stored > kLargestShownFontSize)
+        return kMaxFontSize;
+    return stored;
+}
 
 StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk) {
     forgetRememberedFiles(); // this run has read and written nothing yet
@@ -48,7 +62,7 @@ StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk)
     bool isNumber = false;
     const double size = s.LogFontSize.trimmed().toDouble(&isNumber);
     if (isNumber && std::isfinite(size))
-        found.fontSize = size;
+        found.fontSize = startingFontSize(size);
 
     m.DecodeQuotes(s.DataFileName);
     const RoomFileContents room = ReadRoomFile(m, s.DataFileName);
@@ -71,7 +85,8 @@ StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk)
         // Opened: the room as far as the file goes.
         r.DataVersion = room.version;
         r.RoomTitle = room.title;
-        r.LogExtension = room.extension;
+        // One that would lead the log out of LogDir is answered as the editor answers it.
+        r.LogExtension = logExtensionAsRead(m, room.extension);
         r.HeaderTemplate = room.header;
         r.FooterTemplate = room.footer;
         r.CommentTemplate = room.comment;

@@ -9,9 +9,22 @@ namespace parlevo {
 
 class SpeakerWalk;
 
+/** The font commands keep the log view's size within these points. */
+inline constexpr double kMinFontSize = 5;
+inline constexpr double kMaxFontSize = 20;
+
+/**
+ * The size the log view starts with for a stored one: the stored size itself (the first font
+ * command brings one outside kMinFontSize to kMaxFontSize within them), unless the view could
+ * not show it (under 2 points, or over 100, where a window holds a piece of one letter, or
+ * nothing at all): that starts at the nearest limit of the font commands instead. Zero or
+ * less is no size, and stays as it is (the view ignores it).
+ */
+double startingFontSize(double stored);
+
 /** What the start-up found, for the chat window to show. */
 struct StartupFound {
-    /** The stored font size when it is a number. */
+    /** The font size to start with (startingFontSize) when the stored one is a number. */
     std::optional<double> fontSize;
     /** List1's items: the room's participants, in slot order. */
     QStringList participantNames;

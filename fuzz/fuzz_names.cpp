@@ -1,5 +1,6 @@
 // File names as bytes and stored names: any bytes a directory may hold come back from their
 // text form; the shown form and the stored-name rule take any text without a fault.
+#include "storage/Cp932.h"
 #include "storage/NativeNames.h"
 #include "storage/StoredNames.h"
 
@@ -16,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (nativePath(fromNativeName(bytes), back) == hasNul || (!hasNul && back != bytes))
         std::abort();
     if (shownName(bytes).isEmpty() != bytes.isEmpty())
+        std::abort();
+    // A name that is text, written in its reference form, reads back as itself ("&" left out:
+    // the name may hold what reads as a reference of its own).
+    const QString name = fromNativeName(bytes);
+    if (shownName(bytes) == name && !name.contains(u'&') &&
+        decodeCharacterReferences(fromCp932(toCp932(referenceForm(name)))) != name)
         std::abort();
 
     QString units(qsizetype(size / 2), Qt::Uninitialized);

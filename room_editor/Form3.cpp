@@ -4,6 +4,7 @@
 #include "room_editor/Form4.h"
 #include "room_editor/MultiLineText.h"
 #include "room_editor/ParticipantEntry.h"
+#include "storage/NativeNames.h"
 #include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QComboBox>
@@ -111,7 +112,11 @@ void Form3::Load() {
     const AppState& s = m.state;
     const RoomData& r = s.Room;
     Label1->setText(QStringLiteral("データファイル"));
-    Text1->setText(s.DataFileName);
+    // A name that is not UTF-8 (recovered from init.ini) shows as the picker shows it.
+    QByteArray native;
+    m_loadedName = nativePath(s.DataFileName, native) ? FileEntry{native, shownName(native)}
+                                                      : FileEntry{QByteArray(), s.DataFileName};
+    Text1->setText(m_loadedName.shown);
     Command1->setText(QStringLiteral("読み込み"));
     Label2->setText(QStringLiteral("タイトル"));
     Text2->setText(r.RoomTitle);
@@ -161,8 +166,9 @@ int Form3::LogAction() const {
     return i;
 }
 
-void Form3::setDataFileName(const QString& name) {
-    Text1->setText(name);
+void Form3::setDataFileName(const QString& shown, const QByteArray& native) {
+    m_loadedName = {native, shown};
+    Text1->setText(shown);
 }
 
 void Form3::setParticipants(const QList<Participant>& participants) {

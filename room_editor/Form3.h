@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Module1.h"
 #include "room_editor/ChatWindowAccess.h"
+#include "storage/FileAccess.h"
 #include "storage/RoomFile.h"
 
 #include "toolkit/widgets/FormDialog.h"
@@ -32,7 +33,8 @@ public:
     int LogAction() const;
 
     // What the data file picker fills in.
-    void setDataFileName(const QString& name);
+    /** The name of the file loaded: as it shows, and its bytes as DataDir holds them. */
+    void setDataFileName(const QString& shown, const QByteArray& native);
     /** Replaces the participant list; nothing is selected afterwards. */
     void setParticipants(const QList<Participant>& participants);
     /** Title, extension, header, footer (shown as given), comment format, rule line. */
@@ -66,6 +68,11 @@ private:
 
     Module1& m;
     ChatWindowAccess& chat;
+    /**
+     * The data file name that Load (the current room's) or the picker put into Text1, with the
+     * bytes of its file: while Text1 shows it, OK saves to that very file.
+     */
+    FileEntry m_loadedName;
     /** The field whose help the help area showed last. */
     QObject* m_helpField = nullptr;
 

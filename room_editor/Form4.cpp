@@ -49,10 +49,10 @@ Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
 }
 
 void Form4::Load() {
-    FileEntries files = listVisibleFiles(m.state.DataDir);
+    FileEntries files = listFileEntries(m.state.DataDir);
     if (files.error == FileError::PathNotFound) {
         makeDirectory(m.state.DataDir);
-        files = listVisibleFiles(m.state.DataDir);
+        files = listFileEntries(m.state.DataDir);
     }
     fillList(files.entries);
     Command1->setText(QStringLiteral("OK"));
@@ -90,7 +90,7 @@ QByteArray Form4::dataDirNative() const {
 
 void Form4::refreshFiles() {
     const QByteArray keep = selectedNative();
-    fillList(listVisibleFiles(m.state.DataDir).entries);
+    fillList(listFileEntries(m.state.DataDir).entries);
     for (int i = 0; i < File1->count(); ++i) {
         if (!keep.isEmpty() && File1->item(i)->data(Qt::UserRole).toByteArray() == keep) {
             File1->setCurrentRow(i);
@@ -106,7 +106,7 @@ void Form4::Command1_Click() {
         RoomFileContents room = ReadRoomFileNative(m, native);
         // The participants are taken only from a file that holds the whole head.
         if (room.fieldsRead >= kRoomHeadFields) {
-            editor.setDataFileName(name);
+            editor.setDataFileName(name, native);
             editor.setParticipants(room.participants);
         }
         if (room.error == 0) {

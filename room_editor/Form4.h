@@ -12,10 +12,10 @@ namespace parlevo {
 class Form3;
 
 /**
- * The data file picker: lists the files of DataDir (hidden ones left out), loads the
- * selected one into the editor's fields, renames and deletes files there. Each entry keeps
- * its name's bytes (Qt::UserRole), so a name that is not UTF-8 works like any other.
- * Shown modally by the editor.
+ * The data file picker: lists the files of DataDir (hidden ones too; only the program's own
+ * temporary files are left out), loads the selected one into the editor's fields, renames and
+ * deletes files there. Each entry keeps its name's bytes (Qt::UserRole), so a name that is
+ * not UTF-8 works like any other. Shown modally by the editor.
  */
 class Form4 : public FormDialog {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "storage/DailyLog.h"
 #include "storage/KnownFiles.h"
 #include "storage/LogOverwrite.h"
+#include "storage/NativeNames.h"
 #include "storage/StoredNames.h"
 
 #include <QLineEdit>
@@ -15,6 +16,18 @@
 namespace parlevo {
 
 using namespace editor_texts;
+
+namespace {
+
+/**
+ * text, or its composed form (NFC) when text cannot be stored as it is: a name from a disk
+ * that keeps names decomposed (ガ as カ and U+3099) is the same name, and CP932 holds it composed.
+ */
+QString composedWhenUnstorable(const QString& text) {
+    return unstorableCharacters(text).isEmpty() ? text : text.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
 
 void Form3::Command5_Click() {
     AppState& s = m.state;
@@ -29,33 +42,45 @@ void Form3::Command5_Click() {
 
     QString fileName = Text1->text();
     m.Doublecode(fileName);
+    // The name as it was loaded (the current room's, or the picker's) is saved to the file it
+    // came from, whatever bytes name it: a Shift_JIS name shows decoded, and its UTF-8 form
+    // would be another file, perhaps another room's.
+    const bool asLoaded =
+        !m_loadedName.native.isEmpty() && fileName == Text1->text() && fileName == m_loadedName.shown;
     RoomToWrite room;
     room.title = Text2->text();
     room.extension = Text3->text();
     if (room.extension.isEmpty())
         room.extension = QStringLiteral("txt");
     else
-        m.Delcode(room.extension);
+        room.extension = usableExtension(m, room.extension);
     room.header = multiLineText(Text4);
     room.footer = multiLineText(Text5);
     room.comment = Text6->text();
     room.line = Text7->text();
 
     // Both names go into the room file or init.ini in CP932 and must come back the same.
-    if (const QString bad = unstorableCharacters(fileName); !bad.isEmpty()) {
-        showMessage(unstorableFileName(bad));
-        return;
+    if (!asLoaded) {
+        fileName = composedWhenUnstorable(fileName);
+        if (const QString bad = unstorableCharacters(fileName); !bad.isEmpty()) {
+            showMessage(unstorableFileName(bad));
+            return;
+        }
     }
+    room.extension = composedWhenUnstorable(room.extension);
     if (const QString bad = unstorableCharacters(room.extension); !bad.isEmpty()) {
         showMessage(unstorableExtension(bad));
         return;
     }
     // A one-way best fit may come back as one of the filtered characters (U+00A5 as a backslash):
     // the filters run again on the form that is stored.
-    fileName = storedForm(fileName);
-    m.Doublecode(fileName);
-    room.extension = storedForm(room.extension);
-    m.Delcode(room.extension);
+    if (asLoaded) {
+        fileName = fromNativeName(m_loadedName.native);
+    } else {
+        fileName = storedForm(fileName);
+        m.Doublecode(fileName);
+    }
+    room.extension = usableExtension(m, storedForm(room.extension));
 
     // Keeping the view under a new extension must not silently write over a log found there.
     const QString newLogPath = s.LogDir + s.LogDate + QLatin1Char('.') + room.extension;

@@ -27,7 +27,7 @@ void rememberTemplateAndFolder(Module1& m, const QString& nameTemplate, const QS
         notRemembered << kTemplateNotRemembered;
     else
         m.state.SaveNameTemplate = nameTemplate;
-    if (const QString bad = unstorableCharacters(directory); !bad.isEmpty())
+    if (const QString bad = unstorableFolderCharacters(directory, m.state.AppDir); !bad.isEmpty())
         notRemembered << folderNotRemembered(bad);
     else
         m.state.SaveDir = directory;

@@ -1,6 +1,7 @@
 #include "storage/FileAccess.h"
 
 #include "storage/FileErrors.h"
+#include "storage/LeftoverFiles.h"
 #include "storage/NativeNames.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,12 +109,35 @@ QString directoryOf(const QString& path) {
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-void syncDirectory(const QString& dir) {
-    const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(int dirFd) {
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd); // best effort: the data itself is already on disk
         ::close(fd);
     }
+}
+
+/**
+ * Creates a new file named like ".parlevo-Ab12Cd" in the directory open as dirFd, for writing.
+ * The name is relative to the directory, so its path is never longer than the file's own that
+ * replaces it: a directory near PATH_MAX still gets its files written. The descriptor, or -1
+ * with errno set.
+ */
+int createTemporary(int dirFd, char (&name)[16]) {
+    static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::memcpy(name, ".parlevo-XXXXXX", sizeof name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+            return -1;
+        for (size_t i = 0; i < sizeof random; ++i)
+            name[9 + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 /**
@@ -228,16 +253,23 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
         return errorFromErrno(errno, path);
     }
 
-    const QString dir = directoryOf(target);
-    QByteArray tempName = native(dir == QLatin1String("/") ? QString() : dir) + "/.parlevo-XXXXXX";
-    const int rawFd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (rawFd < 0)
+    // The temporary file and the rename are named relative to the directory (createTemporary).
+    const QByteArray targetBytes = native(target);
+    const QByteArray baseName = targetBytes.mid(targetBytes.lastIndexOf('/') + 1);
+    // O_PATH: creating and renaming in a directory need no right to list it.
+    const int rawDirFd = ::open(native(directoryOf(target)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rawDirFd < 0)
         return errorFromErrno(errno, target); // the directory that is missing may be the link's
+    FdGuard dirFd(rawDirFd);
+    char tempName[16];
+    const int rawFd = createTemporary(dirFd.get(), tempName);
+    if (rawFd < 0)
+        return errorFromErrno(errno, target);
     FdGuard fd(rawFd);
     auto fail = [&](int error) {
         if (fd.get() >= 0)
             fd.close();
-        ::unlink(tempName.constData());
+        ::unlinkat(dirFd.get(), tempName, 0);
         return error;
     };
 
@@ -264,9 +296,9 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
 
     if (int fault = injectedFault(FileOp::Rename, path))
         return fail(fault);
-    if (::rename(tempName.constData(), native(target).constData()) != 0)
+    if (::renameat(dirFd.get(), tempName, dirFd.get(), baseName.constData()) != 0)
         return fail(errorFromErrno(errno, path));
-    syncDirectory(dir);
+    syncDirectory(dirFd.get());
     return 0;
 }
 
@@ -426,10 +458,10 @@ FileList listFiles(const QString& directory) {
     return result;
 }
 
-FileEntries listVisibleFiles(const QString& directory) {
+FileEntries listFileEntries(const QString& directory) {
     FileEntries result;
     result.error = forEachRegularFile(directory, [&](const QByteArray& name) {
-        if (!name.startsWith('.'))
+        if (!isAtomicWriteTempName(QString::fromLatin1(name)))
             result.entries.append({name, shownName(name)});
     });
     std::sort(result.entries.begin(), result.entries.end(), [](const FileEntry& a, const FileEntry& b) {

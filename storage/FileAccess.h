@@ -71,7 +71,10 @@ struct FileEntries {
 /** The names of every entry of a directory ("." and ".." excepted); empty when it cannot be read. */
 QList<QByteArray> listEntryNames(const QString& directory);
 
-/** The regular files of a directory that are not hidden (no leading "."); 76 when it is missing. */
-FileEntries listVisibleFiles(const QString& directory);
+/**
+ * The regular files of a directory, hidden ones too, but for the atomic writer's temporary
+ * files (storage/LeftoverFiles.h); 76 when it is missing.
+ */
+FileEntries listFileEntries(const QString& directory);
 
 } // namespace parlevo

@@ -66,6 +66,18 @@ RoomFileContents ReadRoomFileNative(Module1& m, const QByteArray& nativeName) {
     return ReadRoomFile(m, fromNativeName(nativeName));
 }
 
+QString usableExtension(Module1& m, QString extension) {
+    m.Delcode(extension);
+    extension.remove(QChar(0));
+    return extension;
+}
+
+QString logExtensionAsRead(Module1& m, const QString& stored) {
+    if (!stored.contains(QLatin1Char('/')) && !stored.contains(QChar(0)))
+        return stored;
+    return usableExtension(m, stored);
+}
+
 QByteArray RoomFileBytes(Module1& m, const RoomToWrite& room, QString* header, QString* footer) {
     QString storedHeader = room.header;
     m.ReplaceAll(storedHeader, kCrLf, kLineBreakCode);

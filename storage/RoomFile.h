@@ -38,6 +38,19 @@ RoomFileContents ReadRoomFileNative(Module1& m, const QByteArray& nativeName);
 /** What ReadRoomFile gives for a file holding bytes. */
 RoomFileContents ParseRoomFile(Module1& m, const QByteArray& bytes);
 
+/**
+ * An extension as the editor keeps a typed one: the characters Delcode deletes (among them
+ * "/") and NUL deleted, so LogDir + LogDate + "." + the extension is one file of the log folder.
+ */
+QString usableExtension(Module1& m, QString extension);
+
+/**
+ * The extension a room file gives the log at start: as it stands in the file, unless it
+ * holds "/" or NUL (it would lead the log out of its folder, or name no file at all); such
+ * an extension is answered as the editor answers a typed one (usableExtension).
+ */
+QString logExtensionAsRead(Module1& m, const QString& stored);
+
 /** A room as the editor hands it over: header and footer with real line breaks. */
 struct RoomToWrite {
     QString title, extension, header, footer, comment, line;

@@ -26,14 +26,6 @@ int modeFromText(const QString& text) {
     return int(v);
 }
 
-/**
- * A string field cannot hold '"'. A path that has one (an application directory the user
- * did not choose here) is written with "&#34;", which reading recovers like any "&#N;".
- */
-QString quoteAsReference(QString path) {
-    return path.replace(QLatin1Char('"'), QLatin1String("&#34;"));
-}
-
 } // namespace
 
 void ParseSettings(AppState& state, const QByteArray& bytes) {
@@ -71,8 +63,10 @@ void ReadSettings(AppState& state) {
 
 QByteArray SettingsBytes(const AppState& state, double fontSize) {
     RecordWriter writer;
-    writer.WriteRecord({state.AppVersion, quoteAsReference(state.DataFileName), double(state.AutoTageMode),
-                        fontSize, quoteAsReference(state.SaveDir), state.SaveNameTemplate});
+    // A string field cannot hold '"', and a character CP932 gives back as another would name
+    // another entry at the next start: both are written as "&#N;", which reading recovers.
+    writer.WriteRecord({state.AppVersion, referenceForm(state.DataFileName), double(state.AutoTageMode),
+                        fontSize, referenceForm(state.SaveDir), state.SaveNameTemplate});
     return toCp932(writer.text());
 }
 

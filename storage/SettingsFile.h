@@ -18,8 +18,9 @@ void ReadSettings(AppState& state);
 void ParseSettings(AppState& state, const QByteArray& bytes);
 
 /**
- * Replaces AppDir + "init.ini" with the settings line; returns 0 or the error. A '"' in
- * DataFileName or SaveDir is written as "&#34;", so the line stays whole.
+ * Replaces AppDir + "init.ini" with the settings line; returns 0 or the error. DataFileName
+ * and SaveDir are written in their referenceForm (storage/StoredNames.h): a '"' as "&#34;", so
+ * the line stays whole, and U+301C as "&#12316;", so they come back as themselves.
  */
 int WriteSettings(const AppState& state, double fontSize);
 

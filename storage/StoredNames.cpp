@@ -4,6 +4,7 @@
 #include "storage/FileAccess.h"
 #include "storage/NativeNames.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace parlevo {
@@ -52,6 +53,28 @@ QString unstorableCharacters(const QString& text) {
     QString out;
     forEachCharacter(text, [&](char32_t cp, const QString& ch) {
         if (!storable(cp, ch) && !out.contains(ch))
+            out += ch;
+    });
+    return out;
+}
+
+QString unstorableFolderCharacters(const QString& folder, const QString& appDir) {
+    const QString app = QDir::cleanPath(appDir);
+    const QString cleaned = QDir::cleanPath(folder);
+    if (!app.isEmpty() &&
+        (cleaned == app || cleaned.startsWith(app == QLatin1String("/") ? app : app + u'/')))
+        return unstorableCharacters(cleaned.mid(app.size()));
+    return unstorableCharacters(folder);
+}
+
+QString referenceForm(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    forEachCharacter(text, [&](char32_t cp, const QString& ch) {
+        const bool byte = cp >= 0xDC80 && cp <= 0xDCFF; // a byte of a name that is not text
+        if (cp == U'"' || (!byte && storable(cp, ch) && storedForm(ch) != ch))
+            out += QStringLiteral("&#%1;").arg(quint32(cp));
+        else
             out += ch;
     });
     return out;

@@ -191,4 +191,45 @@ TEST_F(Startup, AShortSettingsFileAndAFontSizeThatIsNoNumber) {
     EXPECT_EQ(text1()->fontSize(), 14);
 }
 
+// A stored size the view cannot show (nothing at all at 1e308) starts at the nearest limit of
+// the font commands; sizes it can show are kept, the first font command bringing them in.
+TEST_F(Startup, AStoredFontSizeTheViewCannotShowStartsAtTheFontCommandsLimit) {
+    const std::pair<const char*, double> cases[] = {
+        {"1e308", 20},
+        {"101", 20},
+        {"100", 100},
+        {"30", 30},
+        {"3", 3},
+        {"2", 2},
+        {"1.9", 5},
+        {"1e-300", 5},
+        {"0", QFont().pointSizeF()},
+        {"-4", QFont().pointSizeF()},
+    };
+    for (const auto& [stored, size] : cases) {
+        writeSettings(QStringLiteral("\"2.0\",\"sample.dat\",0,%1,\"/x/\",\"a\"").arg(QLatin1String(stored)));
+        open();
+        EXPECT_EQ(text1()->fontSize(), size) << stored;
+        ASSERT_TRUE(form->close());
+        EXPECT_TRUE(dir.read("init.ini").contains(",0," + QByteArray::number(size) + ",")) << stored;
+    }
+}
+
+// The extension of the room file is the log's name: one holding "/" would lead today's log out
+// of log/ (here through a folder log/20250103.d). It is filtered as the editor filters a typed one.
+TEST_F(Startup, ARoomFilesExtensionNeverLeadsTheLogOutOfItsFolder) {
+    dir.write("data/r.dat", roomFile({"t", "d/../../escaped", "h", "f", "%C %Q", "-"}, {{"A", ""}}));
+    QDir().mkpath(dir.file("log/20250103.d"));
+    writeSettings(settingsLine(dir, "r.dat", "0"));
+    open();
+    EXPECT_EQ(state().Room.LogExtension, "d....escaped");
+    EXPECT_EQ(state().LogPath, dir.appDir() + "log/20250103.d....escaped");
+    post("hi");
+    ASSERT_TRUE(form->close());
+    EXPECT_TRUE(dir.read("log/20250103.d....escaped").endsWith("A hi\r\n"));
+    EXPECT_FALSE(dir.exists("escaped"));
+    EXPECT_TRUE(QDir(dir.file("log/20250103.d")).isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 } // namespace

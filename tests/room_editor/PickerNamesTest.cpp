@@ -34,7 +34,7 @@ TEST_F(PickerNames, AShiftJisNamedFileIsListedReadablyLoadedRenamedAndDeleted) {
     putNative(".hidden.dat", "x");
     putData(u".parlevo-Ab12Cd"_s, "x"); // the atomic writer's temporary file
     openPicker();
-    EXPECT_EQ(names(), (QStringList{u"サンプル.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
+    EXPECT_EQ(names(), (QStringList{u".hidden.dat"_s, u"サンプル.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
 
     pick(u"サンプル.dat"_s);
     press("Command1");
@@ -47,7 +47,7 @@ TEST_F(PickerNames, AShiftJisNamedFileIsListedReadablyLoadedRenamedAndDeleted) {
     dialogs.type(u"見本.dat"_s);
     press("Command3");
     EXPECT_EQ(dialogs.inputPrompts(), QStringList{u"サンプル.datの新しい名前を入力してください。"_s});
-    EXPECT_EQ(names(), (QStringList{u"見本.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
+    EXPECT_EQ(names(), (QStringList{u".hidden.dat"_s, u"見本.dat"_s, u"\uFFFD\uFFFD\uFFFD.dat"_s}));
     EXPECT_FALSE(existsNative(kShiftJisName));
     EXPECT_TRUE(dir.exists(u"data/見本.dat"_s));
 
@@ -55,8 +55,51 @@ TEST_F(PickerNames, AShiftJisNamedFileIsListedReadablyLoadedRenamedAndDeleted) {
     dialogs.answer(Answer::Yes);
     press("Command4");
     EXPECT_FALSE(existsNative("\x82\xA0\xFF.dat"));
-    EXPECT_EQ(names(), QStringList{u"見本.dat"_s});
-    EXPECT_TRUE(existsNative(".hidden.dat")); // never listed, never touched
+    EXPECT_EQ(names(), (QStringList{u".hidden.dat"_s, u"見本.dat"_s}));
+    EXPECT_TRUE(dir.exists(u"data/.parlevo-Ab12Cd"_s)); // never listed, never touched
+}
+
+// Every file of the directory is a room the user may have saved; only the program's own
+// temporary files (a write in progress, or one a killed run left) are not.
+TEST_F(PickerNames, DotFilesAreListedAndOnlyTheWritersTemporaryFilesAreNot) {
+    struct Case {
+        QStringList files;
+        QStringList listed;
+        QString caption;
+    } const cases[] = {
+        {{u".lead"_s}, {u".lead"_s}, u"データファイル読み込み"_s},
+        {{u".parlevo-Ab12Cd"_s}, {}, u"データファイルが存在しません"_s},
+        {{u".parlevo-Ab12Cd"_s, u".parlevo-ab12c"_s, u".parlevo-Ab12Cde"_s, u".parlevo-Ab.2Cd"_s, u"..x"_s},
+         {u"..x"_s, u".parlevo-Ab.2Cd"_s, u".parlevo-ab12c"_s, u".parlevo-Ab12Cde"_s},
+         u"データファイル読み込み"_s},
+    };
+    for (const Case& c : cases) {
+        QDir(state.DataDir).removeRecursively();
+        QDir().mkpath(state.DataDir);
+        for (const QString& f : c.files)
+            putData(f, "x");
+        picker.reset();
+        openPicker();
+        EXPECT_EQ(names(), c.listed) << c.files.join(u" "_s).toStdString();
+        EXPECT_EQ(picker->windowTitle(), c.caption) << c.files.join(u" "_s).toStdString();
+    }
+}
+
+// A room saved as ".lead" is the current room; the picker shows it and loads it.
+TEST_F(PickerNames, ARoomSavedUnderADotNameIsListedAndLoads) {
+    open();
+    text(1)->setText(u".lead"_s);
+    text(2)->setText(u"先頭"_s);
+    click("Command5");
+    ASSERT_EQ(state.DataFileName, u".lead"_s);
+    open();
+    text(2)->clear();
+    openPicker();
+    EXPECT_EQ(picker->windowTitle(), u"データファイル読み込み"_s);
+    pick(u".lead"_s);
+    press("Command1");
+    EXPECT_TRUE(pickerClosed());
+    EXPECT_EQ(text(2)->text(), u"先頭"_s);
 }
 
 TEST_F(PickerNames, RenameUsesTheAnswerAsTypedAndRefusesOnlyWhatCannotBeAName) {

@@ -1,6 +1,7 @@
 // The folder the save-as dialog remembers comes back at the next start, or the user is told
 // that it cannot be remembered.
 #include "storage/SettingsFile.h"
+#include "storage/StoredNames.h"
 #include "tests/save_dialog/SaveDialogTestSupport.h"
 
 using namespace parlevo;
@@ -80,6 +81,51 @@ TEST_F(RememberedFolder, ApplyOnlyRemembersTheTemplateAndTellsWhenTheFolderCanno
                       QStringList{u"フォルダ名に、設定ファイルに記録できない文字「"_s + c.unstorable +
                                   u"」があるため、このフォルダは保存先として記憶できません。"_s});
             EXPECT_EQ(state.SaveDir, state.AppDir);
+        }
+    }
+}
+
+// 朝〜夜 beside 朝～夜, which its CP932 form names: remembered as itself, never as the other.
+TEST_F(RememberedFolder, AFolderBesideTheOneItsCp932FormNamesComesBackAsItself) {
+    for (const QString& name : {u"朝〜夜"_s, u"a−b"_s}) {
+        const QString folder = state.AppDir + name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(state.AppDir + storedForm(name)));
+        dialogs.clear();
+        state.SaveDir = state.AppDir;
+        open();
+        ASSERT_TRUE(dir1()->setPath(folder));
+        click("Command2");
+        EXPECT_TRUE(closed());
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << name.toStdString();
+        EXPECT_EQ(saveDirAtNextStart(), folder) << name.toStdString();
+        EXPECT_TRUE(QDir(state.AppDir + storedForm(name)).isEmpty()) << "nothing lands in the other one";
+    }
+}
+
+// The application directory is not the user's choice: what it holds never keeps it, or a folder
+// in it, from being remembered; only what the user chose below it is checked.
+TEST_F(RememberedFolder, TheApplicationDirectoryAndItsFoldersAreRememberedWhateverItHolds) {
+    state.AppDir = dir.appDir() + u"René/"_s;
+    const std::pair<QString, QString> cases[] = {{u""_s, u""_s}, {u"log"_s, u""_s}, {u"café"_s, u"é"_s}};
+    for (const auto& [below, unstorable] : cases) {
+        const QString folder = QDir::cleanPath(state.AppDir + below);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        dialogs.clear();
+        state.SaveDir = state.AppDir;
+        open();
+        ASSERT_TRUE(dir1()->setPath(folder));
+        click("Command2");
+        EXPECT_TRUE(closed());
+        if (unstorable.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << below.toStdString();
+            EXPECT_EQ(saveDirAtNextStart(), folder) << below.toStdString();
+        } else {
+            EXPECT_EQ(
+                dialogs.messages(),
+                QStringList{u"ファイルは保存しました。\r\nフォルダ名に、設定ファイルに記録できない文字「"_s +
+                            unstorable + u"」があるため、このフォルダは保存先として記憶できません。"_s});
+            EXPECT_EQ(saveDirAtNextStart(), state.AppDir);
         }
     }
 }

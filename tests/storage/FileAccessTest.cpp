@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -140,6 +142,29 @@ TEST(AtomicWrite, FailuresAtOpening) {
     EXPECT_EQ(d.read(QStringLiteral("plain")), "x");
     EXPECT_EQ(entriesOf(d.path()), (QStringList{QStringLiteral("plain"), QStringLiteral("sub")}));
     EXPECT_TRUE(entriesOf(d.file(QStringLiteral("sub"))).isEmpty());
+}
+
+// A directory whose path, with the file's name, just fits PATH_MAX: the temporary file is
+// named within the directory, so it takes no longer path than the file itself.
+TEST(AtomicWrite, APathThatJustFitsIsWrittenAndOneTooLongIsABadName) {
+    TempAppDir d;
+    const QString name = QStringLiteral("init.ini");
+    QString dir = d.path();
+    while (dir.size() + 1 + name.size() < PATH_MAX - 1) {
+        const qsizetype room = PATH_MAX - 1 - (dir.size() + 1 + name.size()) - 1; // "/" before the level
+        dir += QLatin1Char('/') + QString(std::min<qsizetype>(room, 200), QLatin1Char('d'));
+    }
+    ASSERT_EQ((dir + QLatin1Char('/') + name).size(), PATH_MAX - 1); // the longest path there is
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_EQ(writeFileAtomically(dir + QLatin1Char('/') + name, "settings"), 0);
+    EXPECT_EQ(writeFileAtomically(dir + QLatin1Char('/') + name, "replaced"), 0);
+    QFile written(dir + QLatin1Char('/') + name);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "replaced");
+    EXPECT_EQ(entriesOf(dir), QStringList{name}); // no temporary left
+
+    EXPECT_EQ(writeFileAtomically(dir + QStringLiteral("/init.ini2"), "x"), 52);
+    EXPECT_EQ(entriesOf(dir), QStringList{name});
 }
 
 TEST(AtomicWrite, FailurePartWayKeepsTheOldFile) {

@@ -39,12 +39,14 @@ TEST_F(PathBytes, AShiftJisNamedFileIsListedReadRenamedAndDeleted) {
     writeNative(dataDir() + kShiftJisName, fixture(u"storage/sample_room.dat"_s));
     writeNative(dataDir() + "b.dat", "x");
     writeNative(dataDir() + ".hidden", "x");
-    const FileEntries list = listVisibleFiles(state.DataDir);
+    writeNative(dataDir() + ".parlevo-Ab12Cd", "x"); // the atomic writer's temporary file
+    const FileEntries list = listFileEntries(state.DataDir);
     ASSERT_EQ(list.error, 0);
-    ASSERT_EQ(list.entries.size(), 2);
-    EXPECT_EQ(list.entries[0].shown, u"b.dat"_s);
-    EXPECT_EQ(list.entries[1].shown, u"サンプル.dat"_s);
-    EXPECT_EQ(list.entries[1].native, kShiftJisName);
+    ASSERT_EQ(list.entries.size(), 3);
+    EXPECT_EQ(list.entries[0].shown, u".hidden"_s);
+    EXPECT_EQ(list.entries[1].shown, u"b.dat"_s);
+    EXPECT_EQ(list.entries[2].shown, u"サンプル.dat"_s);
+    EXPECT_EQ(list.entries[2].native, kShiftJisName);
 
     const RoomFileContents room = ReadRoomFileNative(m, kShiftJisName);
     EXPECT_EQ(room.error, 0);

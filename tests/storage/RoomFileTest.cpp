@@ -240,4 +240,25 @@ TEST_F(RoomFile, LoneLineFeedInTheHeaderIsWrittenAsItIs) {
     EXPECT_EQ(ReadRoomFile(m, QStringLiteral("r.dat")).header, "A\nB%NC");
 }
 
+// An extension read from a room file stays as it stands, unless it would lead the log out of
+// its folder or name no file: that is answered as the editor answers a typed one.
+TEST_F(RoomFile, AnExtensionThatLeadsOutOfTheLogFolderIsFilteredAsTheEditorFiltersOne) {
+    const std::pair<QString, QString> cases[] = {
+        {"txt", "txt"},
+        {"d/../../escaped", "d....escaped"},
+        {"/etc/x", "etcx"},
+        {QStringLiteral("t") + QChar(0) + QStringLiteral("xt"), "txt"},
+        {"..", ".."},             // one name in the folder: 20250103...
+        {"a&quot;b", "a&quot;b"}, // still encoded: decoded after the path is made
+        {"a&quot;/b", "a&quotb"}, // filtered as a whole, as the editor does
+        {"h,t:m;l*", "h,t:m;l*"}, // nothing that leads anywhere: as it stands
+        {QString(), QString()},
+    };
+    for (const auto& [stored, used] : cases) {
+        EXPECT_EQ(logExtensionAsRead(m, stored), used) << stored.toStdString();
+        EXPECT_FALSE(logExtensionAsRead(m, stored).contains(QLatin1Char('/')));
+    }
+    EXPECT_EQ(usableExtension(m, QStringLiteral("h,t:m;l*") + QChar(0)), QStringLiteral("html"));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Names as bytes, and the rule that brings stored names and paths back the same.
 #include "storage/StoredNames.h"
+#include "storage/Cp932.h"
 #include "storage/NativeNames.h"
 #include "storage/SettingsFile.h"
 #include "tests/storage/StorageFixture.h"
@@ -91,6 +92,42 @@ TEST(StoredNames, CharacterReferencesDecode) {
         EXPECT_EQ(decodeCharacterReferences(text), decoded) << text.toStdString();
 }
 
+// Written so that it reads back as itself: the value read names the same entry even where
+// its CP932 form names another one too.
+TEST(StoredNames, TheReferenceFormReadsBackAsItself) {
+    const std::pair<QString, QString> cases[] = {
+        {u"朝〜夜"_s, u"朝&#12316;夜"_s},                        // CP932 would give back 朝～夜
+        {u"a−b"_s, u"a&#8722;b"_s},       {u"¥"_s, u"&#165;"_s}, // would come back as a backslash
+        {u"a\",b"_s, u"a&#34;,b"_s},      {u"朝～夜 R&D,a"_s, u"朝～夜 R&D,a"_s}, // comes back as it is
+        {u"café"_s, u"café"_s}, // CP932 writes "&#233;" for it anyway
+    };
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(referenceForm(text), written) << text.toStdString();
+        EXPECT_EQ(decodeCharacterReferences(fromCp932(toCp932(written))), text) << text.toStdString();
+    }
+    // The bytes of a name that is not text are written as those bytes.
+    const QString bytes = fromNativeName(kShiftJisName);
+    EXPECT_EQ(referenceForm(bytes), bytes);
+    EXPECT_EQ(toCp932(referenceForm(bytes)), kShiftJisName);
+}
+
+// The application directory is not the user's choice: only what lies below it is checked.
+TEST(StoredNames, AFolderInTheApplicationDirectoryIsCheckedBelowIt) {
+    const QString app = u"/home/René/Parlevo/"_s;
+    const std::pair<QString, QString> cases[] = {
+        {u"/home/René/Parlevo"_s, u""_s},
+        {u"/home/René/Parlevo/"_s, u""_s},
+        {u"/home/René/Parlevo/log"_s, u""_s},
+        {u"/home/René/Parlevo/café"_s, u"é"_s},
+        {u"/home/René/Parlevo2"_s, u"é"_s}, // beside it, not in it
+        {u"/home/René"_s, u"é"_s},
+        {u"/tmp/a\"b"_s, u"\""_s},
+    };
+    for (const auto& [folder, unstorable] : cases)
+        EXPECT_EQ(unstorableFolderCharacters(folder, app), unstorable) << folder.toStdString();
+    EXPECT_EQ(unstorableFolderCharacters(u"/tmp/é"_s, u"/"_s), u"é"_s);
+}
+
 struct Recovery : StorageFixture {};
 
 TEST_F(Recovery, AStoredNameThatMatchesNothingFindsItsOneEntry) {
@@ -144,6 +181,34 @@ TEST_F(SettingsNames, TheApplicationDirectoryComesBackWhateverItHolds) {
         EXPECT_EQ(next.DataFileName, u"sample.dat"_s) << name.toStdString();
         EXPECT_EQ(next.SaveNameTemplate, u"%Y%M%D.TXT"_s) << name.toStdString(); // the line stayed whole
     }
+}
+
+// 朝〜夜 beside 朝～夜: its CP932 form names the other folder, so it is written as "&#12316;".
+TEST_F(SettingsNames, AFolderBesideTheOneItsCp932FormNamesComesBackAsItself) {
+    for (const QString& name : {u"朝〜夜"_s, u"a−b"_s}) {
+        AppState s = state;
+        s.AppDir = state.AppDir + name + u"/"_s;
+        s.DataDir = s.AppDir + u"data/"_s;
+        ASSERT_TRUE(QDir().mkpath(s.DataDir));
+        ASSERT_TRUE(QDir().mkpath(state.AppDir + storedForm(name) + u"/data"_s)); // the sibling
+        const QString chosen = s.AppDir + u"copies〜"_s;
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        ASSERT_TRUE(QDir().mkpath(s.AppDir + u"copies～"_s));
+        s.DataFileName = u"sample.dat"_s;
+        s.SaveNameTemplate = u"%Y%M%D.TXT"_s;
+        for (const QString& saveDir : {s.AppDir, chosen}) {
+            s.SaveDir = saveDir;
+            EXPECT_EQ(startAgain(s).SaveDir, saveDir) << saveDir.toStdString();
+        }
+    }
+}
+
+TEST_F(SettingsNames, ALoadedNameItsCp932FormWouldNotNameComesBack) {
+    dir.write(u"data/朝〜夜.dat"_s, "mine");
+    dir.write(u"data/朝～夜.dat"_s, "theirs");
+    state.DataFileName = u"朝〜夜.dat"_s;
+    state.SaveDir = state.AppDir;
+    EXPECT_EQ(startAgain(state).DataFileName, u"朝〜夜.dat"_s);
 }
 
 TEST_F(SettingsNames, AQuoteIsWrittenAsItsReference) {
