@@ -52,6 +52,23 @@ bool replacingLoses(const JournalReplay& run, const FileBytes& now, const QByteA
     return !restored.startsWith(now.bytes);
 }
 
+/** The close's three buttons, with words of the recovery: today's file changed, another day's there. */
+LogCloseAction askBeforeReplacing(const QString& logPath, bool today, Dialogs& dialogs,
+                                  const QString& newLine) {
+    const QString beside = besidePath(logPath);
+    const int closed = int(kCloseReplaceCaptions.size()) - 1;
+    switch (dialogs.choose(today ? recoveryChangedQuestion(logPath, beside, newLine)
+                                 : recoveryReplaceQuestion(logPath, beside, newLine),
+                           kCloseReplaceCaptions, closed)) {
+    case 0:
+        return LogCloseAction::Write;
+    case 1:
+        return LogCloseAction::KeepBoth;
+    default:
+        return LogCloseAction::Cancel;
+    }
+}
+
 /** The question's words on a damaged journal: how much comes back, and where the file is kept. */
 QString damageNote(const JournalReplay& run, const std::optional<FileStamp>& journalStamp,
                    const QString& aside, const QString& newLine) {
@@ -157,19 +174,10 @@ bool Form1::settleOldJournal(const QString& path) {
 
     // A file there with what the restored text lacks is not replaced unasked. Today's file that
     // this run could not read is the close's question, as for any file this run did not read.
-    const bool ask = replacingLoses(run, logNow, restored) && (!today || logNow.error == 0);
     LogCloseAction action = LogCloseAction::Write;
-    if (ask) {
-        const QString beside = besidePath(run.logPath);
-        const QString question = today ? recoveryChangedQuestion(run.logPath, beside, s.NewLine)
-                                       : recoveryReplaceQuestion(run.logPath, beside, s.NewLine);
-        const int closed = int(kCloseReplaceCaptions.size()) - 1;
-        const int answer =
-            m_orderlyEnd ? closed : services.dialogs.choose(question, kCloseReplaceCaptions, closed);
-        action = answer == 0   ? LogCloseAction::Write
-                 : answer == 1 ? LogCloseAction::KeepBoth
-                               : LogCloseAction::Cancel;
-    }
+    if (replacingLoses(run, logNow, restored) && (!today || logNow.error == 0))
+        action = m_orderlyEnd ? LogCloseAction::Cancel
+                              : askBeforeReplacing(run.logPath, today, services.dialogs, s.NewLine);
     if (action == LogCloseAction::Cancel)
         return keptAside();
 

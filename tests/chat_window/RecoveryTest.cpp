@@ -481,7 +481,10 @@ TEST_F(Recovery, ALogFileAsTheKilledRunReadItIsReplacedWithoutAQuestion) {
         open();
         post(QStringLiteral("一"));
         ASSERT_TRUE(form->close());
+        const QByteArray read = dir.read(anotherDay ? "log/20250102.txt" : todayLogPath());
         killedRunPosting({QStringLiteral("二")});
+        EXPECT_EQ(replayJournal(dir.read(kJournal)).logRead, digestOf(read))
+            << "the journal says what was read";
         clock.time = QDateTime(QDate(2025, 1, 3), QTime(9, 5, 7));
         dialogs.pick(0);
         keepJournal = true;
