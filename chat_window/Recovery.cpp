@@ -1,9 +1,12 @@
-// At start: the text of a run that ended without writing its log (a kill, a crash, a power cut).
+// At start: the text of a run that ended without writing its log (a kill, a crash, a power cut,
+// or a close that could not write it).
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "storage/DailyLog.h"
 #include "storage/FileAccess.h"
+#include "storage/FileErrors.h"
 #include "storage/JournalFormat.h"
+#include "storage/KnownFiles.h"
 #include "storage/LogOverwrite.h"
 #include "storage/RecoveryJournal.h"
 #include "toolkit/widgets/LogView.h"
@@ -16,12 +19,6 @@ using namespace chat_texts;
 
 namespace {
 
-/** Whether the log file already holds exactly what a close of that run would have written. */
-bool logFileHolds(const JournalReplay& run) {
-    const FileBytes file = readWholeFile(run.logPath);
-    return file.error == 0 && file.bytes == LogFileBytes(WithoutTrailingLineBreaks(run.text));
-}
-
 bool isLogDate(const QString& date) {
     if (date.size() != 8)
         return false;
@@ -31,14 +28,72 @@ bool isLogDate(const QString& date) {
     return true;
 }
 
+QString causeOf(const JournalReplay& run) {
+    if (run.kept == journal::KeptReason::LogUnwritten)
+        return kRunEndedLogUnwritten;
+    if (run.kept == journal::KeptReason::LogDeleted)
+        return kRunEndedLogDeleted;
+    return kRunNotEnded;
+}
+
+/**
+ * Whether putting the restored bytes in place of the file now at the run's log path could lose
+ * what that file holds: it is not the file the run read (when the journal records that), or it
+ * is not the start of the restored log (when it does not: a journal of an earlier version, or a
+ * log path changed during the run). A file that cannot be read could hold anything.
+ */
+bool replacingLoses(const JournalReplay& run, const FileBytes& now, const QByteArray& restored) {
+    if (now.error == FileError::FileNotFound || now.error == FileError::PathNotFound)
+        return false;
+    if (now.error != 0)
+        return true;
+    if (run.logRead && run.logReadPath == run.logPath)
+        return digestOf(now.bytes) != *run.logRead;
+    return !restored.startsWith(now.bytes);
+}
+
+/** The close's three buttons, with words of the recovery: today's file changed, another day's there. */
+LogCloseAction askBeforeReplacing(const QString& logPath, bool today, Dialogs& dialogs,
+                                  const QString& newLine) {
+    const QString beside = besidePath(logPath);
+    const int closed = int(kCloseReplaceCaptions.size()) - 1;
+    switch (dialogs.choose(today ? recoveryChangedQuestion(logPath, beside, newLine)
+                                 : recoveryReplaceQuestion(logPath, beside, newLine),
+                           kCloseReplaceCaptions, closed)) {
+    case 0:
+        return LogCloseAction::Write;
+    case 1:
+        return LogCloseAction::KeepBoth;
+    default:
+        return LogCloseAction::Cancel;
+    }
+}
+
+/** The question's words on a damaged journal: how much comes back, and where the file is kept. */
+QString damageNote(const JournalReplay& run, const std::optional<FileStamp>& journalStamp,
+                   const QString& aside, const QString& newLine) {
+    QString said;
+    if (!run.partial)
+        said = kJournalMended;
+    else if (run.changedAtMs != 0)
+        said = journalPartial(shownTime(QDateTime::fromMSecsSinceEpoch(run.changedAtMs).toLocalTime()));
+    else // an older journal: the file's last change is the nearest the program knows
+        said = journalPartialUntimed(
+            shownTime(QDateTime::fromMSecsSinceEpoch(journalStamp ? journalStamp->modifiedNs / 1000000 : 0)
+                          .toLocalTime()));
+    return said + newLine + damagedJournalKept(aside);
+}
+
 } // namespace
 
-void Form1::recoverAndBeginJournal() {
+void Form1::recoverAndBeginJournal(const FileDigest& logRead) {
     const QString path = recoveryJournalPath(m_state.AppDir);
     if (pathExists(path) && !settleOldJournal(path)) {
         journalFailed(); // the old journal could not be put aside: it is not written over
         return;
     }
+    m_journal->setClock(&services.clock);
+    m_journal->setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
     if (m_journal->start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()),
                          m_state.LogDate, m_state.LogPath, Text1->text()) != 0)
         journalFailed();
@@ -46,21 +101,95 @@ void Form1::recoverAndBeginJournal() {
 
 bool Form1::settleOldJournal(const QString& path) {
     AppState& s = m_state;
+    const std::optional<FileStamp> journalStamp = stampOf(path);
     const FileBytes file = readWholeFile(path);
     const JournalReplay run = file.error ? JournalReplay{} : replayJournal(file.bytes);
     const QString date = isLogDate(run.logDate) ? run.logDate : s.LogDate;
-    if (!run.usable) // nothing to restore, yet nothing of it is thrown away either
-        return !setJournalAside(path, date).isEmpty();
-    if (run.ended || logFileHolds(run))
+    QString aside; // where the old journal went, once it is put aside
+
+    // Tells once, at this start, that the last run's text did not come back, and where its file is.
+    auto unusable = [&](const QString& said) {
+        services.dialogs.message(said, Buttons::Ok);
+        return !aside.isEmpty();
+    };
+    if (file.error) {
+        aside = setJournalAside(path, date);
+        return unusable(journalUnreadable(file.error, aside.isEmpty() ? path : aside, s.NewLine));
+    }
+    if (run.blank) // nothing of any run is in it
+        return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
+    if (!run.usable) {
+        aside = setJournalAside(path, date);
+        return unusable(journalBroken(aside.isEmpty() ? path : aside, s.NewLine));
+    }
+    if (run.ended) // a clean close wrote the log; only the journal's removal failed
         return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
 
+    const FileBytes logNow = readWholeFile(run.logPath);
+    const QString text = WithoutTrailingLineBreaks(run.text);
+    const QByteArray restored = LogFileBytes(text);
     const bool today = run.logPath == s.LogPath;
-    if (services.dialogs.choose(recoveryQuestion(run.logPath, today, s.NewLine), {kYes, kNo}, 1) != 0) {
-        const QString aside = setJournalAside(path, date);
+    // Nothing to give back: the file holds the text (killed after the close wrote it), or the
+    // view starts with it (killed before any change).
+    const bool nothingNew =
+        (logNow.error == 0 && logNow.bytes == restored) || (today && run.text == Text1->text());
+    if (nothingNew && !run.damaged)
+        return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
+    if (run.damaged) {
+        // Kept as it is before anything replaces it: what a later version could read from it.
+        aside = setJournalAside(path, date);
+        if (aside.isEmpty())
+            return false;
+        if (nothingNew) // what could be read is in the log already
+            return unusable(journalBroken(aside, s.NewLine));
+    }
+    // The old journal when the restore is over: kept when damaged, else removed.
+    auto settled = [&] {
+        return run.damaged || removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
+    };
+    auto keptAside = [&] {
+        if (aside.isEmpty())
+            aside = setJournalAside(path, date);
         if (aside.isEmpty())
             return false;
         services.dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
         return true;
+    };
+    auto written = [&](int error, const QString& writtenTo) {
+        if (error == 0) {
+            services.dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
+            return settled();
+        }
+        if (aside.isEmpty())
+            aside = setJournalAside(path, date);
+        services.dialogs.message(recoveryWriteFailed(error, aside.isEmpty() ? path : aside, s.NewLine),
+                                 Buttons::Ok);
+        return !aside.isEmpty();
+    };
+
+    const QString damage = run.damaged ? damageNote(run, journalStamp, aside, s.NewLine) : QString();
+    if (services.dialogs.choose(recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine),
+                                {kYes, kNo}, 1) != 0)
+        return keptAside();
+
+    // A file there with what the restored text lacks is not replaced unasked. Today's file that
+    // this run could not read is the close's question, as for any file this run did not read.
+    LogCloseAction action = LogCloseAction::Write;
+    if (replacingLoses(run, logNow, restored) && (!today || logNow.error == 0))
+        action = m_orderlyEnd ? LogCloseAction::Cancel
+                              : askBeforeReplacing(run.logPath, today, services.dialogs, s.NewLine);
+    if (action == LogCloseAction::Cancel)
+        return keptAside();
+
+    AppState other = s;
+    other.LogPath = run.logPath;
+    other.LogDir = run.logPath.left(run.logPath.lastIndexOf(u'/') + 1);
+    if (action == LogCloseAction::KeepBoth) {
+        // Both stay whole: the restored log in a file of its own beside, the file as it is (in the
+        // view, when it is today's).
+        QString writtenTo;
+        const int error = WriteTodayLogBeside(other, text, &writtenTo);
+        return written(error, writtenTo);
     }
     if (today) {
         // Into the view as it stood at the last change; it reaches the log at the next close.
@@ -69,31 +198,8 @@ bool Form1::settleOldJournal(const QString& path) {
         Text1->moveCaretToEnd();
         return true;
     }
-    // Another day's log (or another room's extension): written to its own file now, asking
-    // first when a file is there (this run has read none).
-    AppState other = s;
-    other.LogPath = run.logPath;
-    other.LogDir = run.logPath.left(run.logPath.lastIndexOf(u'/') + 1);
-    const LogCloseAction action = confirmLogWrite(other, services.dialogs, m_orderlyEnd);
-    if (action == LogCloseAction::Cancel) {
-        const QString aside = setJournalAside(path, date);
-        if (aside.isEmpty())
-            return false;
-        services.dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
-        return true;
-    }
-    QString writtenTo = run.logPath;
-    const QString text = WithoutTrailingLineBreaks(run.text);
-    const int error = action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(other, text, &writtenTo)
-                                                         : WriteTodayLog(other, text);
-    if (error == 0) {
-        services.dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
-        return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
-    }
-    const QString aside = setJournalAside(path, date);
-    services.dialogs.message(recoveryWriteFailed(error, aside.isEmpty() ? path : aside, s.NewLine),
-                             Buttons::Ok);
-    return !aside.isEmpty();
+    // Another day's log (or another room's extension): written to its own file now.
+    return written(WriteTodayLog(other, text), run.logPath);
 }
 
 QString Form1::setJournalAside(const QString& path, const QString& logDate) {

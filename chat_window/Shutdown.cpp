@@ -49,7 +49,7 @@ bool Form1::Form_Unload() {
     if (logWritten || (s.LogDeleted && !m_orderlyEnd))
         m_journal->finish();
     else
-        m_journal->keep();
+        m_journal->keep(s.LogDeleted ? journal::KeptReason::LogDeleted : journal::KeptReason::LogUnwritten);
     return false;
 }
 

@@ -41,7 +41,7 @@ void Form1::Form_Load() {
     Text2->setFocus();
     Command1->setText(kSendCaption);
 
-    recoverAndBeginJournal();
+    recoverAndBeginJournal(found.logRead);
 }
 
 } // namespace parlevo

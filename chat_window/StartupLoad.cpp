@@ -122,7 +122,7 @@ StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk)
                            &r.CommentTemplate, &r.LineTemplate})
         m.DecodeQuotes(*field);
 
-    found.logText = LoadTodayLog(m);
+    found.logText = LoadTodayLog(m, &found.logRead);
     s.LogDeleted = false;
     s.ScrollPending = true;
     return found;

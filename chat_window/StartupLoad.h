@@ -1,6 +1,7 @@
 #pragma once
 #include "chat_window/AppServices.h"
 #include "core/Module1.h"
+#include "storage/JournalFormat.h"
 
 #include <QStringList>
 #include <optional>
@@ -34,6 +35,8 @@ struct StartupFound {
     QString present;
     /** The log view's first text: today's log, or the expanded header. */
     QString logText;
+    /** What was read of today's log file: the journal records it, a recovery compares with it. */
+    FileDigest logRead;
 };
 
 /**

@@ -17,7 +17,9 @@ QString NewLogText(Module1& m) {
     return header + QStringLiteral("\r\n");
 }
 
-QString LoadTodayLog(Module1& m) {
+QString LoadTodayLog(Module1& m, FileDigest* read) {
+    if (read)
+        *read = FileDigest{};
     const AppState& s = m.state;
     const int probe = probeRead(s.LogPath);
     if (probe == FileError::PathNotFound)
@@ -33,6 +35,8 @@ QString LoadTodayLog(Module1& m) {
     // The file read is one this run may write over; one that changed while it was read is not.
     if (before && stampOf(s.LogPath) == before)
         rememberFile(s.LogPath, *before);
+    if (read)
+        *read = digestOf(file.bytes);
     return fromCp932(file.bytes);
 }
 

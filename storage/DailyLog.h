@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Module1.h"
+#include "storage/JournalFormat.h"
 
 namespace parlevo {
 
@@ -8,9 +9,10 @@ QString NewLogText(Module1& m);
 
 /**
  * The whole of today's log (LogPath), or NewLogText() when it cannot be read; makes LogDir
- * when missing. A file read whole is recorded as read by this run (storage/KnownFiles.h).
+ * when missing. A file read whole is recorded as read by this run (storage/KnownFiles.h), and
+ * read (when given) gets the digest of its bytes, or no file when none was read.
  */
-QString LoadTodayLog(Module1& m);
+QString LoadTodayLog(Module1& m, FileDigest* read = nullptr);
 
 /**
  * Writes text + CR LF to LogPath (atomically; LogDir made when missing). Returns 0, or the

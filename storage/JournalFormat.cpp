@@ -125,6 +125,27 @@ QByteArray endRecord() {
     return finish(start(RecordType::End, 0));
 }
 
+QByteArray logReadRecord(const QString& logPath, const FileDigest& read) {
+    QByteArray r = start(RecordType::LogRead, 13 + 2 * logPath.size());
+    r.append(static_cast<char>(read.read ? 1 : 0));
+    putU64(r, static_cast<std::uint64_t>(read.size));
+    putU32(r, read.crc);
+    putUnits(r, logPath);
+    return finish(std::move(r));
+}
+
+QByteArray timeRecord(qint64 msecsSinceEpoch) {
+    QByteArray r = start(RecordType::Time, 8);
+    putU64(r, static_cast<std::uint64_t>(msecsSinceEpoch));
+    return finish(std::move(r));
+}
+
+QByteArray keptRecord(KeptReason why) {
+    QByteArray r = start(RecordType::Kept, 1);
+    r.append(static_cast<char>(why));
+    return finish(std::move(r));
+}
+
 } // namespace journal
 
 namespace {
@@ -148,44 +169,113 @@ bool units(const char* p, qsizetype bytes, QString& out) {
     return true;
 }
 
-} // namespace
+/** One pass over a journal's records, keeping what they rebuild in r. */
+class Replay {
+public:
+    explicit Replay(const QByteArray& bytes) : m_bytes(bytes) {}
 
-JournalReplay replayJournal(const QByteArray& bytes) {
-    using journal::RecordType;
-    JournalReplay r;
-    if (bytes.size() < journal::kMagicSize ||
-        std::memcmp(bytes.constData(), journal::kMagic, journal::kMagicSize) != 0) {
-        r.damaged = !bytes.isEmpty();
+    JournalReplay run() {
+        JournalReplay& r = m_r;
+        if (m_bytes.size() <= journal::kMagicSize &&
+            std::memcmp(m_bytes.constData(), journal::kMagic, static_cast<size_t>(m_bytes.size())) == 0) {
+            r.blank = true;
+            r.validBytes = m_bytes.size();
+            return r;
+        }
+        if (m_bytes.size() < journal::kMagicSize ||
+            std::memcmp(m_bytes.constData(), journal::kMagic, journal::kMagicSize) != 0) {
+            r.damaged = r.partial = true;
+            return r;
+        }
+        qsizetype at = journal::kMagicSize;
+        r.validBytes = at;
+        while (at < m_bytes.size()) {
+            bool whole = false;
+            const qsizetype next = take(at, whole);
+            if (next > 0) {
+                at = r.validBytes = next;
+                ++r.records;
+                continue;
+            }
+            r.damaged = true;
+            // Before the first snapshot there is no text to go on from; after it, a later
+            // snapshot restates the whole text, so what lies between costs nothing.
+            const qsizetype resume = m_snapshot ? findSnapshot(whole ? recordEnd(at) : at + 1) : -1;
+            if (resume < 0)
+                break;
+            at = resume;
+            m_time = 0; // the time of the snapshot found, if any, was in what was passed over
+        }
+        r.partial = at < m_bytes.size();
+        r.usable = m_snapshot;
         return r;
     }
-    bool begun = false;
-    bool snapshot = false;
-    qsizetype at = journal::kMagicSize;
-    r.validBytes = at;
-    const char* base = bytes.constData();
-    while (at < bytes.size()) {
-        if (bytes.size() - at < 9)
-            break;
-        const auto length = static_cast<qsizetype>(getU(base + at, 4));
-        const auto crc = static_cast<std::uint32_t>(getU(base + at + 4, 4));
-        if (length < 1 || length > bytes.size() - at - 8)
-            break;
-        const char* body = base + at + 8;
-        if (journal::crc32(body, length) != crc)
-            break;
+
+private:
+    std::uint32_t lengthAt(qsizetype at) const {
+        return static_cast<std::uint32_t>(getU(m_bytes.constData() + at, 4));
+    }
+    qsizetype recordEnd(qsizetype at) const { return at + 8 + lengthAt(at); }
+
+    /** Whether a whole record (length in the bytes, checksum right) starts at. */
+    bool isWhole(qsizetype at) const {
+        if (m_bytes.size() - at < 9)
+            return false;
+        const qsizetype length = lengthAt(at);
+        if (length < 1 || length > m_bytes.size() - at - 8)
+            return false;
+        const auto crc = static_cast<std::uint32_t>(getU(m_bytes.constData() + at + 4, 4));
+        return journal::crc32(m_bytes.constData() + at + 8, length) == crc;
+    }
+
+    /**
+     * The next whole snapshot record from `from` on, or -1. Each offset is tried; only one that
+     * could be a snapshot (its type byte, an odd length that fits) costs a checksum, and all those
+     * checksums together stay within twice the bytes, so hostile bytes cannot make this quadratic.
+     */
+    qsizetype findSnapshot(qsizetype from) {
+        const char* base = m_bytes.constData();
+        for (qsizetype at = from; m_bytes.size() - at >= 9; ++at) {
+            if (static_cast<unsigned char>(base[at + 8]) !=
+                static_cast<unsigned char>(journal::RecordType::Snapshot))
+                continue;
+            const qsizetype length = lengthAt(at);
+            if (length % 2 == 0 || length > m_bytes.size() - at - 8)
+                continue;
+            // Never more than twice the bytes up to the candidate's end (and a little): the same
+            // checks, and so the same answer, for the bytes up to there on their own.
+            if (m_spent + length > 2 * (at + 8 + length) + kSpareBudget)
+                return -1;
+            m_spent += length;
+            if (isWhole(at))
+                return at;
+        }
+        return -1;
+    }
+
+    /** Takes the record at `at`: its end, or -1 when it is not whole (whole: false) or does not fit. */
+    qsizetype take(qsizetype at, bool& whole) {
+        using journal::RecordType;
+        whole = isWhole(at);
+        if (!whole)
+            return -1;
+        JournalReplay& r = m_r;
+        const qsizetype length = lengthAt(at);
+        const char* body = m_bytes.constData() + at + 8;
         const auto type = static_cast<RecordType>(static_cast<unsigned char>(body[0]));
         const char* p = body + 1;
         const qsizetype n = length - 1;
         bool ok = false;
-        if (type == RecordType::Begin && !begun && n >= 12) {
+        if (type == RecordType::Begin && !m_begun && n >= 12) {
             r.pid = getU(p, 8);
             const auto dateUnits = static_cast<qsizetype>(getU(p + 8, 4));
             if (dateUnits <= (n - 12) / 2 && units(p + 12, 2 * dateUnits, r.logDate) &&
                 units(p + 12 + 2 * dateUnits, n - 12 - 2 * dateUnits, r.logPath))
-                ok = begun = true;
-        } else if (type == RecordType::Snapshot && begun) {
-            ok = snapshot = units(p, n, r.text);
-        } else if (type == RecordType::Edit && snapshot && n >= 16) {
+                ok = m_begun = true;
+        } else if (type == RecordType::Snapshot && m_begun) {
+            ok = m_snapshot = units(p, n, r.text);
+            r.changedAtMs = m_time;
+        } else if (type == RecordType::Edit && m_snapshot && n >= 16) {
             const std::uint64_t position = getU(p, 8);
             const std::uint64_t removed = getU(p + 8, 8);
             QString added;
@@ -193,22 +283,49 @@ JournalReplay replayJournal(const QByteArray& bytes) {
             // An edit that does not fit the text is damage, never a guess.
             if (position <= size && removed <= size - position && units(p + 16, n - 16, added)) {
                 r.text.replace(static_cast<qsizetype>(position), static_cast<qsizetype>(removed), added);
+                r.changedAtMs = m_time;
                 ok = true;
             }
-        } else if (type == RecordType::PathChange && begun) {
+        } else if (type == RecordType::PathChange && m_begun) {
             ok = units(p, n, r.logPath);
-        } else if (type == RecordType::End && begun) {
+        } else if (type == RecordType::End && m_begun) {
             ok = r.ended = true;
+        } else if (type == RecordType::LogRead && m_begun && n >= 13) {
+            FileDigest read;
+            read.read = p[0] != 0;
+            read.size = static_cast<qint64>(getU(p + 1, 8));
+            read.crc = static_cast<std::uint32_t>(getU(p + 9, 4));
+            if (units(p + 13, n - 13, r.logReadPath)) {
+                r.logRead = read;
+                ok = true;
+            }
+        } else if (type == RecordType::Time && m_begun && n == 8) {
+            m_time = static_cast<qint64>(getU(p, 8));
+            ok = true;
+        } else if (type == RecordType::Kept && m_begun && n == 1) {
+            r.kept = static_cast<journal::KeptReason>(static_cast<unsigned char>(p[0]));
+            ok = true;
         }
-        if (!ok)
-            break;
-        at += 8 + length;
-        r.validBytes = at;
-        ++r.records;
+        return ok ? at + 8 + length : -1;
     }
-    r.damaged = at < bytes.size();
-    r.usable = snapshot;
-    return r;
+
+    const QByteArray& m_bytes;
+    JournalReplay m_r;
+    bool m_begun = false;
+    bool m_snapshot = false;
+    qint64 m_time = 0;
+    qsizetype m_spent = 0; // bytes checksummed in the search for snapshots
+    static constexpr qsizetype kSpareBudget = 64 << 10;
+};
+
+} // namespace
+
+FileDigest digestOf(const QByteArray& bytes) {
+    return FileDigest{true, bytes.size(), journal::crc32(bytes.constData(), bytes.size())};
+}
+
+JournalReplay replayJournal(const QByteArray& bytes) {
+    return Replay(bytes).run();
 }
 
 } // namespace parlevo

@@ -3,16 +3,28 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 
 namespace parlevo {
+
+/** A file's bytes as a run read them: their number and CRC-32; none when no file was read. */
+struct FileDigest {
+    bool read = false;
+    qint64 size = 0;
+    std::uint32_t crc = 0;
+    bool operator==(const FileDigest&) const = default;
+};
+FileDigest digestOf(const QByteArray& bytes);
 
 /**
  * The recovery journal's bytes: a magic, then records of
  *   u32 length | u32 CRC-32 | u8 type | payload      (little-endian; length counts type + payload,
  *                                                      the CRC covers the same bytes)
  * Texts are raw UTF-16 code units, so every character of the log view (the ones that stand for
- * bytes CP932 cannot read included) comes back as it was. A journal holds a begin record, a
- * snapshot of the whole text, then one record per change.
+ * bytes CP932 cannot read included) comes back as it was. A journal holds a begin record, what
+ * the run read of its log, a snapshot of the whole text, then one record per change, with the
+ * time before the changes of each new minute. A reader takes the types it knows of old: a
+ * journal without the later ones (log read, time, kept) restores as before.
  */
 namespace journal {
 
@@ -25,6 +37,15 @@ enum class RecordType : std::uint8_t {
     Edit = 3,       // u64 position, u64 removed, the added text
     PathChange = 4, // the new LogPath
     End = 5,        // the run closed cleanly
+    LogRead = 6,    // u8 read, u64 size, u32 CRC-32, the path: the log file as the run read it at start
+    Time = 7,       // i64 milliseconds since 1970 (UTC): when the snapshot or changes that follow were made
+    Kept = 8,       // u8 KeptReason: the run's close left the log unwritten and kept the journal
+};
+
+/** Why a close kept the journal instead of writing the log. */
+enum class KeptReason : std::uint8_t {
+    LogUnwritten = 1, // the log file could not be written and the user ended the run all the same
+    LogDeleted = 2,   // the log was deleted and the close asked nobody whether to write it again
 };
 
 /** CRC-32 (the polynomial of zlib and PNG). */
@@ -35,6 +56,9 @@ QByteArray snapshotRecord(QStringView text);
 QByteArray editRecord(qsizetype position, qsizetype removed, QStringView added);
 QByteArray pathChangeRecord(const QString& logPath);
 QByteArray endRecord();
+QByteArray logReadRecord(const QString& logPath, const FileDigest& read);
+QByteArray timeRecord(qint64 msecsSinceEpoch);
+QByteArray keptRecord(KeptReason why);
 
 } // namespace journal
 
@@ -44,19 +68,35 @@ struct JournalReplay {
     bool usable = false;
     /** The run ended with a clean close. */
     bool ended = false;
-    /** Reading stopped before the end of the bytes (a torn or damaged record, or one that does not fit the
-     * text). */
+    /** Some bytes were not taken (a torn or damaged record, or one that does not fit the text). */
     bool damaged = false;
+    /** The replay stopped before the end of the bytes: the run's last changes are not in text. */
+    bool partial = false;
+    /** The bytes hold no record at all: none, a part of the magic, or the magic alone. */
+    bool blank = false;
     std::uint64_t pid = 0;
     QString logDate;
     QString logPath;
     QString text;
-    /** Records taken, and the bytes they fill with the magic (where a damaged journal stops being whole). */
+    /** The time of the last snapshot or change taken into text; 0 when no time was recorded. */
+    qint64 changedAtMs = 0;
+    /** What the run read of the log file at logReadPath when it started, if recorded. */
+    std::optional<FileDigest> logRead;
+    QString logReadPath;
+    /** Set when the run's close kept the journal on purpose. */
+    std::optional<journal::KeptReason> kept;
+    /** Records taken, and where the last of them ends (the magic included). */
     qsizetype records = 0;
     qsizetype validBytes = 0;
 };
 
-/** Rebuilds a run's text from a journal's bytes, up to the first record that is not whole. */
+/**
+ * Rebuilds a run's text from a journal's bytes. At a record that is not whole (or does not fit
+ * the text) after the first snapshot, the replay goes on from the next whole snapshot record
+ * found after it, if any; otherwise it stops there. Damage before the first snapshot leaves
+ * nothing usable. The search for a snapshot checks at most about twice the bytes, so a damaged
+ * journal of any size costs a bounded multiple of an intact one.
+ */
 JournalReplay replayJournal(const QByteArray& bytes);
 
 } // namespace parlevo

@@ -3,6 +3,7 @@
 #include "storage/FileAccess.h"
 #include "storage/FileErrors.h"
 #include "storage/JournalFormat.h"
+#include "toolkit/core/Clock.h"
 
 #include <QFile>
 #include <cerrno>
@@ -48,6 +49,9 @@ int RecoveryJournal::start(const QString& path, std::uint64_t pid, const QString
 int RecoveryJournal::writeFresh(QStringView text) {
     QByteArray bytes(journal::kMagic, journal::kMagicSize);
     bytes += journal::beginRecord(m_pid, m_logDate, m_logPath);
+    bytes += m_runRecords;
+    if (m_lastChangeMs != 0)
+        bytes += journal::timeRecord(m_lastChangeMs); // the snapshot holds the changes up to then
     bytes += journal::snapshotRecord(text);
     // Temporary file and rename: a crash now leaves the old journal or the new one, whole.
     int error = writeFileAtomically(m_path, bytes);
@@ -74,6 +78,7 @@ int RecoveryJournal::writeFresh(QStringView text) {
     }
     m_failed = error != 0;
     m_lastError = error;
+    m_stampedMinute = m_lastChangeMs != 0 ? m_lastChangeMs / 60000 : -1;
     m_bytesSince = 0;
     m_editsSince = 0;
     m_snapshotBytes = bytes.size();
@@ -82,6 +87,15 @@ int RecoveryJournal::writeFresh(QStringView text) {
 
 int RecoveryJournal::recordEdit(qsizetype position, qsizetype removed, QStringView added) {
     ++m_editsSince;
+    if (m_clock) {
+        m_lastChangeMs = m_clock->now().toMSecsSinceEpoch();
+        if (m_lastChangeMs / 60000 != m_stampedMinute && m_fd >= 0) {
+            // The minute's first change carries the time, in the same write as the change.
+            m_stampedMinute = m_lastChangeMs / 60000;
+            return append(journal::timeRecord(m_lastChangeMs) +
+                          journal::editRecord(position, removed, added));
+        }
+    }
     return append(journal::editRecord(position, removed, added));
 }
 
@@ -135,6 +149,12 @@ void RecoveryJournal::finish() {
 void RecoveryJournal::keep() {
     closeFile();
     m_path.clear();
+}
+
+void RecoveryJournal::keep(journal::KeptReason why) {
+    if (m_fd >= 0)
+        append(journal::keptRecord(why));
+    keep();
 }
 
 void RecoveryJournal::closeFile() {

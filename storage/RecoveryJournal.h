@@ -1,4 +1,7 @@
 #pragma once
+#include "storage/JournalFormat.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <condition_variable>
@@ -7,6 +10,8 @@
 #include <thread>
 
 namespace parlevo {
+
+class Clock;
 
 /** The journal's place in an application directory (AppDir with its trailing "/"). */
 QString recoveryJournalPath(const QString& appDir);
@@ -37,6 +42,10 @@ public:
      */
     int start(const QString& path, std::uint64_t pid, const QString& logDate, const QString& logPath,
               QStringView text);
+    /** Records put after the begin record of every file this journal writes (what the run read). */
+    void setRunRecords(const QByteArray& records) { m_runRecords = records; }
+    /** With a clock, the time of the changes is recorded, once in each minute that has any. */
+    void setClock(const Clock* clock) { m_clock = clock; }
     /** Of the text before the change, removed units from position on became added. */
     int recordEdit(qsizetype position, qsizetype removed, QStringView added);
     int recordPathChange(const QString& logPath);
@@ -46,6 +55,8 @@ public:
     void finish();
     /** Stops writing and keeps the file as it is, for the next start. */
     void keep();
+    /** The same, the file telling the next start why the close kept it. */
+    void keep(journal::KeptReason why);
 
     bool active() const { return m_fd >= 0; }
     bool failed() const { return m_failed; }
@@ -73,6 +84,10 @@ private:
     qsizetype m_bytesSince = 0;
     qsizetype m_editsSince = 0;
     qsizetype m_snapshotBytes = 0;
+    QByteArray m_runRecords;
+    const Clock* m_clock = nullptr;
+    qint64 m_lastChangeMs = 0;
+    qint64 m_stampedMinute = -1; // the minute of the last time record in the open file
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

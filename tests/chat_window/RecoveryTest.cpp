@@ -2,7 +2,12 @@
 #include "storage/RecoveryJournal.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
+#include "storage/FileAccess.h"
+#include "storage/FileErrors.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -29,6 +34,33 @@ struct Recovery : ChatTest {
     }
     QString line(const QString& words) const {
         return QStringLiteral("大翔 > ") + words + QStringLiteral("(01/03 金 09:05:07)") + NL;
+    }
+    /** A killed run whose i-th post came at 9:05:07 plus i minutes. */
+    void killedRunPostingAtMinutes(int posts) {
+        open();
+        for (int i = 0; i < posts; ++i) {
+            clock.time = QDateTime(QDate(2025, 1, 3), QTime(9, 5 + i, 7));
+            post(QStringLiteral("第%1").arg(i));
+        }
+        keepJournal = true;
+        form.reset();
+        dialogs.clear();
+        clock.time = QDateTime(QDate(2025, 1, 3), QTime(9, 5, 7));
+    }
+    QString postAtMinute(int i) const {
+        return QStringLiteral("大翔 > 第%1(01/03 金 09:%2:07)").arg(i).arg(5 + i, 2, 10, QLatin1Char('0')) +
+               NL;
+    }
+    /** Where the records of a type start in a journal's bytes. */
+    static QList<qsizetype> recordsOfType(const QByteArray& bytes, journal::RecordType type) {
+        QList<qsizetype> at;
+        for (qsizetype i = journal::kMagicSize; i + 9 <= bytes.size();) {
+            const auto length = qFromLittleEndian<quint32>(bytes.constData() + i);
+            if (static_cast<unsigned char>(bytes[i + 8]) == static_cast<unsigned char>(type))
+                at << i;
+            i += 8 + length;
+        }
+        return at;
     }
     QStringList journals() const {
         return QDir(dir.path()).entryList({"parlevo-recovery*"}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -130,6 +162,13 @@ TEST_F(Recovery, AnotherDaysJournalOverAnExistingLogAsksFirst) {
         keepJournal = true;
         open();
         ASSERT_GE(dialogs.shown.size(), 2) << c.pick;
+        EXPECT_EQ(dialogs.shown[1].prompt,
+                  dir.appDir() + "log/20250102.txt" + QStringLiteral("には、すでにファイルがあります。") +
+                      NL + QStringLiteral("上書きする：そのファイルを復元したログで置き換えます。") + NL +
+                      QStringLiteral("両方残す：復元したログを") + dir.appDir() + "log/20250102-2.txt" +
+                      QStringLiteral("に保存します。") + NL +
+                      QStringLiteral("キャンセル：復元せず、ログの控えを残します。"))
+            << "no word of a close at start";
         EXPECT_EQ(dialogs.shown[1].captions, (QStringList{"上書きする", "両方残す", "キャンセル"}));
         EXPECT_EQ(dir.read("log/20250102.txt"), c.log) << c.pick;
         EXPECT_EQ(dir.exists("log/20250102-2.txt"), !c.beside.isEmpty()) << c.pick;
@@ -153,6 +192,7 @@ TEST_F(Recovery, NothingIsAskedWhenNothingWasLost) {
              t.killedRunPosting({QStringLiteral("一")});
              t.dir.write(t.todayLogPath(), toCp932(kSampleHeader + NL + t.line(QStringLiteral("一"))));
          }},
+        {"killed before any change", [](Recovery& t) { t.killedRunPosting({}); }},
         {"the run ended cleanly but its journal could not be removed",
          [](Recovery& t) {
              t.killedRunPosting({QStringLiteral("一")});
@@ -173,13 +213,367 @@ TEST_F(Recovery, NothingIsAskedWhenNothingWasLost) {
     }
 }
 
-TEST_F(Recovery, AFileThatIsNoJournalIsPutAsideWithoutAQuestion) {
-    dir.write(kJournal, "not a journal at all");
+// A journal that cannot be used is said once, at the start that finds it, with where it went.
+TEST_F(Recovery, AJournalThatCannotBeUsedIsSaidOnceAndKept) {
+    const QString aside = dir.appDir() + "parlevo-recovery-20250103.journal";
+    const QString broken = QStringLiteral("前回のログの控えが壊れていたため、ログを復元できませんでした。") +
+                           NL + QStringLiteral("控えは、") + aside + QStringLiteral("に残してあります。");
+    const QByteArray magic(journal::kMagic, journal::kMagicSize);
+    const QByteArray begin = journal::beginRecord(1, "20250103", dir.appDir() + "log/20250103.txt");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 sparseSize; // instead of bytes: a file this large that holds nothing
+        int readFault;
+        QString said; // empty: nothing said, nothing kept
+    } cases[] = {
+        {"another file", "not a journal at all", 0, 0, broken},
+        {"a damaged snapshot", magic + begin + journal::snapshotRecord(u"text").chopped(1), 0, 0, broken},
+        {"a begin without a snapshot", magic + begin, 0, 0, broken},
+        {"unreadable", magic + begin + journal::snapshotRecord(u"x"), 0, FileError::PermissionDenied,
+         QStringLiteral(
+             "前回のログの控えの読み込み時に、エラー70が発生したため、ログを復元できませんでした。") +
+             NL + QStringLiteral("控えは、") + aside + QStringLiteral("に残してあります。")},
+        {"over the size limit",
+         {},
+         kMaxReadBytes + 1,
+         0,
+         QStringLiteral(
+             "前回のログの控えの読み込み時に、エラー57が発生したため、ログを復元できませんでした。") +
+             NL + QStringLiteral("控えは、") + aside + QStringLiteral("に残してあります。")},
+        {"empty", "", 0, 0, {}},
+        {"the magic alone", magic, 0, 0, {}},
+        {"a part of the magic (torn as it was made)", magic.left(3), 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        if (c.sparseSize) {
+            QFile f(dir.file(kJournal));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(c.sparseSize)) << c.what;
+        } else {
+            dir.write(kJournal, c.bytes);
+        }
+        const QString journalPath = dir.file(kJournal);
+        ScopedFileFault fault([&](FileOp op, const QString& p) {
+            return op == FileOp::OpenRead && p == journalPath ? c.readFault : 0;
+        });
+        dialogs.clear();
+        keepJournal = true;
+        open();
+        EXPECT_EQ(dialogs.messages(), c.said.isEmpty() ? QStringList() : QStringList{c.said}) << c.what;
+        EXPECT_EQ(log(), kSampleHeader + NL) << c.what;
+        EXPECT_TRUE(replayJournal(dir.read(kJournal)).usable) << c.what << ": this run's journal runs";
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(journals(), QStringList{kJournal}) << c.what << ": nothing of a run was there";
+        } else if (c.sparseSize) {
+            EXPECT_EQ(QFileInfo(aside).size(), c.sparseSize) << c.what;
+        } else {
+            EXPECT_EQ(dir.read("parlevo-recovery-20250103.journal"), c.bytes) << c.what;
+        }
+        // Said once: the next start leaves what was put aside alone.
+        ASSERT_TRUE(form->close()) << c.what;
+        dialogs.clear();
+        open();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << c.what;
+        ASSERT_TRUE(form->close()) << c.what;
+        QFile::remove(dir.file(todayLogPath()));
+    }
+}
+
+// Each record of a run that posted six lines at six minutes, damaged in turn.
+TEST_F(Recovery, AJournalDamagedInTheMiddleRestoresUpToTheDamageSaysWhenAndKeepsTheFile) {
+    const QString aside = dir.appDir() + "parlevo-recovery-20250103.journal";
+    for (bool zeroLength : {false, true}) {
+        for (int damaged = 1; damaged <= 6; ++damaged) {
+            const std::string what =
+                "edit " + std::to_string(damaged) + (zeroLength ? " length zeroed" : " flipped");
+            for (const QString& f : journals())
+                QFile::remove(dir.file(f));
+            killedRunPostingAtMinutes(6);
+            QByteArray bytes = dir.read(kJournal);
+            const QList<qsizetype> edits = recordsOfType(bytes, journal::RecordType::Edit);
+            ASSERT_EQ(edits.size(), 6) << what << ": one record per post";
+            if (zeroLength)
+                bytes.replace(edits[damaged - 1], 4, QByteArray(4, '\0'));
+            else
+                bytes[edits[damaged - 1] + 20] = char(bytes[edits[damaged - 1] + 20] ^ 1);
+            dir.write(kJournal, bytes);
+            clock.time = QDateTime(QDate(2025, 1, 3), QTime(10, 0));
+            keepJournal = true;
+            if (damaged == 1) {
+                // Only the text the run began with is whole: nothing to give back, and it is said.
+                open();
+                EXPECT_EQ(
+                    dialogs.messages(),
+                    QStringList{
+                        QStringLiteral("前回のログの控えが壊れていたため、ログを復元できませんでした。") +
+                        NL + QStringLiteral("控えは、") + aside + QStringLiteral("に残してあります。")})
+                    << what;
+                EXPECT_EQ(dir.read("parlevo-recovery-20250103.journal"), bytes) << what;
+                form.reset();
+                continue;
+            }
+            dialogs.pick(0);
+            open();
+            ASSERT_EQ(dialogs.shown.size(), 1) << what;
+            EXPECT_EQ(dialogs.shown[0].prompt,
+                      QStringLiteral("前回は正しく終了しなかったため、ログが保存されていません。") + NL +
+                          dir.appDir() + "log/20250103.txt" + NL +
+                          QStringLiteral("ログの控えが途中から壊れていたため、2025年01月03日 "
+                                         "09時%1分までの変更しか復元できません。")
+                              .arg(3 + damaged, 2, 10, QLatin1Char('0')) +
+                          NL + QStringLiteral("壊れた控えは、") + aside +
+                          QStringLiteral("に残してあります。") + NL +
+                          QStringLiteral("このログを復元しますか？"))
+                << what;
+            QString upTo = kSampleHeader + NL;
+            for (int i = 0; i < damaged - 1; ++i)
+                upTo += postAtMinute(i);
+            EXPECT_EQ(log(), upTo) << what;
+            EXPECT_EQ(dir.read("parlevo-recovery-20250103.journal"), bytes) << what << ": kept as it was";
+            EXPECT_EQ(replayJournal(dir.read(kJournal)).text, upTo) << what << ": this run's journal";
+            form.reset();
+        }
+    }
+}
+
+TEST_F(Recovery, ADamagedJournalDeclinedIsKeptAndSaidSo) {
+    killedRunPostingAtMinutes(3);
+    QByteArray bytes = dir.read(kJournal);
+    bytes.chop(1); // the last post's record torn
+    dir.write(kJournal, bytes);
+    dialogs.pick(1);
     keepJournal = true;
     open();
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(dir.read("parlevo-recovery-20250103.journal"), "not a journal at all");
-    EXPECT_TRUE(replayJournal(dir.read(kJournal)).usable);
+    const QString aside = dir.appDir() + "parlevo-recovery-20250103.journal";
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(
+        QStringLiteral("2025年01月03日 09時06分までの変更しか復元できません。") + NL +
+        QStringLiteral("壊れた控えは、") + aside));
+    EXPECT_EQ(dialogs.messages()[1],
+              QStringLiteral("復元しなかったログは、") + aside + QStringLiteral("に残してあります。"));
+    EXPECT_EQ(dir.read("parlevo-recovery-20250103.journal"), bytes);
+    EXPECT_EQ(log(), kSampleHeader + NL);
+}
+
+TEST_F(Recovery, ADamagedJournalOfAnEarlierVersionSaysWhenItWasLastWritten) {
+    const QString logPath = dir.appDir() + "log/20250103.txt";
+    const QByteArray old = QByteArray(journal::kMagic, journal::kMagicSize) +
+                           journal::beginRecord(1, "20250103", logPath) + journal::snapshotRecord(u"a\r\n") +
+                           journal::editRecord(3, 0, u"b\r\n") +
+                           journal::editRecord(6, 0, u"c\r\n").chopped(2);
+    dir.write(kJournal, old);
+    {
+        QFile f(dir.file(kJournal));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2025, 1, 2), QTime(22, 10, 30)),
+                                  QFileDevice::FileModificationTime));
+    }
+    dialogs.pick(0);
+    keepJournal = true;
+    open();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(
+        QStringLiteral("ログの控えが途中から壊れていたため、途中までの変更しか復元できません（控えの最後の書"
+                       "き込み：2025年01月02日 22時10分）。")))
+        << dialogs.shown[0].prompt.toStdString();
+    EXPECT_EQ(log(), "a\r\nb\r\n");
+}
+
+TEST_F(Recovery, AfterDamageAWholeSnapshotLaterGivesBackTheLastChange) {
+    killedRunPostingAtMinutes(2);
+    QByteArray bytes = dir.read(kJournal);
+    const QList<qsizetype> edits = recordsOfType(bytes, journal::RecordType::Edit);
+    bytes[edits[0] + 20] = char(bytes[edits[0] + 20] ^ 1);
+    const QString last =
+        kSampleHeader + NL + postAtMinute(0) + postAtMinute(1) + QStringLiteral("手で書いた行") + NL;
+    bytes += journal::snapshotRecord(last);
+    dir.write(kJournal, bytes);
+    dialogs.pick(0);
+    keepJournal = true;
+    open();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(
+        QStringLiteral("ログの控えの一部が壊れていましたが、最後の変更まで復元できます。") + NL +
+        QStringLiteral("壊れた控えは、") + dir.appDir() + "parlevo-recovery-20250103.journal"));
+    EXPECT_EQ(log(), last);
+    EXPECT_EQ(dir.read("parlevo-recovery-20250103.journal"), bytes);
+}
+
+// Post and close; start, post, kill; a line added to today's log by hand; start again.
+TEST_F(Recovery, TodaysLogChangedSinceTheKilledRunReadItIsNotReplacedUnasked) {
+    const QString logPath = dir.appDir() + "log/20250103.txt";
+    const QString one = kSampleHeader + NL + line(QStringLiteral("一"));
+    const QString byHand = one + QStringLiteral("手で足した行") + NL;
+    const QString restored = one + line(QStringLiteral("二"));
+    const QString aside = dir.appDir() + "parlevo-recovery-20250103.journal";
+    const struct {
+        int pick; // 上書きする, 両方残す, キャンセル, closed
+        QString view, logAtClose, beside, said;
+    } cases[] = {
+        {0, restored, restored, {}, {}},
+        {1, byHand, byHand, restored,
+         QStringLiteral("ログを") + dir.appDir() + "log/20250103-2.txt" + QStringLiteral("に保存しました。")},
+        {2,
+         byHand,
+         byHand,
+         {},
+         QStringLiteral("復元しなかったログは、") + aside + QStringLiteral("に残してあります。")},
+        {-1,
+         byHand,
+         byHand,
+         {},
+         QStringLiteral("復元しなかったログは、") + aside + QStringLiteral("に残してあります。")},
+    };
+    for (const auto& c : cases) {
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        QFile::remove(dir.file("log/20250103-2.txt"));
+        QFile::remove(dir.file(todayLogPath()));
+        open();
+        post(QStringLiteral("一"));
+        ASSERT_TRUE(form->close());
+        killedRunPosting({QStringLiteral("二")});
+        {
+            QFile f(dir.file(todayLogPath()));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(toCp932(QStringLiteral("手で足した行") + NL));
+        }
+        dialogs.pick(0);
+        dialogs.pick(c.pick);
+        keepJournal = true;
+        open();
+        ASSERT_EQ(dialogs.shown.size(), c.said.isEmpty() ? 2 : 3) << c.pick;
+        EXPECT_EQ(
+            dialogs.shown[1].prompt,
+            logPath + QStringLiteral("は、前回の起動で読み込んだ後に変更されています。") + NL +
+                QStringLiteral("上書きする：復元したログを表示し、終了時にそのファイルを置き換えます。") +
+                NL + QStringLiteral("両方残す：復元したログを") + dir.appDir() + "log/20250103-2.txt" +
+                QStringLiteral("に保存し、そのファイルを表示します。") + NL +
+                QStringLiteral("キャンセル：復元せず、ログの控えを残します。"))
+            << c.pick;
+        EXPECT_EQ(dialogs.shown[1].captions, (QStringList{"上書きする", "両方残す", "キャンセル"}));
+        if (!c.said.isEmpty()) {
+            EXPECT_EQ(dialogs.shown[2].prompt, c.said) << c.pick;
+        }
+        EXPECT_EQ(log(), c.view) << c.pick;
+        EXPECT_EQ(dir.read("log/20250103-2.txt"), c.beside.isEmpty() ? QByteArray() : toCp932(c.beside))
+            << c.pick;
+        EXPECT_EQ(dir.exists("parlevo-recovery-20250103.journal"), c.pick >= 2 || c.pick < 0) << c.pick;
+        dialogs.clear();
+        ASSERT_TRUE(form->close()) << c.pick;
+        EXPECT_EQ(dir.read(todayLogPath()), toCp932(c.logAtClose)) << c.pick;
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << c.pick;
+    }
+}
+
+TEST_F(Recovery, ALogFileAsTheKilledRunReadItIsReplacedWithoutAQuestion) {
+    // Read at the killed run's start, unchanged since: today's into the view, another day's written.
+    for (bool anotherDay : {false, true}) {
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        QFile::remove(dir.file("log/20250102.txt"));
+        QFile::remove(dir.file(todayLogPath()));
+        clock.time = QDateTime(QDate(2025, 1, 2), QTime(9, 5, 7));
+        if (!anotherDay)
+            clock.time = QDateTime(QDate(2025, 1, 3), QTime(9, 5, 7));
+        open();
+        post(QStringLiteral("一"));
+        ASSERT_TRUE(form->close());
+        const QByteArray read = dir.read(anotherDay ? "log/20250102.txt" : todayLogPath());
+        killedRunPosting({QStringLiteral("二")});
+        EXPECT_EQ(replayJournal(dir.read(kJournal)).logRead, digestOf(read))
+            << "the journal says what was read";
+        clock.time = QDateTime(QDate(2025, 1, 3), QTime(9, 5, 7));
+        dialogs.pick(0);
+        keepJournal = true;
+        open();
+        ASSERT_EQ(dialogs.shown.size(), anotherDay ? 2 : 1) << anotherDay;
+        EXPECT_EQ(dialogs.shown[0].captions, (QStringList{"はい", "いいえ"}));
+        if (anotherDay) {
+            EXPECT_EQ(dialogs.shown[1].prompt, QStringLiteral("ログを") + dir.appDir() + "log/20250102.txt" +
+                                                   QStringLiteral("に保存しました。"));
+            EXPECT_TRUE(fromCp932(dir.read("log/20250102.txt"))
+                            .endsWith(QStringLiteral("二(01/02 木 09:05:07)") + NL));
+            EXPECT_EQ(log(), kSampleHeader + NL);
+        } else {
+            EXPECT_TRUE(log().endsWith(QStringLiteral("二(01/03 金 09:05:07)") + NL));
+        }
+        form.reset();
+    }
+}
+
+// A journal written before the run recorded what it read: only a file its text goes on from is
+// taken as the one that run read.
+TEST_F(Recovery, AnOlderJournalAsksWhenTheFileIsNotTheStartOfItsText) {
+    for (bool continues : {true, false}) {
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        dir.write(todayLogPath(), continues ? "morning\r\n" : "rewritten\r\n");
+        {
+            RecoveryJournal j;
+            ASSERT_EQ(j.start(recoveryJournalPath(dir.appDir()), 1, "20250103",
+                              dir.appDir() + "log/20250103.txt", u"morning\r\n"),
+                      0);
+            ASSERT_EQ(j.recordEdit(9, 0, u"noon\r\n"), 0);
+            j.keep();
+        }
+        dialogs.clear();
+        dialogs.pick(0);
+        if (!continues)
+            dialogs.pick(0); // 上書きする
+        keepJournal = true;
+        open();
+        ASSERT_EQ(dialogs.shown.size(), continues ? 1 : 2) << continues;
+        EXPECT_EQ(log(), "morning\r\nnoon\r\n") << continues;
+        form.reset();
+    }
+}
+
+// How the last run ended is said as it was: a close that could not write the log, a deleted log.
+TEST_F(Recovery, TheQuestionSaysHowTheLastRunEnded) {
+    const struct {
+        const char* what;
+        bool deleted;
+        QString first;
+    } cases[] = {
+        {"refused, answered yes", false,
+         QStringLiteral(
+             "前回は、ログファイルに書き込みが出来ないまま終了したため、ログが保存されていません。")},
+        {"deleted, closed by a signal", true,
+         QStringLiteral("前回は、ログファイルが削除されたまま終了したため、ログが保存されていません。")},
+    };
+    for (const auto& c : cases) {
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        QFile::remove(dir.file(todayLogPath()));
+        open();
+        post(QStringLiteral("一"));
+        if (c.deleted) {
+            state().LogDeleted = true;
+            form->closeOrderly();
+            EXPECT_FALSE(form->isVisible()) << c.what;
+        } else {
+            const QString path = dir.file(todayLogPath());
+            ScopedFileFault fault([&](FileOp op, const QString& p) {
+                return op == FileOp::OpenWrite && p == path ? FileError::PermissionDenied : 0;
+            });
+            dialogs.answer(Answer::Yes);
+            ASSERT_TRUE(form->close()) << c.what;
+        }
+        form.reset();
+        dialogs.clear();
+        dialogs.pick(0);
+        keepJournal = true;
+        open();
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.what;
+        EXPECT_EQ(dialogs.shown[0].prompt, c.first + NL + dir.appDir() + "log/20250103.txt" + NL +
+                                               QStringLiteral("このログを復元しますか？"))
+            << c.what;
+        EXPECT_EQ(log(), kSampleHeader + NL + line(QStringLiteral("一"))) << c.what;
+        form.reset();
+    }
 }
 
 } // namespace

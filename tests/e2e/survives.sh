@@ -4,7 +4,10 @@
 #     question: the view holds both, and after a normal close so does today's log;
 #  2. post a comment and send SIGTERM: today's log and init.ini are written;
 #  3. start a second copy on the same directory: it says so and ends; the first copy's posts
-#     reach the log.
+#     reach the log;
+#  4. post, kill -9, add a line to today's log by hand, start again and press Enter on the
+#     recovery question: the log changed since the killed run read it, so the program asks
+#     before replacing it, and "両方残す" keeps both (the restored log beside, today's as it is).
 #
 #   bash survives.sh <path-to-parlevo>
 set -euo pipefail
@@ -22,6 +25,19 @@ start() {
 # The visible windows called Parlevo that belong to a process.
 windows_of() {
     xdotool search --onlyvisible --pid "$1" --name '^Parlevo$' 2>/dev/null || true
+}
+
+# wait_other_window <pid> <window ids...>: the process's first visible window that is none of these.
+wait_other_window() {
+    local pid="$1" w=""
+    shift
+    for _ in $(seq 300); do
+        w="$(windows_of "$pid" | grep -vxF "$(printf '%s\n' "$@")" | head -n1 || true)"
+        [ -n "$w" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$w"
 }
 
 # wait_window <pid>: the process's first visible window, once there is one.
@@ -48,12 +64,19 @@ type_post() { # <window> <words>
 
 # check_log <expected words...>: today's log is the header and one line per word, in order.
 check_log() {
-    python3 - "$app" "$day" "$@" <<'PY' || fail "today's log is not as expected"
+    check_log_file "$day.txt" "$@"
+}
+
+# check_log_file <name in log/> <expected words...>: as check_log, for any log file; a word
+# "raw:TEXT" stands for the line TEXT as it is.
+check_log_file() {
+    python3 - "$app" "$@" <<'PY' || fail "log/$1 is not as expected"
 import os, re, sys
-app, day, words = sys.argv[1], sys.argv[2], sys.argv[3:]
-raw = open(os.path.join(app, "log", day + ".txt"), "rb").read()
+app, name, words = sys.argv[1], sys.argv[2], sys.argv[3:]
+raw = open(os.path.join(app, "log", name), "rb").read()
 text = raw.decode("cp932")
-lines = "".join(r"大翔 > %s\(\d\d/\d\d [日月火水木金土] \d\d:\d\d:\d\d\)\r\n" % re.escape(w) for w in words)
+lines = "".join(re.escape(w[4:]) + r"\r\n" if w.startswith("raw:") else
+                r"大翔 > %s\(\d\d/\d\d [日月火水木金土] \d\d:\d\d:\d\d\)\r\n" % re.escape(w) for w in words)
 if not re.fullmatch(r"【チャット 初心者 ルーム - \d{4}/\d\d/\d\d\([日月火水木金土]\)】\r\n" + lines, text):
     sys.exit("log holds %r" % raw)
 PY
@@ -125,3 +148,36 @@ close_window "$w"
 wait_end "$first" || fail "the first copy did not end after the close request"
 check_log "first comment" "second comment" "third comment" "fourth comment"
 echo "survives: a second copy said so and ended; the first copy's post reached the log"
+
+# 4. kill -9, today's log changed by hand, restart, Enter: asked first, and both are kept.
+start run6
+w="$(wait_window "$last_pid")"
+[ -n "$w" ] || fail "no window appeared (changed-log run)"
+type_post "$w" "fifth comment"
+kill -9 "$last_pid"
+wait "$last_pid" 2>/dev/null || true
+printf 'by hand\r\n' >>"$app/log/$day.txt"
+start run7
+box="$(wait_window "$last_pid")"
+[ -n "$box" ] || fail "no recovery question appeared (changed-log run)"
+xdotool windowfocus --sync "$box"
+sleep 0.3
+xdotool key Return
+ask="$(wait_other_window "$last_pid" "$box")"
+[ -n "$ask" ] || fail "no question about the changed log appeared"
+xdotool windowfocus --sync "$ask"
+sleep 0.3
+xdotool key Tab space # from 上書きする to 両方残す
+said="$(wait_other_window "$last_pid" "$box" "$ask")"
+[ -n "$said" ] || fail "the program did not say where the restored log went"
+xdotool windowfocus --sync "$said"
+sleep 0.3
+xdotool key Return
+main="$(wait_other_window "$last_pid" "$box" "$ask" "$said")"
+[ -n "$main" ] || fail "the window did not open after the recovery (changed-log run)"
+close_window "$main"
+wait_end "$last_pid" || fail "the changed-log run did not end after the close request"
+check_log "first comment" "second comment" "third comment" "fourth comment" "raw:by hand"
+check_log_file "$day-2.txt" "first comment" "second comment" "third comment" "fourth comment" "fifth comment"
+[ -f "$app/parlevo-recovery.journal" ] && fail "the journal stayed after a clean close (changed-log run)"
+echo "survives: kill -9, today's log changed by hand, Enter, 両方残す: both kept"

@@ -1,6 +1,7 @@
 #include "storage/RecoveryJournal.h"
 #include "storage/FileErrors.h"
 #include "storage/JournalFormat.h"
+#include "tests/doubles/FixedClock.h"
 #include "tests/support/TempAppDir.h"
 
 #include <QFile>
@@ -136,6 +137,37 @@ TEST_F(Journal, AJournalThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), FileError::PermissionDenied);
     EXPECT_TRUE(j.failed());
     EXPECT_FALSE(j.active());
+}
+
+// What the run read of its log and when its changes came reach every file of the journal.
+TEST_F(Journal, TheRunsRecordsAndTheTimesOfItsChangesOutliveACompaction) {
+    FixedClock clock(QDateTime(QDate(2025, 1, 3), QTime(9, 5, 7)));
+    const qint64 at905 = clock.time.toMSecsSinceEpoch();
+    RecoveryJournal j;
+    j.setClock(&clock);
+    j.setRunRecords(journal::logReadRecord("/l/a.txt", FileDigest{true, 3, 0xABCD}));
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    EXPECT_EQ(onDisk().changedAtMs, 0) << "no change yet";
+    ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
+    clock.time = clock.time.addSecs(30);
+    ASSERT_EQ(j.recordEdit(2, 0, u"c"), 0);
+    EXPECT_EQ(onDisk().changedAtMs, at905) << "one time for the minute";
+    EXPECT_EQ(onDisk().records, 6) << "begin, read, snapshot, time, two edits";
+    clock.time = clock.time.addSecs(60);
+    ASSERT_EQ(j.recordEdit(3, 0, u"d"), 0);
+    EXPECT_EQ(onDisk().changedAtMs, at905 + 90000);
+    ASSERT_EQ(j.compact(u"abcd"), 0);
+    JournalReplay r = onDisk();
+    EXPECT_EQ(r.changedAtMs, at905 + 90000) << "the snapshot holds the changes up to then";
+    ASSERT_TRUE(r.logRead.has_value());
+    EXPECT_EQ(*r.logRead, (FileDigest{true, 3, 0xABCD}));
+    EXPECT_EQ(r.logReadPath, "/l/a.txt");
+    ASSERT_EQ(j.recordEdit(4, 0, u"e"), 0);
+    EXPECT_EQ(onDisk().records, r.records + 1) << "the same minute: no second time";
+    j.keep(journal::KeptReason::LogUnwritten);
+    r = onDisk();
+    EXPECT_EQ(r.text, "abcde");
+    EXPECT_EQ(r.kept, journal::KeptReason::LogUnwritten);
 }
 
 } // namespace
