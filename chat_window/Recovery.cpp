@@ -56,10 +56,12 @@ bool replacingLoses(const JournalReplay& run, const FileBytes& now, const QByteA
 LogCloseAction askBeforeReplacing(const QString& logPath, bool today, Dialogs& dialogs,
                                   const QString& newLine) {
     const QString beside = besidePath(logPath);
+    // Enter keeps both files; Escape keeps the journal aside.
+    const int keepBoth = 1;
     const int closed = int(kCloseReplaceCaptions.size()) - 1;
     switch (dialogs.choose(today ? recoveryChangedQuestion(logPath, beside, newLine)
                                  : recoveryReplaceQuestion(logPath, beside, newLine),
-                           kCloseReplaceCaptions, closed)) {
+                           kCloseReplaceCaptions, keepBoth, closed)) {
     case 0:
         return LogCloseAction::Write;
     case 1:

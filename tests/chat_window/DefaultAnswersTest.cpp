@@ -154,8 +154,7 @@ const Question kQuestions[] = {
                  << "kept aside";
          }
      }},
-    {"RestoreAnotherDayOverAFileThere", "には、この起動中に読み込んでいないファイルがあります。", "両方残す",
-     "キャンセル",
+    {"RestoreAnotherDayOverAFileThere", "には、すでにファイルがあります。", "両方残す", "キャンセル",
      [](DefaultAnswers& t) {
          t.dir.write("log/20250102.txt", "by hand\r\n");
          RecoveryJournal j;

@@ -454,6 +454,8 @@ TEST_F(Recovery, TodaysLogChangedSinceTheKilledRunReadItIsNotReplacedUnasked) {
                 QStringLiteral("キャンセル：復元せず、ログの控えを残します。"))
             << c.pick;
         EXPECT_EQ(dialogs.shown[1].captions, (QStringList{"上書きする", "両方残す", "キャンセル"}));
+        EXPECT_EQ(dialogs.shown[1].enterCaption(), QStringLiteral("両方残す"));
+        EXPECT_EQ(dialogs.shown[1].escapeCaption(), QStringLiteral("キャンセル"));
         if (!c.said.isEmpty()) {
             EXPECT_EQ(dialogs.shown[2].prompt, c.said) << c.pick;
         }

@@ -167,7 +167,7 @@ ask="$(wait_other_window "$last_pid" "$box")"
 [ -n "$ask" ] || fail "no question about the changed log appeared"
 xdotool windowfocus --sync "$ask"
 sleep 0.3
-xdotool key Tab space # from 上書きする to 両方残す
+xdotool key Return # 両方残す is the default
 said="$(wait_other_window "$last_pid" "$box" "$ask")"
 [ -n "$said" ] || fail "the program did not say where the restored log went"
 xdotool windowfocus --sync "$said"
