@@ -39,7 +39,7 @@ for release in metainfo.find("releases"):
     check(notes, f"release {release.get('version')} has no notes in the metainfo")
     releases.append((release.get("version"), release.get("date"), notes))
 check(releases and releases[0][0] == version,
-      f"the metainfo's newest release is not the build's version {version}: {releases[:1]}")
+      f"the metainfo's newest release is not the build's version {version}: {releases[0][:2] if releases else None}")
 
 # debian/changelog: "name (version) dist; urgency=u", items "  * ..." continued by "    ...",
 # and the trailer " -- maintainer  date".
