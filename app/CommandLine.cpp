@@ -25,7 +25,8 @@ const char* const kHelp = "使い方: parlevo [オプション]\n"
 /** After the version line: the licence, in both languages, as GNU programs say it. */
 std::string versionText() {
     return (kProgramName + QStringLiteral(" ") + QStringLiteral(PARLEVO_VERSION) + QStringLiteral("\n") +
-            kProgramCopyright + QStringLiteral("\n") + QStringLiteral("ライセンス / License: ") + kProgramLicence +
+            kProgramCopyright + QStringLiteral("\n") + QStringLiteral("ライセンス / License: ") +
+            kProgramLicence +
             QStringLiteral(" <https://www.gnu.org/licenses/gpl-3.0.html>\n"
                            "自由ソフトウェアです。変更も再配布もできます。法律の許す限り、無保証です。\n"
                            "This is free software: you are free to change and redistribute it.\n"

@@ -68,13 +68,15 @@ for dep in libqt6widgets6 libc6 fonts-ipafont-gothic; do
     case "$depends" in *"$dep"*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 
-# Both manual pages render, as man shows them, without a warning from groff.
-for page in man1/parlevo.1.gz:SYNOPSIS ja/man1/parlevo.1.gz:書式; do
-    file="$usr/share/man/${page%%:*}"
-    out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>"$work/man.err")" ||
+# Both manual pages render, as man shows them, without a warning from groff; the Japanese
+# one also as man lays it out for a Japanese reader (-L ja breaks lines between characters).
+for page in man1/parlevo.1.gz:SYNOPSIS:C ja/man1/parlevo.1.gz:書式:C ja/man1/parlevo.1.gz:書式:ja; do
+    IFS=: read -r file heading language <<<"$page"
+    file="$usr/share/man/$file"
+    out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -L "$language" -l "$file" 2>"$work/man.err")" ||
         fail "man -l $file failed"
-    [ ! -s "$work/man.err" ] || fail "man -l $file warned: $(cat "$work/man.err")"
-    case "$out" in *"${page##*:}"*parlevo.lock*) ;; *) fail "man -l $file shows: $out" ;; esac
+    [ ! -s "$work/man.err" ] || fail "man -L $language -l $file warned: $(cat "$work/man.err")"
+    case "$out" in *"$heading"*parlevo.lock*) ;; *) fail "man -L $language -l $file shows: $out" ;; esac
 done
 
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/parlevo" --version)" ||
