@@ -4,13 +4,15 @@ The release notes live in the metainfo's <releases>; debian/changelog must hold 
 releases (version, date, and the notes as its items), the newest being the build's version.
 The manual pages carry that version and date, the screenshot is addressed by the release's
 tag and is the file in the tree, the maintainer is the metainfo's developer, the desktop
-entry's categories are the metainfo's, and the licence is the same in every place.
+entry's categories are the metainfo's, the licence is the same in every place, and
+scripts/install-deps.sh --package installs every build dependency of debian/control.
 
 Usage: check_release.py SOURCE_DIR VERSION
 """
 import email.utils
 import re
 import struct
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
@@ -90,8 +92,16 @@ check(re.search(r"^Files: \*\nCopyright: .+\nLicense: GPL-3\+$", (src / "debian"
 check((src / "LICENSE").read_text().split()[:6] == "GNU GENERAL PUBLIC LICENSE Version 3,".split(),
       "LICENSE is not the GNU GPL version 3")
 
+# Build-Depends without versions, architectures and profiles; debhelper-compat is debhelper's.
+field = re.search(r"^Build-Depends:((?:.*\n)(?:[ \t].*\n)*)", control, re.M).group(1)
+needed = {re.split(r"[\s(<\[:]", d.strip())[0] for d in field.split(",") if d.strip()}
+needed = {"debhelper" if d == "debhelper-compat" else d for d in needed}
+listed = subprocess.run(["bash", str(src / "scripts" / "install-deps.sh"), "--package", "--list"],
+                        check=True, capture_output=True, text=True).stdout.split()
+check(needed <= set(listed), f"install-deps.sh --package lacks {sorted(needed - set(listed))}")
+
 for e in errors:
     print("FAIL:", e, file=sys.stderr)
 if errors:
     sys.exit(1)
-print(f"release {version}: the metainfo, debian/, the manual pages and the screenshot agree")
+print(f"release {version}: the metainfo, debian/, the manual pages, the screenshot and install-deps.sh agree")
