@@ -22,6 +22,19 @@ const char* const kHelp = "使い方: parlevo [オプション]\n"
                           "Qt の標準オプション (-platform, -style など) も使えます。\n"
                           "Qt's standard options (-platform, -style, ...) are accepted as well.\n";
 
+/** After the version line: the licence, in both languages, as GNU programs say it. */
+std::string versionText() {
+    return (kProgramName + QStringLiteral(" ") + QStringLiteral(PARLEVO_VERSION) + QStringLiteral("\n") +
+            kProgramCopyright + QStringLiteral("\n") + QStringLiteral("ライセンス / License: ") +
+            kProgramLicence +
+            QStringLiteral(" <https://www.gnu.org/licenses/gpl-3.0.html>\n"
+                           "自由ソフトウェアです。変更も再配布もできます。法律の許す限り、無保証です。\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n"
+                           "Qt は LGPL-3.0 のもとで使っています。 / Qt is used under the LGPL-3.0.\n"))
+        .toStdString();
+}
+
 } // namespace
 
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {
@@ -43,7 +56,7 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {
     if (parser.isSet(help))
         return CommandLineAnswer{kHelp, 0};
     if (parser.isSet(version))
-        return CommandLineAnswer{kProgramName.toStdString() + " " + PARLEVO_VERSION + "\n", 0};
+        return CommandLineAnswer{versionText(), 0};
     return std::nullopt;
 }
 

@@ -22,8 +22,10 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
 echo "== sanitizers"
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
+# The package is built once, by the first run (it does not use this build).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLEVO_TESTS=ON \
-      -DPARLEVO_BENCH=OFF -DPARLEVO_FUZZ=OFF -DPARLEVO_SANITIZE=ON -DPARLEVO_WERROR=ON >/dev/null
+      -DPARLEVO_BENCH=OFF -DPARLEVO_FUZZ=OFF -DPARLEVO_SANITIZE=ON -DPARLEVO_WERROR=ON \
+      -DPARLEVO_PACKAGE_CHECK=OFF >/dev/null
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" -E '^e2e_'

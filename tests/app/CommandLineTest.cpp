@@ -65,9 +65,13 @@ TEST(CommandLine, VersionPrintsAndExitsWithNoDisplay) {
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << option << p.readAllStandardError().toStdString();
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        if (QLatin1String(option) == "--version")
-            EXPECT_EQ(out, "Parlevo 2.0\n");
-        else
+        if (QLatin1String(option) == "--version") {
+            // The version alone on the first line (scripts read it), the licence after it.
+            EXPECT_TRUE(out.startsWith("Parlevo 2.0\nCopyright (C) ")) << out.toStdString();
+            EXPECT_TRUE(out.contains("License: GPL-3.0-or-later")) << out.toStdString();
+            EXPECT_TRUE(out.contains("ライセンス")) << out.toStdString();
+            EXPECT_TRUE(out.contains("Qt is used under the LGPL-3.0.\n")) << out.toStdString();
+        } else
             EXPECT_TRUE(out.contains("--version")) << out.toStdString();
     }
 }

@@ -22,7 +22,7 @@ TEST(AppDirectory, AnInstalledProgramNeverWritesBesideItself) {
 
     // Installed under a prefix: writable (as root it always is), yet the user's directory.
     root.write("usr/bin/parlevo", "");
-    root.write("usr/share/applications/io.github.parlevo.Parlevo.desktop", "[Desktop Entry]\n");
+    root.write("usr/share/applications/io.github.parlevo.parlevo.desktop", "[Desktop Entry]\n");
     EXPECT_TRUE(isInstalledUnderPrefix(root.file("usr/bin")));
     EXPECT_EQ(chooseApplicationDirectory(root.file("usr/bin"), user), user);
 

@@ -5,7 +5,7 @@
 namespace parlevo {
 
 /** The program's reverse-DNS id: the name of its desktop entry, metainfo and icon. */
-inline constexpr char16_t kDesktopId[] = u"io.github.parlevo.Parlevo";
+inline constexpr char16_t kDesktopId[] = u"io.github.parlevo.parlevo";
 
 /**
  * The application directory without a trailing "/" (the root "/" excepted): the directory
