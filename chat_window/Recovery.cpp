@@ -39,9 +39,7 @@ void Form1::recoverAndBeginJournal() {
         journalFailed(); // the old journal could not be put aside: it is not written over
         return;
     }
-    if (m_journal->start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()),
-                         m_state.LogDate, m_state.LogPath, Text1->text()) != 0)
-        journalFailed();
+    beginJournal(path);
 }
 
 bool Form1::settleOldJournal(const QString& path) {
