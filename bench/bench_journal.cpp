@@ -5,9 +5,10 @@
 // BM_Compaction30MB: each iteration makes enough changes (posts and undos through the send
 // button and the menu) for a compaction to be due, then runs the event loop in passes of at
 // most 5 ms until the journal file has been replaced and a little longer. longest_pass_ms is
-// the longest pass of the event loop in that time (the idle compaction runs inside one of
-// them), quiet_pass_ms the longest pass of a while with nothing to do, for comparison;
-// compacted_after_ms is when the new file was in place, from the last change.
+// the longest pass of the event loop in that time (what the idle compaction does on the
+// window's thread runs inside one of them), quiet_pass_ms the longest pass of a while with
+// nothing to do, for comparison; compacted_after_ms is when the new file was in place, from
+// the last change (the idle pause is 2 s).
 //
 // BM_Start30MB: the chat window built over an application directory whose log of the day is
 // 30 MB (read, decoded, shown and given to the journal), wall time per window.
