@@ -35,12 +35,14 @@ void Form1::beginJournal(const QString& path) {
 
 void Form1::Text1_Edited(qsizetype position, qsizetype removed, qsizetype added) {
     // Written before the change notification returns: the next event may be a kill.
-    journalTook(m_journal->recordEdit(position, removed, Text1->mid(position, added)));
+    if (m_journal->running())
+        journalTook(m_journal->recordEdit(position, removed, Text1->mid(position, added)));
     m_journalIdle->start();
 }
 
 void Form1::logPathChanged() {
-    journalTook(m_journal->recordPathChange(m_state.LogPath));
+    if (m_journal->running())
+        journalTook(m_journal->recordPathChange(m_state.LogPath));
 }
 
 void Form1::compactJournalWhenIdle() {

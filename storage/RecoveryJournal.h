@@ -83,6 +83,8 @@ public:
     /** Stops writing and keeps the file as it is, for the next start. */
     void keep();
 
+    /** Started and not yet finished or kept: it is given every change (failed or not). */
+    bool running() const { return !m_path.isEmpty(); }
     /** A file takes the changes now. */
     bool active() const;
     /** The journal cannot take a change: the last write failed, or no file could be made. */
