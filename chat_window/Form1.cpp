@@ -30,6 +30,7 @@ Form1::Form1(AppServices& s, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     m_journalIdle = new QTimer(this);
+    m_journalIdle->setObjectName(QStringLiteral("journalIdle"));
     m_journalIdle->setSingleShot(true);
     m_journalIdle->setInterval(2000);
     connect(m_journalIdle, &QTimer::timeout, this, &Form1::compactJournalWhenIdle);

@@ -122,8 +122,12 @@ private:
     bool settleOldJournal(const QString& path);
     /** Renames the last run's journal aside, with its date; the new name, or empty. */
     QString setJournalAside(const QString& path, const QString& logDate);
+    /** Starts this run's journal at path with the view's text. */
+    void beginJournal(const QString& path);
     void Text1_Edited(qsizetype position, qsizetype removed, qsizetype added);
     void compactJournalWhenIdle();
+    /** What the journal answered to a change: a failure is told, once until it takes changes again. */
+    void journalTook(int error);
     void journalFailed();
     /** The log pane: the log view and the preview side by side, the find bar under them. */
     void buildLogPane();

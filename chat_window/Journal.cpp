@@ -6,6 +6,7 @@
 #include "toolkit/widgets/LogView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTimer>
 #include <algorithm>
@@ -19,18 +20,29 @@ namespace {
 // there are so many that replaying them after a crash would take long on a large log.
 constexpr qsizetype kCompactBytes = 1 << 20;
 constexpr qsizetype kCompactEdits = 1000;
+
+/** The view's text for the journal's thread: a copy of its chunks, which share the characters. */
+TextSnapshot snapshotOf(const LogView& view) {
+    return {view.length(), [kept = view.keptSnapshot()] { return kept.keptText(); }};
+}
 } // namespace
+
+void Form1::beginJournal(const QString& path) {
+    if (m_journal->start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()),
+                         m_state.LogDate, m_state.LogPath, snapshotOf(*Text1)) != 0)
+        journalFailed();
+}
 
 void Form1::Text1_Edited(qsizetype position, qsizetype removed, qsizetype added) {
     // Written before the change notification returns: the next event may be a kill.
-    if (m_journal->active() && m_journal->recordEdit(position, removed, Text1->mid(position, added)) != 0)
-        journalFailed();
+    if (m_journal->running())
+        journalTook(m_journal->recordEdit(position, removed, Text1->mid(position, added)));
     m_journalIdle->start();
 }
 
 void Form1::logPathChanged() {
-    if (m_journal->active() && m_journal->recordPathChange(m_state.LogPath) != 0)
-        journalFailed();
+    if (m_journal->running())
+        journalTook(m_journal->recordPathChange(m_state.LogPath));
 }
 
 void Form1::compactJournalWhenIdle() {
@@ -39,7 +51,16 @@ void Form1::compactJournalWhenIdle() {
     const bool due = m_journal->failed() ||
                      m_journal->bytesSinceSnapshot() > std::max(kCompactBytes, m_journal->snapshotBytes()) ||
                      m_journal->editsSinceSnapshot() > kCompactEdits;
-    if (due && m_journal->compact(Text1->text()) != 0)
+    // Written on the journal's thread. One that fails leaves the open journal going (no alarm:
+    // nothing is at risk) and is tried again after as many changes again.
+    if (due)
+        m_journal->compact(snapshotOf(*Text1));
+}
+
+void Form1::journalTook(int error) {
+    if (error == 0)
+        m_journalWarned = false; // it takes changes (again): a later failure is news
+    else
         journalFailed();
 }
 
@@ -47,7 +68,7 @@ void Form1::journalFailed() {
     if (m_journalWarned)
         return;
     m_journalWarned = true;
-    // Told once, after the change that met the failure has finished.
+    // Told once per failure, after the change that met it has finished.
     const int error = m_journal->lastError() != 0 ? m_journal->lastError() : FileError::DeviceIO;
     QTimer::singleShot(0, this, [this, error] {
         services.dialogs.message(journalWriteFailed(error, m_state.NewLine), Buttons::Ok);

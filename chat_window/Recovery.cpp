@@ -11,8 +11,6 @@
 #include "storage/RecoveryJournal.h"
 #include "toolkit/widgets/LogView.h"
 
-#include <QCoreApplication>
-
 namespace parlevo {
 
 using namespace chat_texts;
@@ -96,9 +94,7 @@ void Form1::recoverAndBeginJournal(const FileDigest& logRead) {
     }
     m_journal->setClock(&services.clock);
     m_journal->setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
-    if (m_journal->start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()),
-                         m_state.LogDate, m_state.LogPath, Text1->text()) != 0)
-        journalFailed();
+    beginJournal(path);
 }
 
 bool Form1::settleOldJournal(const QString& path) {

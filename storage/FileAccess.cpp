@@ -81,7 +81,11 @@ int openRegularForReading(const QString& path, int& fdOut, struct stat& st) {
     return 0;
 }
 
-/** Writes all of [data, data + size); 0 or the errno value of the failure. */
+/**
+ * Writes all of [data, data + size); 0 or the errno value of the failure. A short write is
+ * no failure yet: the rest is written again, and only a call that fails says why (ENOSPC for
+ * a full disk, EFBIG past the file-size limit).
+ */
 int writeAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qsizetype>(size, 1 << 30)));
@@ -90,6 +94,8 @@ int writeAll(int fd, const char* data, qsizetype size) {
                 continue;
             return errno;
         }
+        if (n == 0)
+            return EIO; // nothing taken and no reason given: never loop on it
         data += n;
         size -= n;
     }
@@ -171,6 +177,10 @@ int writeTarget(const QString& path, QString& target) {
 }
 
 } // namespace
+
+int writeAllTo(int fd, const char* data, qsizetype size, const QString& path) {
+    return errorFromErrno(writeAll(fd, data, size), path);
+}
 
 int probeRead(const QString& path) {
     int fd;

@@ -37,6 +37,12 @@ FileBytes readWholeFile(const QString& path);
  */
 int writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+/**
+ * Writes all of [data, data + size) to fd, going on after a short write: 0, or the number of
+ * the call that failed (a write cut short by the file-size limit is 57 then, not a full disk).
+ */
+int writeAllTo(int fd, const char* data, qsizetype size, const QString& path);
+
 // Paths are QStrings that carry any bytes (storage/NativeNames.h); a path holding a NUL
 // names no file and gives 52. Calls with "Native" take the bytes themselves.
 

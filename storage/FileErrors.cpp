@@ -48,6 +48,8 @@ int errorFromErrno(int err, const QString& path) {
         return FileError::BadFileName;
     case ENOSPC:
         return FileError::DiskFull;
+    case EFBIG: // past the file-size limit (ulimit -f), with room left on the disk
+        return FileError::DeviceIO;
     default:
         return FileError::DeviceIO;
     }

@@ -2,16 +2,19 @@
 #include "storage/FileErrors.h"
 #include "storage/JournalFormat.h"
 #include "tests/doubles/FixedClock.h"
+#include "tests/support/JournalThread.h"
 #include "tests/support/TempAppDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace parlevo;
-using parlevo::test::TempAppDir;
+using namespace parlevo::test;
 
 namespace {
 
@@ -19,7 +22,16 @@ struct Journal : ::testing::Test {
     TempAppDir dir;
     QString path = recoveryJournalPath(dir.appDir());
     JournalReplay onDisk() const { return replayJournal(dir.read("parlevo-recovery.journal")); }
+    /** Every entry of the application directory, hidden ones (a temporary file) included. */
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 };
+
+qint64 sizeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
 
 TEST_F(Journal, ItLivesInTheApplicationDirectoryOutsideTheTempPattern) {
     EXPECT_EQ(path, dir.appDir() + "parlevo-recovery.journal");
@@ -48,7 +60,9 @@ TEST_F(Journal, CompactStartsAgainFromASnapshotWithTheLatestPath) {
         ASSERT_EQ(j.recordEdit(1 + i, 0, u"y"), 0);
     ASSERT_EQ(j.recordPathChange("/l/a.html"), 0);
     const qsizetype before = dir.read("parlevo-recovery.journal").size();
-    ASSERT_EQ(j.compact(QString("x") + QString(50, 'y')), 0);
+    ASSERT_TRUE(j.compact(QString("x") + QString(50, 'y')));
+    EXPECT_EQ(j.editsSinceSnapshot(), 0) << "counted from the snapshot on";
+    ASSERT_EQ(j.waitForSnapshot(), 0);
     EXPECT_LT(dir.read("parlevo-recovery.journal").size(), before);
     EXPECT_EQ(j.editsSinceSnapshot(), 0);
     ASSERT_EQ(j.recordEdit(51, 0, u"z"), 0); // appends go to the new file
@@ -87,29 +101,190 @@ TEST_F(Journal, AFailedAppendStopsTheJournalUntilACompactSucceeds) {
     EXPECT_EQ(j.lastError(), FileError::DiskFull);
     EXPECT_EQ(j.recordEdit(2, 0, u"c"), FileError::DiskFull) << "no record after a failed one";
     EXPECT_EQ(onDisk().text, "a");
-    ASSERT_EQ(j.compact(u"abc"), 0);
+    ASSERT_TRUE(j.compact(u"abc"));
+    ASSERT_EQ(j.waitForSnapshot(), 0);
     EXPECT_FALSE(j.failed());
     ASSERT_EQ(j.recordEdit(3, 0, u"d"), 0);
     EXPECT_EQ(onDisk().text, "abcd");
 }
 
-// A full disk refuses the new file of a compaction: the open journal, whole, goes on.
-TEST_F(Journal, ACompactionThatDoesNotFitLeavesTheOpenJournalRunning) {
-    RecoveryJournal j;
-    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
-    ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
-    {
-        // The new file cannot be made; appends to the open one are not refused.
-        ScopedFileFault full(
-            [](FileOp op, const QString&) { return op == FileOp::OpenWrite ? FileError::DiskFull : 0; });
-        EXPECT_EQ(j.compact(u"ab"), FileError::DiskFull);
+// A snapshot that fails at any step (a full disk refuses the new file, a write or the rename
+// fails): the open journal, whole, goes on, and no new file is left behind.
+TEST_F(Journal, ACompactionThatFailsLeavesTheOpenJournalRunning) {
+    for (FileOp failing : {FileOp::OpenWrite, FileOp::Write, FileOp::Rename}) {
+        SCOPED_TRACE(int(failing));
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
+        {
+            // Only the snapshot's steps fail; appends to the open file are not refused.
+            ScopedFileFault full([failing](FileOp op, const QString&) {
+                return op == failing && onJournalThread() ? FileError::DiskFull : 0;
+            });
+            ASSERT_TRUE(j.compact(u"ab"));
+            EXPECT_EQ(j.waitForSnapshot(), FileError::DiskFull);
+        }
         EXPECT_TRUE(j.active());
-        EXPECT_FALSE(j.failed());
+        EXPECT_FALSE(j.failed()) << "the journal still takes every change";
+        EXPECT_EQ(j.lastError(), 0);
         EXPECT_EQ(j.recordEdit(2, 0, u"c"), 0);
         EXPECT_EQ(j.editsSinceSnapshot(), 1) << "the next try waits for as many changes again";
+        EXPECT_EQ(onDisk().text, "abc");
+        EXPECT_EQ(onDisk().records, 4) << "begin, snapshot and both edits";
+        EXPECT_EQ(entries(), QStringList{"parlevo-recovery.journal"});
     }
-    EXPECT_EQ(onDisk().text, "abc");
-    EXPECT_EQ(onDisk().records, 4) << "begin, snapshot and both edits";
+}
+
+// A kill may come at any moment of a compaction: the journal's place must then hold a whole
+// journal of the text as of the last change, and the changes made while the new file is being
+// written must follow its snapshot in it, in their order.
+TEST_F(Journal, ChangesMadeWhileASnapshotIsWrittenAreOnDiskAndFollowIt) {
+    struct Case {
+        const char* what;
+        FileOp held;
+        bool appendFailedBefore;
+    } cases[] = {
+        {"held before the new file is made", FileOp::OpenWrite, false},
+        {"held half-way through the snapshot", FileOp::Write, false},
+        {"after a failed append, held half-way", FileOp::Write, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"ab"), 0);
+        ASSERT_EQ(j.recordEdit(2, 0, u"c"), 0);
+        if (c.appendFailedBefore) {
+            ScopedFileFault full([](FileOp op, const QString&) { return op == FileOp::Write ? 61 : 0; });
+            ASSERT_EQ(j.recordEdit(3, 0, u"!"), 61);
+        }
+        const QString taken = c.appendFailedBefore ? "abc!" : "abc";
+        // What a kill would leave at each step, as the journal's thread meets it.
+        QStringList atSteps;
+        SnapshotHold hold(c.held);
+        const FileFaultHook holding = hold.hook();
+        ScopedFileFault seam([&](FileOp op, const QString& p) {
+            if (onJournalThread())
+                atSteps << replayJournal(dir.read("parlevo-recovery.journal")).text;
+            return holding(op, p);
+        });
+        ASSERT_TRUE(j.compact(taken));
+        hold.waitUntilHeld();
+        const int error = c.appendFailedBefore ? 61 : 0;
+        EXPECT_EQ(j.recordEdit(taken.size(), 0, u"d"), error);
+        if (!c.appendFailedBefore) {
+            EXPECT_EQ(onDisk().text, taken + "d") << "on the disk when the call returns";
+        }
+        EXPECT_EQ(j.recordPathChange("/l/a.html"), error);
+        EXPECT_EQ(j.recordEdit(0, 1, QString()), error);
+        hold.release();
+        ASSERT_EQ(j.waitForSnapshot(), 0);
+        EXPECT_FALSE(j.failed());
+        const QString last = taken.mid(1) + "d";
+        for (const QString& atStep : atSteps) {
+            if (c.appendFailedBefore) {
+                EXPECT_EQ(atStep, "abc") << "the file as the failed append left it";
+            } else {
+                EXPECT_TRUE(atStep == taken || atStep == last) << atStep.toStdString();
+            }
+        }
+        EXPECT_EQ(atSteps.size(), 3) << "made, half-way, renamed";
+        if (!c.appendFailedBefore) {
+            EXPECT_EQ(atSteps.back(), last) << "the old file up to the rename";
+        }
+        JournalReplay r = onDisk();
+        EXPECT_EQ(r.text, last);
+        EXPECT_EQ(r.logPath, "/l/a.html");
+        EXPECT_EQ(r.records, 5) << "begin, snapshot, then the three changes";
+        ASSERT_EQ(j.recordEdit(last.size(), 0, u"e"), 0) << "appends go to the new file";
+        r = onDisk();
+        EXPECT_EQ(r.text, last + "e");
+        EXPECT_EQ(r.records, 6);
+        EXPECT_EQ(entries(), QStringList{"parlevo-recovery.journal"});
+    }
+}
+
+// The window is not held for a large log at start: its snapshot is written on the journal's
+// thread, and a change made before it is in place waits for it.
+TEST_F(Journal, ALargeStartIsWrittenOnItsOwnThreadAndAChangeMeanwhileWaitsForIt) {
+    const QString large(100000, QChar(0x3042));
+    SnapshotHold hold(FileOp::OpenWrite);
+    ScopedFileFault seam(hold.hook());
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", large), 0);
+    hold.waitUntilHeld();
+    EXPECT_FALSE(dir.exists("parlevo-recovery.journal")) << "start() returned before writing it";
+    int error = -1;
+    JournalReplay seen;
+    std::thread typing([&] {
+        error = j.recordEdit(large.size(), 0, u"x");
+        seen = onDisk(); // as a kill right after the change would leave it
+    });
+    hold.release();
+    typing.join();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(seen.text, large + "x");
+    EXPECT_EQ(seen.records, 3);
+}
+
+TEST_F(Journal, ALargeStartThatFailsIsToldByTheNextChange) {
+    dir.write("parlevo-recovery.journal/inside", "x"); // a directory where the file goes
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", QString(100000, 'a')), 0);
+    EXPECT_EQ(j.waitForSnapshot(), FileError::PermissionDenied);
+    EXPECT_TRUE(j.failed());
+    EXPECT_EQ(j.recordEdit(0, 0, u"b"), FileError::PermissionDenied);
+}
+
+// The close does not leave a snapshot behind it: kept, the file holds every change; finished,
+// it is gone and stays gone.
+TEST_F(Journal, KeepAndFinishLetASnapshotOnItsWayGo) {
+    {
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
+        ASSERT_TRUE(j.compact(u"ab"));
+        ASSERT_EQ(j.recordEdit(2, 0, u"c"), 0);
+        j.keep();
+        EXPECT_EQ(onDisk().text, "abc");
+        EXPECT_EQ(entries(), QStringList{"parlevo-recovery.journal"});
+    }
+    {
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        ASSERT_TRUE(j.compact(u"a"));
+        j.finish();
+        EXPECT_TRUE(entries().isEmpty());
+    }
+}
+
+// ulimit -f: a change cut short by the file-size limit is an I/O error (57), not a full disk,
+// though the first write took part of it.
+TEST_F(Journal, AWritePastTheFileSizeLimitIsAnIOError) {
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    int error = -1;
+    const qint64 before = sizeOf(path);
+    {
+        const FileSizeLimit limit(rlim_t(before + 10)); // the record is longer
+        ASSERT_TRUE(limit.set());
+        error = j.recordEdit(1, 0, QString(100, 'b'));
+    }
+    EXPECT_EQ(error, FileError::DeviceIO);
+    EXPECT_EQ(j.lastError(), FileError::DeviceIO);
+    EXPECT_TRUE(j.failed());
+    EXPECT_EQ(sizeOf(path), before + 10) << "the first write took part of the record";
+    EXPECT_EQ(onDisk().text, "a") << "the torn record stays unread";
+
+    RecoveryJournal k;
+    ASSERT_EQ(k.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.set());
+        ASSERT_TRUE(k.compact(QString(1000, 'a')));
+        error = k.waitForSnapshot();
+    }
+    EXPECT_EQ(error, FileError::DeviceIO) << "the snapshot too";
+    EXPECT_EQ(onDisk().text, "a");
 }
 
 // The edits after a snapshot have their room on the disk before they come.
@@ -156,7 +331,8 @@ TEST_F(Journal, TheRunsRecordsAndTheTimesOfItsChangesOutliveACompaction) {
     clock.time = clock.time.addSecs(60);
     ASSERT_EQ(j.recordEdit(3, 0, u"d"), 0);
     EXPECT_EQ(onDisk().changedAtMs, at905 + 90000);
-    ASSERT_EQ(j.compact(u"abcd"), 0);
+    ASSERT_TRUE(j.compact(u"abcd"));
+    ASSERT_EQ(j.waitForSnapshot(), 0);
     JournalReplay r = onDisk();
     EXPECT_EQ(r.changedAtMs, at905 + 90000) << "the snapshot holds the changes up to then";
     ASSERT_TRUE(r.logRead.has_value());

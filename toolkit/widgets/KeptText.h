@@ -15,7 +15,9 @@ namespace parlevo {
  * index of one form maps to the other by counting the separators before it and their lengths.
  *
  * Held in chunks of a few thousand characters with running totals, so an edit and a position
- * lookup cost the same at 10 KB and 100 MB; only keptText() walks the whole text.
+ * lookup cost the same at 10 KB and 100 MB; only keptText() walks the whole text. A copy shares
+ * the chunks' characters (an edit makes new chunks, never changes one in place), so it is cheap
+ * to take and may be read on another thread while the original goes on changing.
  */
 class KeptText {
 public:

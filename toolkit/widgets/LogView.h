@@ -34,6 +34,8 @@ public:
     /** `count` characters of text() from `index` on, at the cost of the span alone. */
     QString mid(qsizetype index, qsizetype count) const { return m_kept.keptMid(index, count); }
     bool endsWith(const QString& tail) const;
+    /** The text as it stands now, for reading elsewhere (another thread) while the view changes. */
+    KeptText keptSnapshot() const { return m_kept; }
     /** The index of text() where a position of the widget's document stands. */
     qsizetype indexAt(qsizetype documentPosition) const { return m_kept.keptIndex(documentPosition); }
 
