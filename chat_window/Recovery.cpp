@@ -34,11 +34,16 @@ bool isLogDate(const QString& date) {
 } // namespace
 
 void Form1::recoverAndBeginJournal() {
+    // Asked to end during a question of the start: the last run's journal stays for the next.
+    if (services.endRequested())
+        return;
     const QString path = recoveryJournalPath(m_state.AppDir);
     if (pathExists(path) && !settleOldJournal(path)) {
         journalFailed(); // the old journal could not be put aside: it is not written over
         return;
     }
+    if (services.endRequested())
+        return;
     if (m_journal->start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()),
                          m_state.LogDate, m_state.LogPath, Text1->text()) != 0)
         journalFailed();
@@ -55,7 +60,11 @@ bool Form1::settleOldJournal(const QString& path) {
         return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
 
     const bool today = run.logPath == s.LogPath;
-    if (services.dialogs.choose(recoveryQuestion(run.logPath, today, s.NewLine), {kYes, kNo}, 1) != 0) {
+    const int answer =
+        services.dialogs.choose(recoveryQuestion(run.logPath, today, s.NewLine), {kYes, kNo}, 1);
+    if (services.endRequested())
+        return true; // not answered: asked again at the next start
+    if (answer != 0) {
         const QString aside = setJournalAside(path, date);
         if (aside.isEmpty())
             return false;
@@ -75,6 +84,8 @@ bool Form1::settleOldJournal(const QString& path) {
     other.LogPath = run.logPath;
     other.LogDir = run.logPath.left(run.logPath.lastIndexOf(u'/') + 1);
     const LogCloseAction action = confirmLogWrite(other, services.dialogs, m_orderlyEnd);
+    if (services.endRequested())
+        return true;
     if (action == LogCloseAction::Cancel) {
         const QString aside = setJournalAside(path, date);
         if (aside.isEmpty())
