@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
     parlevo::Form1 window(services);
     if (!ends.attach(window))
-        return 0; // ended during a start-up question: closed without being shown
+        return 0; // ended during a start-up question: nothing to write, nothing shown
     window.show();
     return app.exec();
 }

@@ -162,11 +162,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     const bool cancelled = Form_Unload();
     m_closing = false;
     if (!cancelled) {
-        // A window closed before it was ever shown (ended during the start) has no place of the user's.
-        if (isVisible()) {
-            saveWindowGeometry(this, services.applicationDirectory);
-            savePaneState();
-        }
+        saveWindowGeometry(this, services.applicationDirectory);
+        savePaneState();
         m_closed = true;
         event->accept();
         return;

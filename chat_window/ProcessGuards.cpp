@@ -101,10 +101,10 @@ void OrderlyEnds::end() {
 
 bool OrderlyEnds::attach(Form1& window) {
     m_window = &window;
-    if (!m_request.requested())
-        return true;
-    window.closeOrderly();
-    return false;
+    // Ended during a start-up question: the window holds what the disk holds (the last run's
+    // text is still in its journal), so there is nothing to write. A close would only write
+    // the log back as read, and the next start would take that for a change since the crash.
+    return !m_request.requested();
 }
 
 } // namespace parlevo

@@ -28,8 +28,8 @@ bool takeApplicationDirectory(const InstanceLock& lock, Dialogs& dialogs, const 
  * manager's commit-data request. Made before the first box of the start. An end that comes
  * before the window is attached (while a start-up question is open) makes the boxes quiet,
  * closes the open one as Escape would and sets request(), so the start asks nothing more and
- * the last run's journal stays for the next start. Once the window is attached, an end closes
- * it: the boxes go quiet first, then Form1::closeOrderly().
+ * the last run's journal stays for the next start, which asks again. Once the window is
+ * attached, an end closes it: the boxes go quiet first, then Form1::closeOrderly().
  */
 class OrderlyEnds : public QObject {
 public:
@@ -38,8 +38,8 @@ public:
     const EndRequest& request() const { return m_request; }
     bool requested() const { return m_request.requested(); }
     /**
-     * From now on an end closes the window. When one came while it was being built, closes it
-     * now, before it is ever shown, and returns false.
+     * From now on an end closes the window. Returns false when one came while it was being
+     * built: the run then ends without showing or closing it, having written nothing.
      */
     bool attach(Form1& window);
 

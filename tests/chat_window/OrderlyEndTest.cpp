@@ -32,7 +32,7 @@ struct OrderlyEnd : ChatTest {
             AppServices{*quiet, clock, random, shell, dir.path(), &ends->request()});
         form = std::make_unique<Form1>(*services);
         if (!ends->attach(*form))
-            return *form; // ended while it was being built: closed, never shown
+            return *form; // ended while it was being built: never shown
         form->show();
         if (waitExposed) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
