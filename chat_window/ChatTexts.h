@@ -103,6 +103,7 @@ inline QString errorWording(int error) {
 inline const QString kLockIsDirectory = QStringLiteral("ロックファイルの名前のフォルダがあります");
 inline const QString kLockIsNoFile = QStringLiteral("ロックファイルが通常のファイルではありません");
 inline const QString kLockUnreadable = QStringLiteral("ロックファイルを読み取れません");
+inline const QString kLockIsOtherFile = QStringLiteral("この名前のファイルは、ロックファイルではありません");
 inline QString lockOfGoneRun(qint64 pid) {
     return QStringLiteral("前回の") + kProgramName + processIdNote(pid) +
            QStringLiteral("が残したロックファイルを削除できません");
@@ -111,8 +112,11 @@ inline QString lockOfGoneRun(qint64 pid) {
 inline QString lockInTheWay(const QString& lockPath, const QString& why, int error, bool folder,
                             bool journalKept, const QString& newLine) {
     return QStringLiteral("このフォルダのロックファイルを引き継げないため、起動できません。") + newLine +
-           lockPath + newLine + why + QStringLiteral("（エラー") + QString::number(error) +
-           QStringLiteral(": ") + errorWording(error) + QStringLiteral("）。") + newLine +
+           lockPath + newLine + why +
+           (error != 0 ? QStringLiteral("（エラー") + QString::number(error) + QStringLiteral(": ") +
+                             errorWording(error) + QStringLiteral("）")
+                       : QString()) +
+           QStringLiteral("。") + newLine +
            (folder ? QStringLiteral("このフォルダを別の場所に移してから、もう一度起動してください。")
                    : QStringLiteral("このファイルを削除してから、もう一度起動してください。")) +
            (journalKept ? newLine + QStringLiteral("前回のログの控えは残してあり、そのときに復元できます。")

@@ -24,6 +24,8 @@ QString lockObstacleText(const InstanceLock& lock) {
         return chat_texts::kLockIsDirectory;
     case InstanceLock::Obstacle::NotAFile:
         return chat_texts::kLockIsNoFile;
+    case InstanceLock::Obstacle::NotALock:
+        return chat_texts::kLockIsOtherFile;
     case InstanceLock::Obstacle::Unremovable:
         return chat_texts::lockOfGoneRun(lock.owner().pid);
     case InstanceLock::Obstacle::Unreadable:

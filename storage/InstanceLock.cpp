@@ -16,7 +16,7 @@ namespace parlevo {
 
 namespace {
 
-/** More than any lock file holds: its five short lines. */
+/** More than any lock file holds (five short lines): a file this large is something else. */
 constexpr qsizetype kMaxLockBytes = 4096;
 /** A lock taken over here may be taken at the same moment by another copy starting. */
 constexpr int kRounds = 3;
@@ -115,11 +115,14 @@ InstanceLock::Found InstanceLock::examine() {
 
     // A running copy keeps its lock file locked (QLockFile does): that says more than any number.
     const bool lockedThere = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    const std::optional<LockOwner> owner = parseLockOwner(readSome(fd));
+    const QByteArray bytes = readSome(fd);
+    const std::optional<LockOwner> owner = parseLockOwner(bytes);
     if (owner)
         m_owner.pid = owner->pid;
     if (lockedThere)
         return Found::InUse;
+    if (bytes.size() >= kMaxLockBytes)
+        return blocked(Obstacle::NotALock, 0);
     // Unlocked and naming nobody: a run that ended before it wrote its lock's lines.
     if (owner) {
         switch (ownerState(*owner)) {

@@ -26,6 +26,7 @@ public:
         None,
         Directory,   // a directory has the lock's name
         NotAFile,    // something else that is not a regular file (a link, a device)
+        NotALock,    // a file too large to be a lock: not this program's, so not removed
         Unreadable,  // whose lock it is cannot be read
         Unremovable, // its owner is gone, but the file cannot be removed
     };
@@ -46,7 +47,7 @@ public:
     /** The running copy (InUse), or the run that left an unremovable lock. */
     const Owner& owner() const { return m_owner; }
     Obstacle obstacle() const { return m_obstacle; }
-    /** The error number that stopped the take-over (Blocked). */
+    /** The error number that stopped the take-over (Blocked; 0 for NotALock). */
     int error() const { return m_error; }
     const QString& path() const { return m_path; }
     static QString lockPath(const QString& appDir);

@@ -52,13 +52,20 @@ std::optional<LockOwner> parseLockOwner(const QByteArray& bytes) {
 }
 
 OwnerState ownerState(const LockOwner& owner) {
-    if (!owner.hostName.isEmpty() && owner.hostName != QSysInfo::machineHostName())
-        return OwnerState::OtherComputer;
-    if (differs(owner.machineId, QSysInfo::machineUniqueId()))
-        return OwnerState::OtherComputer;
-    // Process numbers start again at every boot.
-    if (differs(owner.bootId, QSysInfo::bootUniqueId()))
-        return OwnerState::Gone;
+    // The same machine in the same boot (each boot has an id of its own), whatever its name
+    // was then; otherwise a name or machine that differs means another computer.
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    const bool thisBoot = !owner.bootId.isEmpty() && owner.bootId == boot && !owner.machineId.isEmpty() &&
+                          owner.machineId == QSysInfo::machineUniqueId();
+    if (!thisBoot) {
+        if (!owner.hostName.isEmpty() && owner.hostName != QSysInfo::machineHostName())
+            return OwnerState::OtherComputer;
+        if (differs(owner.machineId, QSysInfo::machineUniqueId()))
+            return OwnerState::OtherComputer;
+        // Process numbers start again at every boot.
+        if (differs(owner.bootId, boot))
+            return OwnerState::Gone;
+    }
     if (owner.pid > std::numeric_limits<pid_t>::max())
         return OwnerState::Gone;
     const auto pid = static_cast<pid_t>(owner.pid);

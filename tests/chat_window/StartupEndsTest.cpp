@@ -48,7 +48,11 @@ TEST_F(StartLock, EachLockFoundIsToldForWhatItIsAndNothingIsTouched) {
          [&] { dir.write("parlevo.lock", lockOf(::getpid(), QSysInfo::machineHostName())); }, FileOp::List,
          QStringLiteral("このフォルダのParlevoはすでに起動しています（プロセスID ") + self +
              QStringLiteral("）。") + NL + dir.appDir()},
-        {"another computer's copy", [&] { dir.write("parlevo.lock", lockOf(::getpid(), "pc2")); },
+        {"another computer's copy",
+         [&] {
+             dir.write("parlevo.lock",
+                       QByteArray::number(::getpid()) + "\nparlevo\npc2\nits-machine\nits-boot\n");
+         },
          FileOp::List,
          QStringLiteral(
              "このフォルダのParlevoは、別のコンピュータ（pc2）ですでに起動しています（プロセスID ") +
@@ -78,6 +82,10 @@ TEST_F(StartLock, EachLockFoundIsToldForWhatItIsAndNothingIsTouched) {
          QStringLiteral("このフォルダのロックファイルを引き継げないため、起動できません。") + NL + lock + NL +
              QStringLiteral("ロックファイルを読み取れません（エラー70: アクセスが拒否されました）。") + NL +
              tail + NL + QStringLiteral("前回のログの控えは残してあり、そのときに復元できます。")},
+        {"a file of that name far larger than a lock",
+         [&] { dir.write("parlevo.lock", QByteArray(5000, 'x')); }, FileOp::List,
+         QStringLiteral("このフォルダのロックファイルを引き継げないため、起動できません。") + NL + lock + NL +
+             QStringLiteral("この名前のファイルは、ロックファイルではありません。") + NL + tail},
         {"a directory of the lock's name", [&] { QDir().mkpath(lock); }, FileOp::List,
          QStringLiteral("このフォルダのロックファイルを引き継げないため、起動できません。") + NL + lock + NL +
              QStringLiteral(

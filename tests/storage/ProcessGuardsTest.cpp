@@ -157,10 +157,18 @@ TEST(InstanceLock, ALockIsTakenOverOnlyWhenItsOwnerIsGoneAndNeverCalledARunningC
          [&](TempAppDir& d) { d.write("parlevo.lock", lockBytes(self, thisProgram(), host, boot)); },
          State::InUse, Obstacle::None, 0, self},
         {"another computer's copy on a shared folder",
-         [&](TempAppDir& d) { d.write("parlevo.lock", lockBytes(gone, thisProgram(), "elsewhere", boot)); },
+         [&](TempAppDir& d) {
+             d.write("parlevo.lock",
+                     QByteArray::number(gone) + "\nparlevo\nelsewhere\nits-machine\nits-boot\n");
+         },
          State::InUse, Obstacle::None, 0, gone, true},
         {"a directory of the lock's name", [](TempAppDir& d) { QDir().mkpath(d.file("parlevo.lock")); },
          State::Blocked, Obstacle::Directory, FileError::PermissionDenied},
+        {"a file of that name far larger than a lock",
+         [&](TempAppDir& d) {
+             d.write("parlevo.lock", lockBytes(gone, thisProgram(), host, boot).leftJustified(5000, 'x'));
+         },
+         State::Blocked, Obstacle::NotALock, 0, gone},
     };
     for (const Case& c : cases) {
         TempAppDir dir;
@@ -274,8 +282,12 @@ TEST(LockOwner, TheLinesOfALockAndWhatTheyTell) {
     for (const QByteArray& bytes :
          {QByteArray(), QByteArray("12"), QByteArray("x\n"), QByteArray("-3\n"), QByteArray("0\nparlevo\n")})
         EXPECT_FALSE(parseLockOwner(bytes)) << bytes.constData();
-    LockOwner elsewhere{1, "parlevo", "host", QSysInfo::machineUniqueId() + "-other", {}};
+    LockOwner elsewhere{
+        1, "parlevo", QSysInfo::machineHostName(), QSysInfo::machineUniqueId() + "-other", {}};
     EXPECT_EQ(ownerState(elsewhere), OwnerState::OtherComputer) << "another machine of the same name";
+    LockOwner renamed{::getpid(), QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                      "an-old-name", QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId()};
+    EXPECT_EQ(ownerState(renamed), OwnerState::Running) << "this computer, renamed since it started";
 }
 
 TEST(LeftoverFiles, OnlyTheAtomicWritersTemporaryNamesAreRemoved) {
