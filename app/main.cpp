@@ -29,11 +29,15 @@ int main(int argc, char** argv) {
 
     parlevo::QtDialogs shownDialogs;
     parlevo::QuietDialogs dialogs(shownDialogs);
+    // From the first box on, a signal or the session's end closes the open box and ends the run.
+    parlevo::SignalBridge signalBridge;
+    parlevo::OrderlyEnds ends(app, signalBridge, dialogs);
     parlevo::SystemClock clock;
     parlevo::MtRandom random;
     parlevo::DesktopShell shell;
     QByteArray passedOver;
-    parlevo::AppServices services{dialogs, clock, random, shell, parlevo::applicationDirectory(&passedOver)};
+    parlevo::AppServices services{
+        dialogs, clock, random, shell, parlevo::applicationDirectory(&passedOver), &ends.request()};
 
     // One copy per application directory; the lock is held until the program ends.
     const parlevo::InstanceLock lock(parlevo::withTrailingSlash(services.applicationDirectory));
@@ -45,10 +49,12 @@ int main(int argc, char** argv) {
                             parlevo::withTrailingSlash(services.applicationDirectory),
                             QStringLiteral("\r\n")),
                         parlevo::Buttons::Ok);
-    parlevo::SignalBridge signalBridge;
+    if (ends.requested())
+        return 0;
 
     parlevo::Form1 window(services);
-    parlevo::connectOrderlyEnds(app, signalBridge, dialogs, window);
+    if (!ends.attach(window))
+        return 0; // ended during a start-up question: nothing to write, nothing shown
     window.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
+#include "toolkit/core/EndRequest.h"
 #include "toolkit/core/Random.h"
 #include "toolkit/core/Shell.h"
 
@@ -16,6 +17,10 @@ struct AppServices {
     Shell& shell;
     /** The application directory, without a trailing "/" (the root "/" excepted). */
     QString applicationDirectory;
+    /** Set when a signal or the session's end may come during the start's questions. */
+    const EndRequest* endRequest = nullptr;
+
+    bool endRequested() const { return endRequest && endRequest->requested(); }
 };
 
 } // namespace parlevo

@@ -125,9 +125,65 @@ inline QString journalWriteFailed(int error, const QString& newLine) {
 }
 
 // A second copy on the same application directory
-inline QString alreadyRunning(const QString& appDir, const QString& newLine) {
-    return QStringLiteral("このフォルダの") + kProgramName + QStringLiteral("はすでに起動しています。") +
-           newLine + appDir;
+inline QString processIdNote(qint64 pid) {
+    return pid > 0 ? QStringLiteral("（プロセスID ") + QString::number(pid) + QStringLiteral("）")
+                   : QString();
+}
+/** pid 0 when the lock does not say. */
+inline QString alreadyRunning(const QString& appDir, qint64 pid, const QString& newLine) {
+    return QStringLiteral("このフォルダの") + kProgramName + QStringLiteral("はすでに起動しています") +
+           processIdNote(pid) + QStringLiteral("。") + newLine + appDir;
+}
+/** A lock written on another computer (a shared folder): whether that copy still runs cannot be seen. */
+inline QString runningElsewhere(const QString& appDir, const QString& computer, qint64 pid,
+                                const QString& lockPath, const QString& newLine) {
+    const QString where =
+        computer.isEmpty() ? QString() : QStringLiteral("（") + computer + QStringLiteral("）");
+    return QStringLiteral("このフォルダの") + kProgramName + QStringLiteral("は、別のコンピュータ") + where +
+           QStringLiteral("ですでに起動しています") + processIdNote(pid) + QStringLiteral("。") + newLine +
+           appDir + newLine + QStringLiteral("そのコンピュータの") + kProgramName +
+           QStringLiteral("が終了しているなら、次のファイルを削除してから起動してください。") + newLine +
+           lockPath;
+}
+/** The usual words for an error number. */
+inline QString errorWording(int error) {
+    switch (error) {
+    case 52:
+        return QStringLiteral("ファイル名が正しくありません");
+    case 53:
+        return QStringLiteral("ファイルが見つかりません");
+    case 61:
+        return QStringLiteral("ディスクの空き容量が足りません");
+    case 70:
+        return QStringLiteral("アクセスが拒否されました");
+    case 76:
+        return QStringLiteral("パスが見つかりません");
+    default:
+        return QStringLiteral("入出力エラーです");
+    }
+}
+// Why the lock file in the way cannot be taken over
+inline const QString kLockIsDirectory = QStringLiteral("ロックファイルの名前のフォルダがあります");
+inline const QString kLockIsNoFile = QStringLiteral("ロックファイルが通常のファイルではありません");
+inline const QString kLockUnreadable = QStringLiteral("ロックファイルを読み取れません");
+inline const QString kLockIsOtherFile = QStringLiteral("この名前のファイルは、ロックファイルではありません");
+inline QString lockOfGoneRun(qint64 pid) {
+    return QStringLiteral("前回の") + kProgramName + processIdNote(pid) +
+           QStringLiteral("が残したロックファイルを削除できません");
+}
+/** Said when no running copy holds the lock file, yet it cannot be taken over; the run ends. */
+inline QString lockInTheWay(const QString& lockPath, const QString& why, int error, bool folder,
+                            bool journalKept, const QString& newLine) {
+    return QStringLiteral("このフォルダのロックファイルを引き継げないため、起動できません。") + newLine +
+           lockPath + newLine + why +
+           (error != 0 ? QStringLiteral("（エラー") + QString::number(error) + QStringLiteral(": ") +
+                             errorWording(error) + QStringLiteral("）")
+                       : QString()) +
+           QStringLiteral("。") + newLine +
+           (folder ? QStringLiteral("このフォルダを別の場所に移してから、もう一度起動してください。")
+                   : QStringLiteral("このファイルを削除してから、もう一度起動してください。")) +
+           (journalKept ? newLine + QStringLiteral("前回のログの控えは残してあり、そのときに復元できます。")
+                        : QString());
 }
 
 /** Said at every start while the program's own folder has a name the program cannot use. */

@@ -2,42 +2,111 @@
 
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
+#include "storage/FileAccess.h"
 #include "storage/InstanceLock.h"
 #include "storage/LeftoverFiles.h"
+#include "storage/RecoveryJournal.h"
 #include "toolkit/core/AppDirectory.h"
 #include "toolkit/core/QuietDialogs.h"
 #include "toolkit/core/SignalBridge.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSessionManager>
 
 namespace parlevo {
 
+namespace {
+
+QString lockObstacleText(const InstanceLock& lock) {
+    switch (lock.obstacle()) {
+    case InstanceLock::Obstacle::Directory:
+        return chat_texts::kLockIsDirectory;
+    case InstanceLock::Obstacle::NotAFile:
+        return chat_texts::kLockIsNoFile;
+    case InstanceLock::Obstacle::NotALock:
+        return chat_texts::kLockIsOtherFile;
+    case InstanceLock::Obstacle::Unremovable:
+        return chat_texts::lockOfGoneRun(lock.owner().pid);
+    case InstanceLock::Obstacle::Unreadable:
+    case InstanceLock::Obstacle::None:
+        break;
+    }
+    return chat_texts::kLockUnreadable;
+}
+
+/** Closes the open boxes as Escape would: each caller sees its box cancelled. */
+void closeOpenBoxes() {
+    for (int i = 0; i < 32; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            modal->hide();
+        if (QApplication::activeModalWidget() == modal)
+            return;
+    }
+}
+
+} // namespace
+
 bool takeApplicationDirectory(const InstanceLock& lock, Dialogs& dialogs, const QString& appDir) {
     const QString dir = withTrailingSlash(appDir);
-    if (lock.state() == InstanceLock::State::InUse) {
-        dialogs.message(chat_texts::alreadyRunning(dir, QStringLiteral("\r\n")), Buttons::Ok);
+    const QString nl = QStringLiteral("\r\n");
+    switch (lock.state()) {
+    case InstanceLock::State::InUse:
+        dialogs.message(lock.owner().otherComputer
+                            ? chat_texts::runningElsewhere(dir, lock.owner().computerName, lock.owner().pid,
+                                                           lock.path(), nl)
+                            : chat_texts::alreadyRunning(dir, lock.owner().pid, nl),
+                        Buttons::Ok);
         return false;
-    }
-    // Without the lock another copy may be writing right now: its files are left alone.
-    if (lock.state() == InstanceLock::State::Held)
+    case InstanceLock::State::Blocked:
+        // Going on without the lock would let a second copy start on the same files; ending
+        // touches nothing, and the message names the one file to remove.
+        dialogs.message(chat_texts::lockInTheWay(lock.path(), lockObstacleText(lock), lock.error(),
+                                                 lock.obstacle() == InstanceLock::Obstacle::Directory,
+                                                 pathExists(recoveryJournalPath(dir)), nl),
+                        Buttons::Ok);
+        return false;
+    case InstanceLock::State::Held:
         removeLeftoverTempFiles({dir, dir + QStringLiteral("data/"), dir + QStringLiteral("log/")});
+        return true;
+    case InstanceLock::State::Unavailable:
+        // Without the lock another copy may be writing right now: its files are left alone.
+        return true;
+    }
     return true;
 }
 
-void connectOrderlyEnds(QGuiApplication& app, SignalBridge& bridge, QuietDialogs& dialogs, Form1& window) {
-    auto end = [&dialogs, &window] {
-        dialogs.setQuiet(true);
-        window.closeOrderly();
-    };
-    QObject::connect(&bridge, &SignalBridge::endRequested, &window, end);
-    // A signal that came while the window was being built (during the recovery question).
-    if (bridge.takeReceived() != 0)
-        QMetaObject::invokeMethod(&window, end, Qt::QueuedConnection);
+OrderlyEnds::OrderlyEnds(QGuiApplication& app, SignalBridge& bridge, QuietDialogs& dialogs)
+    : m_dialogs(dialogs) {
+    connect(&bridge, &SignalBridge::endRequested, this, [this] { end(); });
     // The session may end right after this returns: the close runs inside it.
-    QObject::connect(
-        &app, &QGuiApplication::commitDataRequest, &window, [end](QSessionManager&) { end(); },
+    connect(
+        &app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { end(); },
         Qt::DirectConnection);
+}
+
+void OrderlyEnds::end() {
+    m_request.request();
+    m_dialogs.setQuiet(true);
+    if (m_window)
+        m_window->closeOrderly();
+    else
+        closeOpenBoxes(); // the start goes on to its end without asking, then attach() closes
+}
+
+bool OrderlyEnds::attach(Form1& window) {
+    m_window = &window;
+    // Ended during a start-up question: the window holds what the disk holds (the last run's
+    // text is still in its journal), so there is nothing to write. A close would only write
+    // the log back as read, and the next start would take that for a change since the crash.
+    return !m_request.requested();
 }
 
 } // namespace parlevo

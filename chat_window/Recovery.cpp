@@ -87,11 +87,16 @@ QString damageNote(const JournalReplay& run, const std::optional<FileStamp>& jou
 } // namespace
 
 void Form1::recoverAndBeginJournal(const FileDigest& logRead) {
+    // Asked to end during a question of the start: the last run's journal stays for the next.
+    if (services.endRequested())
+        return;
     const QString path = recoveryJournalPath(m_state.AppDir);
     if (pathExists(path) && !settleOldJournal(path)) {
         journalFailed(); // the old journal could not be put aside: it is not written over
         return;
     }
+    if (services.endRequested())
+        return;
     m_journal->setClock(&services.clock);
     m_journal->setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
     beginJournal(path);
@@ -153,6 +158,13 @@ bool Form1::settleOldJournal(const QString& path) {
         services.dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
         return true;
     };
+    // Asked to end while a question was open: nothing was answered. The journal goes back to its
+    // place (a damaged one was put aside before the question), and the next start asks again.
+    auto unanswered = [&] {
+        if (!aside.isEmpty())
+            renameFile(aside, path);
+        return true;
+    };
     auto written = [&](int error, const QString& writtenTo) {
         if (error == 0) {
             services.dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
@@ -166,8 +178,11 @@ bool Form1::settleOldJournal(const QString& path) {
     };
 
     const QString damage = run.damaged ? damageNote(run, journalStamp, aside, s.NewLine) : QString();
-    if (services.dialogs.choose(recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine),
-                                {kYes, kNo}, 1) != 0)
+    const int answer = services.dialogs.choose(
+        recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine), {kYes, kNo}, 1);
+    if (services.endRequested())
+        return unanswered();
+    if (answer != 0)
         return keptAside();
 
     // A file there with what the restored text lacks is not replaced unasked. Today's file that
@@ -176,6 +191,8 @@ bool Form1::settleOldJournal(const QString& path) {
     if (replacingLoses(run, logNow, restored) && (!today || logNow.error == 0))
         action = m_orderlyEnd ? LogCloseAction::Cancel
                               : askBeforeReplacing(run.logPath, today, services.dialogs, s.NewLine);
+    if (services.endRequested())
+        return unanswered();
     if (action == LogCloseAction::Cancel)
         return keptAside();
 

@@ -21,14 +21,18 @@ const QString kJournal = QStringLiteral("parlevo-recovery.journal");
 struct OrderlyEnd : ChatTest {
     SignalBridge bridge;
     std::unique_ptr<QuietDialogs> quiet;
+    std::unique_ptr<OrderlyEnds> ends;
 
     Form1& openWired(Dialogs& shown, bool waitExposed = true) {
         form.reset();
         QFile::remove(dir.file(kJournal));
         quiet = std::make_unique<QuietDialogs>(shown);
-        services = std::make_unique<AppServices>(AppServices{*quiet, clock, random, shell, dir.path()});
+        ends = std::make_unique<OrderlyEnds>(*qApp, bridge, *quiet);
+        services = std::make_unique<AppServices>(
+            AppServices{*quiet, clock, random, shell, dir.path(), &ends->request()});
         form = std::make_unique<Form1>(*services);
-        connectOrderlyEnds(*qApp, bridge, *quiet, *form);
+        if (!ends->attach(*form))
+            return *form; // ended while it was being built: never shown
         form->show();
         if (waitExposed) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -75,8 +79,7 @@ TEST_F(OrderlyEnd, ASignalOverALogThisRunDidNotReadKeepsBothWithoutAQuestion) {
 }
 
 TEST_F(OrderlyEnd, ASignalThatCameWhileTheWindowWasBuiltStillEndsIt) {
-    ::raise(SIGTERM);
-    QApplication::processEvents(); // the bridge reads it; nothing is connected yet
+    ::raise(SIGTERM); // read by the first event loop that runs, once the window is there
     openWired(dialogs, false);
     EXPECT_TRUE(waitUntilClosed());
     EXPECT_EQ(dir.read(todayLogPath()), toCp932(kSampleHeader + NL));

@@ -1,6 +1,5 @@
 #include "toolkit/core/SignalBridge.h"
 
-#include <QMetaMethod>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <fcntl.h>
@@ -52,12 +51,8 @@ SignalBridge::~SignalBridge() {
 
 void SignalBridge::readPipe() {
     unsigned char byte;
-    while (::read(g_pipe[0], &byte, 1) == 1) {
-        // Nobody listens yet (the window is still being built): kept for takeReceived().
-        if (!isSignalConnected(QMetaMethod::fromSignal(&SignalBridge::endRequested)))
-            m_received = byte;
+    while (::read(g_pipe[0], &byte, 1) == 1)
         emit endRequested(byte);
-    }
 }
 
 void ignoreFileSizeSignal() {

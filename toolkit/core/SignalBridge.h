@@ -1,7 +1,6 @@
 #pragma once
 #include <QObject>
 #include <csignal>
-#include <utility>
 
 class QSocketNotifier;
 
@@ -11,7 +10,8 @@ namespace parlevo {
  * Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread: the handler only
  * writes the signal's number into a pipe, and a socket notifier reads it in the event loop
  * (also inside a modal box's loop). The previous handlers come back when the object goes.
- * One instance at a time.
+ * One instance at a time; made before the program's first box, so that no signal is read
+ * before someone listens.
  */
 class SignalBridge : public QObject {
     Q_OBJECT
@@ -21,8 +21,6 @@ public:
 
     /** Whether the handlers are in place (a pipe could be made). */
     bool installed() const { return m_installed; }
-    /** The last signal received and not yet taken (0 for none), for a receiver connected after it came. */
-    int takeReceived() { return std::exchange(m_received, 0); }
 
 signals:
     /** The process was asked to end (the signal's number). */
@@ -33,7 +31,6 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
     bool m_installed = false;
-    int m_received = 0;
     struct sigaction m_previous[3]{};
 };
 
