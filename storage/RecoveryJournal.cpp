@@ -62,8 +62,8 @@ public:
                 return errorFromErrno(EISDIR, path);
             if (!S_ISREG(st.st_mode))
                 return FileError::PermissionDenied;
-            if (::access(m_target.constData(), W_OK) != 0)
-                return errorFromErrno(errno, path);
+            // The journal is the program's own: one left read-only (a run as root, a copy from
+            // elsewhere) is replaced all the same, as the folder allows; the user's files are not.
         } else if (errno != ENOENT) {
             return errorFromErrno(errno, path);
         }

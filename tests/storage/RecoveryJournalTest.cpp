@@ -9,7 +9,9 @@
 #include <QFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -344,6 +346,41 @@ TEST_F(Journal, TheRunsRecordsAndTheTimesOfItsChangesOutliveACompaction) {
     r = onDisk();
     EXPECT_EQ(r.text, "abcde");
     EXPECT_EQ(r.kept, journal::KeptReason::LogUnwritten);
+}
+
+// A run as root left its journal (root's, 0600) in a user's folder; the user's next run restores
+// it and must be able to put its own journal in its place.
+TEST_F(Journal, ARunReplacesAJournalItCannotWriteToInAFolderItCan) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave a journal of another user";
+    const struct passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    {
+        RecoveryJournal root;
+        ASSERT_EQ(root.start(path, 1, "20250103", "/l/a.txt", u"root's"), 0);
+        root.keep();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_EQ(::chown(folder.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(2);
+        RecoveryJournal mine;
+        const int started = mine.start(path, 2, "20250103", "/l/a.txt", u"mine");
+        const int edited = mine.recordEdit(4, 0, u"!");
+        mine.keep();
+        ::_exit(started == 0 && edited == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the journal was refused; 2: could not become the folder's owner";
+    EXPECT_EQ(onDisk().text, "mine!");
+    EXPECT_EQ(onDisk().pid, 2u);
 }
 
 } // namespace
