@@ -1,11 +1,16 @@
 #include "storage/JournalFormat.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace parlevo {
 
 namespace journal {
+
+// The slicing CRC below takes eight bytes at a time as two host words read in little-endian
+// order; on a big-endian host every record's check would be wrong, so such a build stops here.
+static_assert(std::endian::native == std::endian::little, "crc32 assumes a little-endian host");
 
 namespace {
 
