@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <span>
 
 class QAction;
 class QKeyEvent;
@@ -42,9 +43,6 @@ public:
 
     AppState& state() { return m_state; }
     Module1& module() { return m; }
-
-    /** The picture slot (1 to 12) that the toolbar button with this key shows, 0 for no button. */
-    int toolbarImageSlot(const QString& key) const;
 
     // What the room data editor changes
     void setParticipantNames(const QStringList& names) override;
@@ -104,6 +102,10 @@ private:
     /** Opens the find bar on the preview when it has the focus, else on the log view. */
     void menu_find_Click();
 
+    struct Command;
+    /** The menu's items and the toolbar's buttons, with the command each runs (chat_window/MenuToolbar.cpp).
+     */
+    static std::span<const Command> commands();
     void buildControls();
     void buildMenu();
     void buildToolbar();
