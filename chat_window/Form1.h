@@ -51,6 +51,8 @@ public:
     void setLogText(const QString& text) override;
     void moveLogCaretToEnd() override;
     void logPathChanged() override;
+    /** Shows or hides the preview for the new room's kind of log. */
+    void roomTakenOver() override;
 
     // Ends that nobody answers
     /**

@@ -124,6 +124,7 @@ void Form3::Command5_Click() {
     chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
     s.LogPath = newLogPath;
     chat.logPathChanged();
+    chat.roomTakenOver();
 
     switch (action) {
     case 1:
