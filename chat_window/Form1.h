@@ -72,6 +72,8 @@ private:
     void Command1_Click();
     /** Appends text and a line break to the log view and shows its end. */
     void linewrite(const QString& text);
+    /** Appends a room template expanded as this kind; an undo removes it. */
+    void writeTemplate(const QString& kind, QString text);
     void menu_hr_Click();
     void menu_footer_Click();
     /** Undo, as Ctrl+Z in the input line. */
