@@ -24,6 +24,11 @@ namespace parlevo {
 
 using namespace chat_texts;
 
+namespace {
+// Quiet this long after the last change, the journal compacts: never in the middle of typing.
+constexpr int kJournalIdleMs = 2000;
+} // namespace
+
 Form1::Form1(AppServices& s, QWidget* parent)
     : QMainWindow(parent), services(s), m(m_state, s.dialogs, s.clock), m_layout(designLayout()),
       m_journal(std::make_unique<RecoveryJournal>()) {
@@ -32,7 +37,7 @@ Form1::Form1(AppServices& s, QWidget* parent)
     m_journalIdle = new QTimer(this);
     m_journalIdle->setObjectName(QStringLiteral("journalIdle"));
     m_journalIdle->setSingleShot(true);
-    m_journalIdle->setInterval(2000);
+    m_journalIdle->setInterval(kJournalIdleMs);
     connect(m_journalIdle, &QTimer::timeout, this, &Form1::compactJournalWhenIdle);
     buildControls();
     buildToolbar();
@@ -187,9 +192,6 @@ void Form1::selectParticipant(int index) {
 void Form1::setStatusLabels(const QString& label1, const QString& label2) {
     Label1->setText(label1);
     Label2->setText(label2);
-    // The editor sets the labels once it has taken the saved room over: its extension may
-    // have changed between text and HTML.
-    showPreviewForRoom();
 }
 
 void Form1::setLogText(const QString& text) {

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <span>
 
 class QAction;
 class QKeyEvent;
@@ -43,9 +44,6 @@ public:
     AppState& state() { return m_state; }
     Module1& module() { return m; }
 
-    /** The picture slot (1 to 12) that the toolbar button with this key shows, 0 for no button. */
-    int toolbarImageSlot(const QString& key) const;
-
     // What the room data editor changes
     void setParticipantNames(const QStringList& names) override;
     void selectParticipant(int index) override;
@@ -53,6 +51,8 @@ public:
     void setLogText(const QString& text) override;
     void moveLogCaretToEnd() override;
     void logPathChanged() override;
+    /** Shows or hides the preview for the new room's kind of log. */
+    void roomTakenOver() override;
 
     // Ends that nobody answers
     /**
@@ -72,6 +72,8 @@ private:
     void Command1_Click();
     /** Appends text and a line break to the log view and shows its end. */
     void linewrite(const QString& text);
+    /** Appends a room template expanded as this kind; an undo removes it. */
+    void writeTemplate(const QString& kind, QString text);
     void menu_hr_Click();
     void menu_footer_Click();
     /** Undo, as Ctrl+Z in the input line. */
@@ -104,6 +106,10 @@ private:
     /** Opens the find bar on the preview when it has the focus, else on the log view. */
     void menu_find_Click();
 
+    struct Command;
+    /** The menu's items and the toolbar's buttons, with the command each runs (chat_window/MenuToolbar.cpp).
+     */
+    static std::span<const Command> commands();
     void buildControls();
     void buildMenu();
     void buildToolbar();

@@ -1,13 +1,12 @@
 // The log view's journal while the program runs, and the close that nobody answers.
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
+#include "chat_window/ProcessGuards.h"
 #include "storage/FileErrors.h"
 #include "storage/RecoveryJournal.h"
 #include "toolkit/widgets/LogView.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QTimer>
 #include <algorithm>
 
@@ -77,22 +76,7 @@ void Form1::journalFailed() {
 
 void Form1::closeOrderly() {
     m_orderlyEnd = true;
-    // Close the open boxes as Escape would; their callers then see a cancelled box.
-    bool boxOpen = false;
-    for (int i = 0; i < 32; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            break;
-        boxOpen = true;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        if (QApplication::activeModalWidget() == modal)
-            modal->hide();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
+    const bool boxOpen = closeOpenBoxes();
     // With a box closed, its caller must run on first: close once control is back in the loop.
     if (boxOpen || m_closing)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -59,6 +59,10 @@ bool Form1::roomLogIsHtml() const {
            ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
 }
 
+void Form1::roomTakenOver() {
+    showPreviewForRoom();
+}
+
 void Form1::showPreviewForRoom() {
     const bool html = roomLogIsHtml();
     const std::optional<bool>& chosen = html ? m_pane.previewForHtml : m_pane.previewForText;
@@ -82,7 +86,7 @@ void Form1::setPreviewShown(bool shown) {
     } else if (!shown && wasShown) {
         m_pane.splitter = previewSplitter->saveState();
         if (findBar->isVisible() && findBar->target() == preview)
-            findBar->close();
+            findBar->dismiss();
         const bool hadFocus = preview->hasFocus();
         preview->follow(nullptr); // no cost per post while hidden
         preview->hide();

@@ -19,99 +19,153 @@ namespace parlevo {
 
 using namespace chat_texts;
 
-namespace {
-
-const char* const kImageSlot = "imageSlot";
-
-struct ToolbarButton {
-    const char* key;
-    const char* tooltip; // UTF-8
-    int slot;
-};
-
-// Left to right; an empty key is a separator. The preview's button is an addition after them.
-const ToolbarButton kButtons[] = {
-    {"hline", "罫線付加", toolbar_slot::kRuleLine},
-    {"footer", "フッター付加", toolbar_slot::kFooter},
-    {"undo", "やり直し", toolbar_slot::kUndo},
-    {"", "", 0},
-    {"fontbig", "フォント大きく", toolbar_slot::kFontBig},
-    {"fontsmall", "フォント小さく", toolbar_slot::kFontSmall},
-    {"atage", "オートターゲット", toolbar_slot::kAutoTageOff},
-    {"randomchange", "ランダム変更", toolbar_slot::kRandom},
-    {"", "", 0},
-    {"logopen", "ログファイルを開く", toolbar_slot::kLogFolder},
-    {"setup", "データ編集", toolbar_slot::kSetup},
-    {"", "", 0},
-    {"preview", "プレビュー", toolbar_slot::kPreview},
-};
-
 /**
- * The menu's keys. None is a key the input line, the list or the log view already uses
+ * One row a menu item, in the menu's order: its command, and its toolbar button when it has
+ * one (the buttons keep the menu's order). A row without run is a separator, on the toolbar
+ * too when it has a toolKey ("").
+ *
+ * The menu's keys: none is a key the input line, the list or the log view already uses
  * (Enter, Up, Down, Tab, the editing keys, Ctrl+Shift+Z, which must stay inert), nor one an
  * input method takes. F3 and Shift+F3 belong to the find bar while it is open.
  */
-QList<QKeySequence> keysOf(const char* name) {
-    using K = QKeySequence;
-    const struct {
-        const char* name;
-        QList<QKeySequence> keys;
-    } table[] = {
-        {"menu_hr", {K(Qt::CTRL | Qt::Key_L)}},
-        {"menu_footer", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}},
-        {"menu_undo", {K(Qt::CTRL | Qt::Key_Z)}},
-        {"menu_font_0", {K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)}},
-        {"menu_font_1", {K(Qt::CTRL | Qt::Key_Minus)}},
-        {"menu_autotage", {K(Qt::CTRL | Qt::Key_T)}},
-        {"menu_random", {K(Qt::CTRL | Qt::Key_R)}},
-        {"menu_logopen", {K(Qt::CTRL | Qt::Key_O)}},
-        {"menu_setup", {K(Qt::CTRL | Qt::Key_D)}},
-        {"menu_save", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
-        {"menu_deletelog", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)}},
-        {"menu_preview", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}},
-        {"menu_find", {K(Qt::CTRL | Qt::Key_F)}},
-    };
-    for (const auto& row : table)
-        if (qstrcmp(row.name, name) == 0)
-            return row.keys;
-    return {};
-}
+struct Form1::Command {
+    const char* name;
+    QString caption;
+    QList<QKeySequence> keys;
+    void (*run)(Form1&);
+    QAction*& (*item)(Form1&); // the member that holds the menu item
+    const char* toolKey = nullptr;
+    QString tooltip = QString();
+    int slot = 0;
+};
 
-} // namespace
+std::span<const Form1::Command> Form1::commands() {
+    using K = QKeySequence;
+    using F = Form1;
+    auto separator = [](const char* name, const char* toolKey) {
+        return Command{name, {}, {}, nullptr, nullptr, toolKey, {}, 0};
+    };
+    // The preview and find commands, and the preview's button, are additions after those of old.
+    static const Command table[] = {
+        {"menu_hr",
+         QStringLiteral("罫線付加"),
+         {K(Qt::CTRL | Qt::Key_L)},
+         [](F& f) { f.menu_hr_Click(); },
+         [](F& f) -> QAction*& { return f.menu_hr; },
+         "hline",
+         QStringLiteral("罫線付加"),
+         toolbar_slot::kRuleLine},
+        {"menu_footer",
+         QStringLiteral("フッター付加"),
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+         [](F& f) { f.menu_footer_Click(); },
+         [](F& f) -> QAction*& { return f.menu_footer; },
+         "footer",
+         QStringLiteral("フッター付加"),
+         toolbar_slot::kFooter},
+        {"menu_undo",
+         QStringLiteral("やり直し"),
+         {K(Qt::CTRL | Qt::Key_Z)},
+         [](F& f) { f.menu_undo_Click(); },
+         [](F& f) -> QAction*& { return f.menu_undo; },
+         "undo",
+         QStringLiteral("やり直し"),
+         toolbar_slot::kUndo},
+        separator("dummy1", ""),
+        {"menu_font_0",
+         QStringLiteral("フォント大きく"),
+         {K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)},
+         [](F& f) { f.menu_font_Click(0); },
+         [](F& f) -> QAction*& { return f.menu_font[0]; },
+         "fontbig",
+         QStringLiteral("フォント大きく"),
+         toolbar_slot::kFontBig},
+        {"menu_font_1",
+         QStringLiteral("フォント小さく"),
+         {K(Qt::CTRL | Qt::Key_Minus)},
+         [](F& f) { f.menu_font_Click(1); },
+         [](F& f) -> QAction*& { return f.menu_font[1]; },
+         "fontsmall",
+         QStringLiteral("フォント小さく"),
+         toolbar_slot::kFontSmall},
+        {"menu_autotage",
+         kAutoTageOff,
+         {K(Qt::CTRL | Qt::Key_T)},
+         [](F& f) { f.menu_autotage_Click(); },
+         [](F& f) -> QAction*& { return f.menu_autotage; },
+         "atage",
+         QStringLiteral("オートターゲット"),
+         toolbar_slot::kAutoTageOff},
+        {"menu_random",
+         QStringLiteral("ランダム変更"),
+         {K(Qt::CTRL | Qt::Key_R)},
+         [](F& f) { f.menu_random_Click(); },
+         [](F& f) -> QAction*& { return f.menu_random; },
+         "randomchange",
+         QStringLiteral("ランダム変更"),
+         toolbar_slot::kRandom},
+        separator("dummy3", ""),
+        {"menu_logopen",
+         QStringLiteral("ログフォルダを開く"),
+         {K(Qt::CTRL | Qt::Key_O)},
+         [](F& f) { f.menu_logopen_Click(); },
+         [](F& f) -> QAction*& { return f.menu_logopen; },
+         "logopen",
+         QStringLiteral("ログファイルを開く"),
+         toolbar_slot::kLogFolder},
+        {"menu_setup",
+         QStringLiteral("データ編集"),
+         {K(Qt::CTRL | Qt::Key_D)},
+         [](F& f) { f.menu_setup_Click(); },
+         [](F& f) -> QAction*& { return f.menu_setup; },
+         "setup",
+         QStringLiteral("データ編集"),
+         toolbar_slot::kSetup},
+        separator("dummy4", ""),
+        {"menu_save",
+         QStringLiteral("名前をつけて保存"),
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+         [](F& f) { f.menu_save_Click(); },
+         [](F& f) -> QAction*& { return f.menu_save; }},
+        separator("dummy5", nullptr),
+        {"menu_deletelog",
+         QStringLiteral("ログファイル削除"),
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+         [](F& f) { f.menu_deletelog_Click(); },
+         [](F& f) -> QAction*& { return f.menu_deletelog; }},
+        separator("dummy6", nullptr),
+        {"menu_preview",
+         QStringLiteral("プレビュー"),
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+         [](F& f) { f.menu_preview_Click(); },
+         [](F& f) -> QAction*& { return f.menu_preview; },
+         "preview",
+         QStringLiteral("プレビュー"),
+         toolbar_slot::kPreview},
+        {"menu_find",
+         QStringLiteral("検索"),
+         {K(Qt::CTRL | Qt::Key_F)},
+         [](F& f) { f.menu_find_Click(); },
+         [](F& f) -> QAction*& { return f.menu_find; }},
+    };
+    return table;
+}
 
 void Form1::buildMenu() {
     menu = menuBar()->addMenu(QStringLiteral("メニュー"));
     menu->setObjectName(QStringLiteral("menu"));
-    auto item = [this](const char* name, const QString& caption, auto handler) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcuts(keysOf(name));
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    auto separator = [this](const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
-
-    menu_hr = item("menu_hr", QStringLiteral("罫線付加"), [this] { menu_hr_Click(); });
-    menu_footer = item("menu_footer", QStringLiteral("フッター付加"), [this] { menu_footer_Click(); });
-    menu_undo = item("menu_undo", QStringLiteral("やり直し"), [this] { menu_undo_Click(); });
-    separator("dummy1");
-    menu_font[0] = item("menu_font_0", QStringLiteral("フォント大きく"), [this] { menu_font_Click(0); });
-    menu_font[1] = item("menu_font_1", QStringLiteral("フォント小さく"), [this] { menu_font_Click(1); });
-    menu_autotage = item("menu_autotage", kAutoTageOff, [this] { menu_autotage_Click(); });
-    menu_random = item("menu_random", QStringLiteral("ランダム変更"), [this] { menu_random_Click(); });
-    separator("dummy3");
-    menu_logopen =
-        item("menu_logopen", QStringLiteral("ログフォルダを開く"), [this] { menu_logopen_Click(); });
-    menu_setup = item("menu_setup", QStringLiteral("データ編集"), [this] { menu_setup_Click(); });
-    separator("dummy4");
-    menu_save = item("menu_save", QStringLiteral("名前をつけて保存"), [this] { menu_save_Click(); });
-    separator("dummy5");
-    menu_deletelog =
-        item("menu_deletelog", QStringLiteral("ログファイル削除"), [this] { menu_deletelog_Click(); });
-    separator("dummy6");
-    menu_preview = item("menu_preview", QStringLiteral("プレビュー"), [this] { menu_preview_Click(); });
+    for (const Command& c : commands()) {
+        if (!c.run) {
+            menu->addSeparator()->setObjectName(QLatin1String(c.name));
+            continue;
+        }
+        QAction* a = menu->addAction(c.caption);
+        a->setObjectName(QLatin1String(c.name));
+        a->setShortcuts(c.keys);
+        connect(a, &QAction::triggered, this, [this, run = c.run] { run(*this); });
+        c.item(*this) = a;
+    }
     menu_preview->setCheckable(true);
-    menu_find = item("menu_find", QStringLiteral("検索"), [this] { menu_find_Click(); });
 
     // Ctrl+Z is shown in the menu, but it keeps meaning what it meant: undo in the input line
     // and the list (their own key handlers), nothing in the log view or on a button.
@@ -132,15 +186,17 @@ void Form1::buildToolbar() {
     Toolbar1->setFloatable(false);
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const ToolbarButton& b : kButtons) {
-        if (!*b.key) {
+    for (const Command& c : commands()) {
+        if (!c.toolKey)
+            continue;
+        if (!c.run) {
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tooltip));
-        a->setObjectName(QLatin1String(b.key));
-        a->setToolTip(QString::fromUtf8(b.tooltip));
-        setButtonImage(a->objectName(), b.slot);
+        QAction* a = Toolbar1->addAction(c.tooltip);
+        a->setObjectName(QLatin1String(c.toolKey));
+        a->setToolTip(c.tooltip);
+        setButtonImage(a->objectName(), c.slot);
         a->setCheckable(a->objectName() == QLatin1String("preview"));
         // Tab reaches the buttons after the send button; Space and Enter press them.
         Toolbar1->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
@@ -152,40 +208,15 @@ void Form1::buildToolbar() {
 }
 
 void Form1::setButtonImage(const QString& key, int slot) {
-    for (QAction* a : Toolbar1->actions()) {
-        if (a->objectName() == key && !a->isSeparator()) {
-            a->setIcon(toolbarIcon(slot));
-            a->setProperty(kImageSlot, slot);
-        }
-    }
-}
-
-int Form1::toolbarImageSlot(const QString& key) const {
     for (QAction* a : Toolbar1->actions())
         if (a->objectName() == key && !a->isSeparator())
-            return a->property(kImageSlot).toInt();
-    return 0;
+            a->setIcon(toolbarIcon(slot));
 }
 
 void Form1::Toolbar1_ButtonClick(const QString& key) {
     // Each key runs the command of its menu item; the key is compared exactly.
-    static const struct {
-        QLatin1StringView key;
-        void (*run)(Form1&);
-    } commands[] = {
-        {QLatin1StringView("hline"), [](Form1& f) { f.menu_hr_Click(); }},
-        {QLatin1StringView("footer"), [](Form1& f) { f.menu_footer_Click(); }},
-        {QLatin1StringView("undo"), [](Form1& f) { f.menu_undo_Click(); }},
-        {QLatin1StringView("fontbig"), [](Form1& f) { f.menu_font_Click(0); }},
-        {QLatin1StringView("fontsmall"), [](Form1& f) { f.menu_font_Click(1); }},
-        {QLatin1StringView("atage"), [](Form1& f) { f.menu_autotage_Click(); }},
-        {QLatin1StringView("randomchange"), [](Form1& f) { f.menu_random_Click(); }},
-        {QLatin1StringView("logopen"), [](Form1& f) { f.menu_logopen_Click(); }},
-        {QLatin1StringView("setup"), [](Form1& f) { f.menu_setup_Click(); }},
-        {QLatin1StringView("preview"), [](Form1& f) { f.menu_preview_Click(); }},
-    };
-    for (const auto& c : commands) {
-        if (key == c.key) {
+    for (const Command& c : commands()) {
+        if (c.run && c.toolKey && key == QLatin1String(c.toolKey)) {
             c.run(*this);
             return;
         }

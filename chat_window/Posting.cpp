@@ -77,20 +77,19 @@ void Form1::Command1_Click() {
     m_undo.afterAppend(words, oldLength);
 }
 
-void Form1::menu_footer_Click() {
+void Form1::writeTemplate(const QString& kind, QString text) {
     const qsizetype oldLength = Text1->length();
-    QString footer = m_state.Room.FooterTemplate;
-    m.ExpandTemplate(QStringLiteral("FOOTER"), footer);
-    linewrite(footer);
+    m.ExpandTemplate(kind, text);
+    linewrite(text);
     m_undo.afterAppend(QString(), oldLength);
 }
 
+void Form1::menu_footer_Click() {
+    writeTemplate(QStringLiteral("FOOTER"), m_state.Room.FooterTemplate);
+}
+
 void Form1::menu_hr_Click() {
-    const qsizetype oldLength = Text1->length();
-    QString line = m_state.Room.LineTemplate;
-    m.ExpandTemplate(QStringLiteral("LINE"), line);
-    linewrite(line);
-    m_undo.afterAppend(QString(), oldLength);
+    writeTemplate(QStringLiteral("LINE"), m_state.Room.LineTemplate);
 }
 
 void Form1::List1_DblClick() {

@@ -35,12 +35,15 @@ QString lockObstacleText(const InstanceLock& lock) {
     return chat_texts::kLockUnreadable;
 }
 
-/** Closes the open boxes as Escape would: each caller sees its box cancelled. */
-void closeOpenBoxes() {
+} // namespace
+
+bool closeOpenBoxes() {
+    bool boxOpen = false;
     for (int i = 0; i < 32; ++i) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
-            return;
+            break;
+        boxOpen = true;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
@@ -48,11 +51,10 @@ void closeOpenBoxes() {
         if (QApplication::activeModalWidget() == modal)
             modal->hide();
         if (QApplication::activeModalWidget() == modal)
-            return;
+            break;
     }
+    return boxOpen;
 }
-
-} // namespace
 
 bool takeApplicationDirectory(const InstanceLock& lock, Dialogs& dialogs, const QString& appDir) {
     const QString dir = withTrailingSlash(appDir);

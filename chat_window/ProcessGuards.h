@@ -24,6 +24,12 @@ class SignalBridge;
 bool takeApplicationDirectory(const InstanceLock& lock, Dialogs& dialogs, const QString& appDir);
 
 /**
+ * Closes the open boxes as Escape would, so that each caller sees its box cancelled. Whether
+ * one was open.
+ */
+bool closeOpenBoxes();
+
+/**
  * The ends nobody answers: SIGTERM, SIGINT, SIGHUP (through the bridge) and the session
  * manager's commit-data request. Made before the first box of the start. An end that comes
  * before the window is attached (while a start-up question is open) makes the boxes quiet,

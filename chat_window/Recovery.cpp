@@ -54,19 +54,9 @@ bool replacingLoses(const JournalReplay& run, const FileBytes& now, const QByteA
 LogCloseAction askBeforeReplacing(const QString& logPath, bool today, Dialogs& dialogs,
                                   const QString& newLine) {
     const QString beside = besidePath(logPath);
-    // Enter keeps both files; Escape keeps the journal aside.
-    const int keepBoth = 1;
-    const int closed = int(kCloseReplaceCaptions.size()) - 1;
-    switch (dialogs.choose(today ? recoveryChangedQuestion(logPath, beside, newLine)
-                                 : recoveryReplaceQuestion(logPath, beside, newLine),
-                           kCloseReplaceCaptions, keepBoth, closed)) {
-    case 0:
-        return LogCloseAction::Write;
-    case 1:
-        return LogCloseAction::KeepBoth;
-    default:
-        return LogCloseAction::Cancel;
-    }
+    // Escape keeps the journal aside.
+    return askWriteOrKeepBoth(dialogs, today ? recoveryChangedQuestion(logPath, beside, newLine)
+                                             : recoveryReplaceQuestion(logPath, beside, newLine));
 }
 
 /** The question's words on a damaged journal: how much comes back, and where the file is kept. */
@@ -110,23 +100,28 @@ bool Form1::settleOldJournal(const QString& path) {
     const QString date = isLogDate(run.logDate) ? run.logDate : s.LogDate;
     QString aside; // where the old journal went, once it is put aside
 
-    // Tells once, at this start, that the last run's text did not come back, and where its file is.
-    auto unusable = [&](const QString& said) {
-        services.dialogs.message(said, Buttons::Ok);
+    // The old journal removed, or else put aside.
+    auto gone = [&] { return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty(); };
+    // Puts the old journal aside, once; false when it could not be moved.
+    auto putAside = [&] {
+        if (aside.isEmpty())
+            aside = setJournalAside(path, date);
         return !aside.isEmpty();
     };
-    if (file.error) {
-        aside = setJournalAside(path, date);
-        return unusable(journalUnreadable(file.error, aside.isEmpty() ? path : aside, s.NewLine));
-    }
+    // Puts it aside and tells the user said(where it is now), once, at this start.
+    auto toldAside = [&](auto said) {
+        const bool moved = putAside();
+        services.dialogs.message(said(moved ? aside : path), Buttons::Ok);
+        return moved;
+    };
+    if (file.error)
+        return toldAside([&](const QString& at) { return journalUnreadable(file.error, at, s.NewLine); });
     if (run.blank) // nothing of any run is in it
-        return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
-    if (!run.usable) {
-        aside = setJournalAside(path, date);
-        return unusable(journalBroken(aside.isEmpty() ? path : aside, s.NewLine));
-    }
+        return gone();
+    if (!run.usable)
+        return toldAside([&](const QString& at) { return journalBroken(at, s.NewLine); });
     if (run.ended) // a clean close wrote the log; only the journal's removal failed
-        return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
+        return gone();
 
     const FileBytes logNow = readWholeFile(run.logPath);
     const QString text = WithoutTrailingLineBreaks(run.text);
@@ -137,23 +132,18 @@ bool Form1::settleOldJournal(const QString& path) {
     const bool nothingNew =
         (logNow.error == 0 && logNow.bytes == restored) || (today && run.text == Text1->text());
     if (nothingNew && !run.damaged)
-        return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
+        return gone();
     if (run.damaged) {
         // Kept as it is before anything replaces it: what a later version could read from it.
-        aside = setJournalAside(path, date);
-        if (aside.isEmpty())
+        if (!putAside())
             return false;
         if (nothingNew) // what could be read is in the log already
-            return unusable(journalBroken(aside, s.NewLine));
+            return toldAside([&](const QString& at) { return journalBroken(at, s.NewLine); });
     }
     // The old journal when the restore is over: kept when damaged, else removed.
-    auto settled = [&] {
-        return run.damaged || removeFile(path) == 0 || !setJournalAside(path, date).isEmpty();
-    };
+    auto settled = [&] { return run.damaged || gone(); };
     auto keptAside = [&] {
-        if (aside.isEmpty())
-            aside = setJournalAside(path, date);
-        if (aside.isEmpty())
+        if (!putAside())
             return false;
         services.dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
         return true;
@@ -170,11 +160,7 @@ bool Form1::settleOldJournal(const QString& path) {
             services.dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
             return settled();
         }
-        if (aside.isEmpty())
-            aside = setJournalAside(path, date);
-        services.dialogs.message(recoveryWriteFailed(error, aside.isEmpty() ? path : aside, s.NewLine),
-                                 Buttons::Ok);
-        return !aside.isEmpty();
+        return toldAside([&](const QString& at) { return recoveryWriteFailed(error, at, s.NewLine); });
     };
 
     const QString damage = run.damaged ? damageNote(run, journalStamp, aside, s.NewLine) : QString();
@@ -218,10 +204,8 @@ bool Form1::settleOldJournal(const QString& path) {
 }
 
 QString Form1::setJournalAside(const QString& path, const QString& logDate) {
-    const QString stem = m_state.AppDir + QStringLiteral("parlevo-recovery-") + logDate;
     for (int n = 1; n <= 100; ++n) {
-        const QString aside =
-            stem + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + QStringLiteral(".journal");
+        const QString aside = recoveryJournalAsidePath(m_state.AppDir, logDate, n);
         if (pathExists(aside))
             continue;
         if (renameFile(path, aside) == 0)

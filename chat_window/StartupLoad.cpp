@@ -105,7 +105,7 @@ StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk)
 
     m.GetDateParts();
     s.LogDate = s.DateYear + s.DateMonth + s.DateDay;
-    s.LogPath = s.LogDir + s.LogDate + QLatin1Char('.') + r.LogExtension;
+    s.LogPath = TodayLogPath(s, r.LogExtension);
 
     // In random mode a random participant who may post, else the first whatever its tag.
     const int count = static_cast<int>(found.participantNames.size());

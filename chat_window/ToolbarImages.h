@@ -25,15 +25,11 @@ inline constexpr int kLast = kPreview;
 } // namespace toolbar_slot
 
 /**
- * The toolbar's pictures by slot number 1 to 11: 1 font bigger, 2 font smaller, 3 auto-target
- * off, 4 in order, 5 random, 6 rule line, 7 footer, 8 room data, 9 undo, 10 random speaker,
- * 11 log folder; and 12, the preview, beside them. They are drawn as vector art on a 16 x 16 grid, at
- * whatever size and device pixel ratio they are shown, and inked from the palette, so they stay sharp at any
+ * The picture of a slot as an icon that paints itself from the application's palette when
+ * shown; any other slot gives a null icon. The pictures are vector art on a 16 x 16 grid,
+ * drawn at whatever size and device pixel ratio they are shown, so they stay sharp at any
  * scale and readable on light and dark themes.
  */
-
-/** The picture of a slot as an icon that paints itself from the application's palette when
- *  shown; any other slot gives a null icon. */
 QIcon toolbarIcon(int slot);
 
 /** The picture of a slot, `size` logical pixels square at `devicePixelRatio`, inked from

@@ -24,6 +24,8 @@ public:
     virtual void moveLogCaretToEnd() = 0;
     /** LogPath was changed for the new room (the chat window's journal records it). */
     virtual void logPathChanged() {}
+    /** The saved room was taken over: its log may have changed between text and HTML. */
+    virtual void roomTakenOver() {}
 };
 
 } // namespace parlevo

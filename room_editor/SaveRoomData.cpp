@@ -83,7 +83,7 @@ void Form3::Command5_Click() {
     room.extension = usableExtension(m, storedForm(room.extension));
 
     // Keeping the view under a new extension must not silently write over a log found there.
-    const QString newLogPath = s.LogDir + s.LogDate + QLatin1Char('.') + room.extension;
+    const QString newLogPath = TodayLogPath(s, room.extension);
     int action = LogAction();
     bool overwriteAtClose = false;
     if (action != 1 && action != 2) {
@@ -124,6 +124,7 @@ void Form3::Command5_Click() {
     chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
     s.LogPath = newLogPath;
     chat.logPathChanged();
+    chat.roomTakenOver();
 
     switch (action) {
     case 1:

@@ -11,6 +11,10 @@ namespace {
 const QByteArray kCrLfBytes("\r\n");
 }
 
+QString TodayLogPath(const AppState& state, const QString& extension) {
+    return state.LogDir + state.LogDate + QLatin1Char('.') + extension;
+}
+
 QString NewLogText(Module1& m) {
     QString header = m.state.Room.HeaderTemplate;
     m.ExpandTemplate(QStringLiteral("HEADER"), header);

@@ -4,6 +4,9 @@
 
 namespace parlevo {
 
+/** Today's log under extension: LogDir + LogDate + "." + extension. */
+QString TodayLogPath(const AppState& state, const QString& extension);
+
 /** The header expanded with the kind "HEADER", then NewLine. */
 QString NewLogText(Module1& m);
 

@@ -129,15 +129,15 @@ void syncDirectory(int dirFd) {
  * replaces it: a directory near PATH_MAX still gets its files written. The descriptor, or -1
  * with errno set.
  */
-int createTemporary(int dirFd, char (&name)[16]) {
+int createTemporary(int dirFd, char (&name)[sizeof kTempNameTemplate]) {
     static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::memcpy(name, ".parlevo-XXXXXX", sizeof name);
+    std::memcpy(name, kTempNameTemplate, sizeof name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
+        unsigned char random[kTempNameRandomLength];
         if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
             return -1;
         for (size_t i = 0; i < sizeof random; ++i)
-            name[9 + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+            name[kTempNamePrefixLength + i] = kLetters[random[i] % (sizeof kLetters - 1)];
         const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -271,7 +271,7 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (rawDirFd < 0)
         return errorFromErrno(errno, target); // the directory that is missing may be the link's
     FdGuard dirFd(rawDirFd);
-    char tempName[16];
+    char tempName[sizeof kTempNameTemplate];
     const int rawFd = createTemporary(dirFd.get(), tempName);
     if (rawFd < 0)
         return errorFromErrno(errno, target);
@@ -408,6 +408,21 @@ int renameNativeFile(const QByteArray& from, const QByteArray& to) {
 
 namespace {
 
+/**
+ * Calls take(entry) for each entry of the directory dirBytes names ("." and ".." excepted):
+ * 0, or the errno of opening it.
+ */
+template <class Take> int forEachEntry(const QByteArray& dirBytes, Take take) {
+    DIR* d = ::opendir(dirBytes.constData());
+    if (!d)
+        return errno;
+    while (const struct dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            take(*e);
+    ::closedir(d);
+    return 0;
+}
+
 /** Calls take(name) for each regular file of directory (links followed); 0 or the error. */
 template <class Take> int forEachRegularFile(const QString& directory, Take take) {
     if (int fault = injectedFault(FileOp::List, directory))
@@ -415,26 +430,19 @@ template <class Take> int forEachRegularFile(const QString& directory, Take take
     QByteArray dirBytes;
     if (!native(directory, dirBytes))
         return FileError::BadFileName;
-    DIR* d = ::opendir(dirBytes.constData());
-    if (!d) {
-        const int err = errno;
-        return err == ENOENT ? FileError::PathNotFound : errorFromErrno(err, directory);
-    }
     const QByteArray prefix = dirBytes.endsWith('/') ? dirBytes : dirBytes + '/';
-    while (struct dirent* e = ::readdir(d)) {
-        const char* name = e->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        bool regular = e->d_type == DT_REG;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+    const int err = forEachEntry(dirBytes, [&](const struct dirent& e) {
+        bool regular = e.d_type == DT_REG;
+        if (e.d_type == DT_LNK || e.d_type == DT_UNKNOWN) {
             struct stat st;
-            regular = ::stat((prefix + name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+            regular = ::stat((prefix + e.d_name).constData(), &st) == 0 && S_ISREG(st.st_mode);
         }
         if (regular)
-            take(QByteArray(name));
-    }
-    ::closedir(d);
-    return 0;
+            take(QByteArray(e.d_name));
+    });
+    if (err == 0)
+        return 0;
+    return err == ENOENT ? FileError::PathNotFound : errorFromErrno(err, directory);
 }
 
 bool listedBefore(const QString& a, const QString& b) {
@@ -447,25 +455,9 @@ bool listedBefore(const QString& a, const QString& b) {
 QList<QByteArray> listEntryNames(const QString& directory) {
     QList<QByteArray> names;
     QByteArray dirBytes;
-    if (!native(directory, dirBytes))
-        return names;
-    DIR* d = ::opendir(dirBytes.constData());
-    if (!d)
-        return names;
-    while (struct dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.append(QByteArray(e->d_name));
-    }
-    ::closedir(d);
+    if (native(directory, dirBytes))
+        forEachEntry(dirBytes, [&](const struct dirent& e) { names.append(QByteArray(e.d_name)); });
     return names;
-}
-
-FileList listFiles(const QString& directory) {
-    FileList result;
-    result.error =
-        forEachRegularFile(directory, [&](const QByteArray& name) { result.names << fromNativeName(name); });
-    std::sort(result.names.begin(), result.names.end(), listedBefore);
-    return result;
 }
 
 FileEntries listFileEntries(const QString& directory) {

@@ -28,6 +28,14 @@ constexpr qint64 kMaxReadBytes = qint64(1) << 30;
 FileBytes readWholeFile(const QString& path);
 
 /**
+ * The atomic writer's temporary files are named kTempNamePrefixLength characters of this
+ * template followed by kTempNameRandomLength letters or digits, as mkstemp fills it.
+ */
+inline constexpr char kTempNameTemplate[] = ".parlevo-XXXXXX";
+inline constexpr int kTempNameRandomLength = 6;
+inline constexpr int kTempNamePrefixLength = int(sizeof kTempNameTemplate) - 1 - kTempNameRandomLength;
+
+/**
  * Replaces the file at path with bytes: written to a temporary file in the same directory,
  * flushed, then renamed over path, so a failure part-way leaves the old file whole.
  * Returns 0 or the error of the first failure (76 directory missing, 70 refused, 52 bad
@@ -57,13 +65,6 @@ int removeNativeFile(const QByteArray& path);
 /** Renames a file; a name already taken fails (57) and the other file is left alone. */
 int renameFile(const QString& from, const QString& to);
 int renameNativeFile(const QByteArray& from, const QByteArray& to);
-
-struct FileList {
-    int error = 0;
-    QStringList names; // regular files, sorted
-};
-/** The regular files of a directory; 76 when it is missing. */
-FileList listFiles(const QString& directory);
 
 /** A file name as the directory holds it, and as it is shown (storage/NativeNames.h). */
 struct FileEntry {

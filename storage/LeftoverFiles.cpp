@@ -7,8 +7,8 @@
 namespace parlevo {
 
 bool isAtomicWriteTempName(const QString& name) {
-    static const QString prefix = QStringLiteral(".parlevo-");
-    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+    const QLatin1StringView prefix(kTempNameTemplate, kTempNamePrefixLength);
+    if (name.size() != kTempNamePrefixLength + kTempNameRandomLength || !name.startsWith(prefix))
         return false;
     for (qsizetype i = prefix.size(); i < name.size(); ++i) {
         const char16_t c = name[i].unicode();
@@ -21,11 +21,12 @@ bool isAtomicWriteTempName(const QString& name) {
 
 QStringList removeLeftoverTempFiles(const QStringList& directories) {
     QStringList removed;
+    const QString prefix = QLatin1StringView(kTempNameTemplate, kTempNamePrefixLength);
     for (const QString& directory : directories) {
         const QString dir = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
         // Hidden regular files only; links are not followed into other places.
-        const QStringList names = QDir(dir).entryList({QStringLiteral(".parlevo-*")},
-                                                      QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        const QStringList names =
+            QDir(dir).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
         for (const QString& name : names)
             if (isAtomicWriteTempName(name) && removeFile(dir + name) == 0)
                 removed << dir + name;

@@ -4,8 +4,7 @@
 
 namespace parlevo {
 
-/** Whether a file name is one of the atomic writer's temporary files (".parlevo-" and six letters or digits).
- */
+/** Whether a file name is one of the atomic writer's temporary files (storage/FileAccess.h). */
 bool isAtomicWriteTempName(const QString& name);
 
 /**

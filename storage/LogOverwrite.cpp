@@ -23,16 +23,10 @@ QString closeReplaceQuestion(const QString& logPath, const QString& beside, cons
            QStringLiteral("キャンセル：終了しません。");
 }
 
-LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool bySignal) {
-    if (checkReplaceAt(state.LogPath) == ReplaceCheck::Free)
-        return LogCloseAction::Write;
-    if (bySignal)
-        return LogCloseAction::KeepBoth;
-    // Enter keeps both files; Escape stays open.
+LogCloseAction askWriteOrKeepBoth(Dialogs& dialogs, const QString& question) {
     const int keepBoth = 1;
     const int closed = int(kCloseReplaceCaptions.size()) - 1;
-    switch (dialogs.choose(closeReplaceQuestion(state.LogPath, besidePath(state.LogPath), state.NewLine),
-                           kCloseReplaceCaptions, keepBoth, closed)) {
+    switch (dialogs.choose(question, kCloseReplaceCaptions, keepBoth, closed)) {
     case 0:
         return LogCloseAction::Write;
     case 1:
@@ -40,6 +34,16 @@ LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool byS
     default:
         return LogCloseAction::Cancel;
     }
+}
+
+LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool bySignal) {
+    if (checkReplaceAt(state.LogPath) == ReplaceCheck::Free)
+        return LogCloseAction::Write;
+    if (bySignal)
+        return LogCloseAction::KeepBoth;
+    // Escape stays open.
+    return askWriteOrKeepBoth(dialogs,
+                              closeReplaceQuestion(state.LogPath, besidePath(state.LogPath), state.NewLine));
 }
 
 QString besidePath(const QString& logPath) {

@@ -34,6 +34,12 @@ inline const QStringList kCloseReplaceCaptions = {QStringLiteral("上書きす�
 QString closeReplaceQuestion(const QString& logPath, const QString& besidePath, const QString& newLine);
 
 /**
+ * Shows question with the close's buttons and maps the answer: Enter keeps both files;
+ * Escape, or closing the box, is Cancel.
+ */
+LogCloseAction askWriteOrKeepBoth(Dialogs& dialogs, const QString& question);
+
+/**
  * Asks before the close writes LogPath, when a file is there that this run did not read or
  * write. bySignal: no box is shown and the answer is KeepBoth (nothing is lost either way).
  */

@@ -14,8 +14,18 @@
 
 namespace parlevo {
 
+namespace {
+const QLatin1StringView kJournalStem("parlevo-recovery");
+const QLatin1StringView kJournalExtension(".journal");
+} // namespace
+
 QString recoveryJournalPath(const QString& appDir) {
-    return appDir + QStringLiteral("parlevo-recovery.journal");
+    return appDir + kJournalStem + kJournalExtension;
+}
+
+QString recoveryJournalAsidePath(const QString& appDir, const QString& logDate, int n) {
+    const QString number = n == 1 ? QString() : QLatin1Char('-') + QString::number(n);
+    return appDir + kJournalStem + QLatin1Char('-') + logDate + number + kJournalExtension;
 }
 
 TextSnapshot TextSnapshot::of(QStringView text) {
@@ -69,7 +79,7 @@ public:
         }
         const qsizetype slash = m_target.lastIndexOf('/');
         m_dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_target.left(slash);
-        m_name = m_target.left(slash + 1) + ".parlevo-XXXXXX";
+        m_name = m_target.left(slash + 1) + kTempNameTemplate;
         m_fd = ::mkostemp(m_name.data(), O_APPEND | O_CLOEXEC);
         if (m_fd < 0)
             return errorFromErrno(errno, path);

@@ -17,6 +17,8 @@ class Clock;
 
 /** The journal's place in an application directory (AppDir with its trailing "/"). */
 QString recoveryJournalPath(const QString& appDir);
+/** The n-th name (1, 2, ...) for a journal set aside beside it, with the date of its log. */
+QString recoveryJournalAsidePath(const QString& appDir, const QString& logDate, int n);
 
 /**
  * The whole text for a snapshot, taken cheaply where it changes and built where it is written:

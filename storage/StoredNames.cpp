@@ -36,15 +36,6 @@ bool storable(char32_t codePoint, const QString& character) {
 
 } // namespace
 
-bool cp932Holds(const QString& text) {
-    bool holds = true;
-    forEachCharacter(text, [&](char32_t cp, const QString& ch) {
-        if (cp != U'"' && !storable(cp, ch))
-            holds = false;
-    });
-    return holds;
-}
-
 QString storedForm(const QString& text) {
     return fromCp932(toCp932(text));
 }

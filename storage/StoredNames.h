@@ -18,9 +18,6 @@ namespace parlevo {
 //   values written before this rule, and folders that could not be refused (the
 //   application directory), come back.
 
-/** Whether CP932 holds every character of text (no "&#N;" would be written for it). */
-bool cp932Holds(const QString& text);
-
 /** text as it reads back after being stored in CP932 (U+301C comes back as U+FF5E). */
 QString storedForm(const QString& text);
 

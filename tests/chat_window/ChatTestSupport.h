@@ -1,5 +1,6 @@
 #pragma once
 #include "chat_window/Form1.h"
+#include "chat_window/ToolbarImages.h"
 #include "storage/Cp932.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
@@ -93,6 +94,17 @@ struct ChatTest : ::testing::Test {
     /** The real button of the toolbar entry with this key. */
     QWidget* button(const QString& key) const { return toolbar()->widgetForAction(action(key)); }
     void clickButton(const QString& key) const { QTest::mouseClick(button(key), Qt::LeftButton); }
+    /** The picture slot whose picture the toolbar button with this key shows, 0 for none. */
+    int imageSlot(const QString& key) const {
+        QAction* a = toolbar()->findChild<QAction*>(key);
+        if (!a || a->isSeparator() || !toolbar()->actions().contains(a))
+            return 0;
+        const QImage shown = a->icon().pixmap(16, 16).toImage();
+        for (int slot = 1; slot <= toolbar_slot::kLast; ++slot)
+            if (!shown.isNull() && shown == toolbarIcon(slot).pixmap(16, 16).toImage())
+                return slot;
+        return 0;
+    }
 
     QString log() const { return text1()->text(); }
     /** The selected index of List1, -1 for none. */

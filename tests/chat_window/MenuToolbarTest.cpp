@@ -66,12 +66,11 @@ TEST_F(Commands, ToolbarKeysTooltipsAndPictures) {
             shown << "|";
             continue;
         }
-        shown << a->objectName() + ' ' + a->toolTip() + ' ' +
-                     QString::number(form->toolbarImageSlot(a->objectName()));
+        shown << a->objectName() + ' ' + a->toolTip() + ' ' + QString::number(imageSlot(a->objectName()));
         EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(form->toolbarImageSlot(QStringLiteral("nosuchkey")), 0);
+    EXPECT_EQ(imageSlot(QStringLiteral("nosuchkey")), 0);
 }
 
 TEST_F(Commands, ToolbarButtonsRunTheirMenuCommands) {

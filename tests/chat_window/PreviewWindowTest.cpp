@@ -141,10 +141,10 @@ TEST_F(PreviewWindow, ItFollowsPostsUndoFootersRulesAndAHandEdit) {
 TEST_F(PreviewWindow, TheEditorsSaveShowsItForHtmlUnlessTheUserChoseThisRun) {
     room("txt");
     open();
-    // What the editor does when it has saved a room: the room is taken over, then the labels.
+    // What the editor does when it has saved a room: the room is taken over, then the window told.
     const auto saved = [this](const char* extension) {
         state().Room.LogExtension = QString::fromLatin1(extension);
-        form->setStatusLabels(label(1)->text(), label(2)->text());
+        form->roomTakenOver();
     };
     EXPECT_EQ(shownState(), "hidden hidden hidden");
     saved("html");

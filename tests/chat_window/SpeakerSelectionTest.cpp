@@ -106,7 +106,7 @@ TEST_F(Speaker, TheModeCyclesWithCaptionAndImage) {
     open();
     QAction* item = action(QStringLiteral("menu_autotage"));
     EXPECT_EQ(item->text(), "オートターゲット－オフ");
-    EXPECT_EQ(form->toolbarImageSlot(QStringLiteral("atage")), 3);
+    EXPECT_EQ(imageSlot(QStringLiteral("atage")), 3);
     struct Step {
         int mode;
         QString caption;
@@ -118,7 +118,7 @@ TEST_F(Speaker, TheModeCyclesWithCaptionAndImage) {
         item->trigger();
         EXPECT_EQ(state().AutoTageMode, s.mode);
         EXPECT_EQ(item->text(), s.caption);
-        EXPECT_EQ(form->toolbarImageSlot(QStringLiteral("atage")), s.image);
+        EXPECT_EQ(imageSlot(QStringLiteral("atage")), s.image);
     }
     clickButton(QStringLiteral("atage"));
     EXPECT_EQ(state().AutoTageMode, 1);

@@ -39,7 +39,7 @@ TEST_F(Startup, AFirstRunInAFreshDirectory) {
     EXPECT_EQ(text1()->fontSize(), 9);
     EXPECT_EQ(state().AutoTageMode, 0);
     EXPECT_EQ(action(QStringLiteral("menu_autotage"))->text(), "オートターゲット－オフ");
-    EXPECT_EQ(form->toolbarImageSlot(QStringLiteral("atage")), 3);
+    EXPECT_EQ(imageSlot(QStringLiteral("atage")), 3);
     EXPECT_EQ(w<QPushButton>(QStringLiteral("Command1"))->text(), "送信");
     EXPECT_EQ(text2()->text(), "");
     EXPECT_EQ(form->focusWidget(), text2()) << "the input line has the focus";
@@ -105,7 +105,7 @@ TEST_F(Startup, StoredModes) {
         open();
         EXPECT_EQ(state().AutoTageMode, c.mode) << c.stored;
         EXPECT_EQ(action(QStringLiteral("menu_autotage"))->text(), c.caption) << c.stored;
-        EXPECT_EQ(form->toolbarImageSlot(QStringLiteral("atage")), c.image) << c.stored;
+        EXPECT_EQ(imageSlot(QStringLiteral("atage")), c.image) << c.stored;
         EXPECT_EQ(selected(), c.selected) << c.stored;
     }
 }

@@ -55,12 +55,17 @@ public:
         ++caretMoves;
         ++calls;
     }
+    void roomTakenOver() override {
+        ++roomsTakenOver;
+        ++calls;
+    }
 
     QStringList names;
     int selected = -2;
     QString label1, label2;
     QStringList logTexts;
     int caretMoves = 0;
+    int roomsTakenOver = 0;
     int calls = 0;
 };
 

@@ -96,6 +96,7 @@ TEST_F(Saving, WritesTheRoomAndRefreshesTheChatWindow) {
     EXPECT_EQ(chat.label1, u"チャット 新しい部屋 ルームに入室しています。"_s);
     EXPECT_EQ(chat.label2, u"入室中： 1 人"_s);
     EXPECT_TRUE(chat.logTexts.isEmpty()) << "何もしない leaves the log view alone";
+    EXPECT_EQ(chat.roomsTakenOver, 1) << "the window shows the preview for the room's kind of log";
 
     const RoomFileContents back = ReadRoomFile(m, u"room.dat"_s);
     EXPECT_EQ(back.error, 0);

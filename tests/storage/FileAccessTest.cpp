@@ -104,7 +104,7 @@ TEST(FileAccess, FaultSeamReachesEveryOperation) {
     EXPECT_EQ(makeDirectory(d.file(QStringLiteral("newdir"))), 70);
     EXPECT_EQ(removeFile(a), 70);
     EXPECT_EQ(renameFile(a, d.file(QStringLiteral("b.txt"))), 70);
-    EXPECT_EQ(listFiles(d.path()).error, 70);
+    EXPECT_EQ(listFileEntries(d.path()).error, 70);
     EXPECT_EQ(asked, (QList<FileOp>{FileOp::OpenRead, FileOp::OpenRead, FileOp::OpenWrite, FileOp::MakeDir,
                                     FileOp::Remove, FileOp::Rename, FileOp::List}));
     EXPECT_EQ(d.read(QStringLiteral("a.txt")), "old");
@@ -294,12 +294,18 @@ TEST(FileAccess, ListsRegularFilesSorted) {
     QDir().mkpath(d.file(QStringLiteral("data/subdir")));
     QFile::link(d.file(QStringLiteral("data/b.dat")), d.file(QStringLiteral("data/link.dat")));
     QFile::link(d.file(QStringLiteral("data/subdir")), d.file(QStringLiteral("data/dirlink")));
-    const FileList list = listFiles(d.file(QStringLiteral("data/")));
+    auto shown = [](const FileEntries& list) {
+        QStringList names;
+        for (const FileEntry& e : list.entries)
+            names << e.shown;
+        return names;
+    };
+    const FileEntries list = listFileEntries(d.file(QStringLiteral("data/")));
     EXPECT_EQ(list.error, 0);
-    EXPECT_EQ(list.names, (QStringList{".hidden", "A.dat", "b.dat", "link.dat", "部屋.dat"}));
-    EXPECT_EQ(listFiles(d.file(QStringLiteral("data"))).names, list.names);
-    EXPECT_EQ(listFiles(d.file(QStringLiteral("missing/"))).error, 76);
-    EXPECT_EQ(listFiles(d.file(QStringLiteral("data/b.dat"))).error, 76);
+    EXPECT_EQ(shown(list), (QStringList{".hidden", "A.dat", "b.dat", "link.dat", "部屋.dat"}));
+    EXPECT_EQ(shown(listFileEntries(d.file(QStringLiteral("data")))), shown(list));
+    EXPECT_EQ(listFileEntries(d.file(QStringLiteral("missing/"))).error, 76);
+    EXPECT_EQ(listFileEntries(d.file(QStringLiteral("data/b.dat"))).error, 76);
 }
 
 } // namespace

@@ -75,8 +75,6 @@ TEST(StoredNames, WhatCp932HoldsAndTheFormItComesBackIn) {
         EXPECT_EQ(unstorableCharacters(c.name), c.unstorable) << c.name.toStdString();
         EXPECT_EQ(storedForm(c.name), c.stored) << c.name.toStdString();
     }
-    EXPECT_TRUE(cp932Holds(u"a\"b"_s));
-    EXPECT_FALSE(cp932Holds(u"café"_s));
 }
 
 TEST(StoredNames, CharacterReferencesDecode) {

@@ -268,21 +268,16 @@ TEST(LogPreview, FetchesNothingRemoteRunsNoScriptAndServesOnlyFilesUnderTheLogFo
         "<img src=\"pic.png\"><img src=\"fifo.png\"><img src=\"../outside.png\"><img src=\"/dev/zero\">\r\n");
     p.preview.document()->documentLayout()->documentSize(); // lays out: the images are asked for
     QApplication::processEvents();
-    QMap<QString, bool> served;
-    for (const auto& r : p.preview.resources().requests())
-        served[r.url.toString()] = r.served;
-    EXPECT_EQ(served.value("pic.png"), true);
-    for (const char* refused : {"http://example.com/a.png", "https://example.com/b.png", "fifo.png",
-                                "../outside.png", "/dev/zero"}) {
-        EXPECT_TRUE(served.contains(refused)) << refused;
-        EXPECT_FALSE(served.value(refused)) << refused;
-    }
-    for (const auto& r : p.preview.resources().requests())
-        EXPECT_TRUE(!r.served || r.url.toString() == "pic.png") << r.url.toString().toStdString();
+    auto image = [&](const char* url) {
+        return p.preview.document()->resource(QTextDocument::ImageResource, QUrl(url)).value<QImage>();
+    };
+    const QImage served = image("pic.png");
+    ASSERT_EQ(served.size(), QSize(4, 4));
+    EXPECT_EQ(served.pixelColor(0, 0), QColor(Qt::red));
+    for (const char* refused :
+         {"http://example.com/a.png", "https://example.com/b.png", "fifo.png", "../outside.png", "/dev/zero"})
+        EXPECT_EQ(image(refused), PreviewResources::placeholder()) << refused;
     EXPECT_FALSE(p.shown().contains("ran"));
-    const QVariant remote =
-        p.preview.document()->resource(QTextDocument::ImageResource, QUrl("http://example.com/a.png"));
-    EXPECT_EQ(remote.value<QImage>(), PreviewResources::placeholder());
 }
 
 /** Clicks the middle of the first character of `text` in the preview. */

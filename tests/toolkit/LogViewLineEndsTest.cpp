@@ -70,7 +70,7 @@ TEST(LogViewLineEnds, ACaretInsideALineEndGoesBeforeIt) {
     v.append(QStringLiteral("\nx")); // and pairs with an LF that follows
     EXPECT_EQ(v.text(), "ab\r\nx");
     EXPECT_EQ(v.document()->blockCount(), 2);
-    EXPECT_EQ(v.indexAt(3), 4);
+    EXPECT_EQ(v.keptSnapshot().keptIndex(3), 4);
 }
 
 } // namespace

@@ -262,9 +262,10 @@ void runSession(const Shape& shape) {
             ASSERT_EQ(raw.mid(qsizetype(i), 1), isLineEnd(u) ? QString(QChar(0x2029)) : u)
                 << "step " << step << " op " << op << " at " << i;
         }
+        const KeptText kept = v.keptSnapshot();
         for (std::size_t i = 0, at = 0; i <= model.units.size();
              at += i < model.units.size() ? std::size_t(model.units[i].size()) : 0, ++i)
-            ASSERT_EQ(v.indexAt(qsizetype(i)), qsizetype(at))
+            ASSERT_EQ(kept.keptIndex(qsizetype(i)), qsizetype(at))
                 << "step " << step << " op " << op << " at " << i;
         ASSERT_EQ(shadow, v.text()) << "step " << step << " op " << op;
         ASSERT_EQ(edits, changes) << "step " << step;

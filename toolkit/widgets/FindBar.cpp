@@ -102,7 +102,7 @@ void FindBar::open(QWidget* target) {
             connect(m_target, &FindTarget::viewMoved, &m_marker, qOverload<>(&QTimer::start));
         }
     }
-    QWidget::show();
+    show();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
     m_note->clear();
@@ -110,7 +110,7 @@ void FindBar::open(QWidget* target) {
     m_marker.start();
 }
 
-void FindBar::close() {
+void FindBar::dismiss() {
     m_counter.stop();
     m_marker.stop();
     m_counting = false;
@@ -151,7 +151,7 @@ void FindBar::find(bool forward, qsizetype from) {
     const LogSearch s = search();
     const QString& text = m_target->text();
     const FindResult r = forward ? s.findNext(text, from) : s.findPrevious(text, from);
-    show(r, forward);
+    showResult(r, forward);
     startCount();
     markVisible();
 }
@@ -189,7 +189,7 @@ void FindBar::arrange() {
     }
 }
 
-void FindBar::show(const FindResult& r, bool forward) {
+void FindBar::showResult(const FindResult& r, bool forward) {
     m_current = r.match;
     if (m_field->text().isEmpty())
         m_note->clear();
@@ -263,7 +263,7 @@ void FindBar::markVisible() {
 
 void FindBar::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
-        close();
+        dismiss();
     else
         QWidget::keyPressEvent(event);
 }
@@ -272,7 +272,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
-            close();
+            dismiss();
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

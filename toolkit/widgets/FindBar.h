@@ -29,7 +29,7 @@ public:
     /** Shows the bar for target (a QPlainTextEdit or QTextEdit) and puts the focus in the field. */
     void open(QWidget* target);
     /** Hides the bar, clears the marks and gives the focus back to the widget searched. */
-    void close();
+    void dismiss();
 
     QWidget* target() const;
     void findNext();
@@ -46,7 +46,7 @@ protected:
 private:
     LogSearch search() const;
     void find(bool forward, qsizetype from);
-    void show(const FindResult& r, bool forward);
+    void showResult(const FindResult& r, bool forward);
     void startCount();
     void countStep();
     void updateCountLabel();

@@ -14,8 +14,11 @@ namespace parlevo {
  * (CR LF, CR, LF, U+2029, U+0085, U+FDD0 or U+FDD1). The two differ only at separators, so an
  * index of one form maps to the other by counting the separators before it and their lengths.
  *
- * Held in chunks of a few thousand characters with running totals, so an edit and a position
- * lookup cost the same at 10 KB and 100 MB; only keptText() walks the whole text. A copy shares
+ * Held in chunks of a few thousand characters with running totals. A position lookup is a
+ * binary search over the chunks. An edit copies the characters of the chunks it touches only
+ * (the same at 10 KB and 100 MB), but then shifts the chunk list behind them and renews their
+ * running totals: a few words per chunk, some 25,000 chunks at 100 MB, far less than the text
+ * yet growing with its length. Only keptText() walks the whole text. A copy shares
  * the chunks' characters (an edit makes new chunks, never changes one in place), so it is cheap
  * to take and may be read on another thread while the original goes on changing.
  */

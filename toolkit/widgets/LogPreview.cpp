@@ -26,6 +26,10 @@ constexpr qsizetype kTailLimit = 64 * 1024;
 /** A large document is laid out this many units at a time, for at most this long a pass. */
 constexpr int kLayoutStepUnits = 8000;
 constexpr qint64 kLayoutPassNs = 8'000'000;
+// An edit in the middle of the log is rendered once typing has paused this long.
+constexpr int kEditPauseMs = 500;
+// How soon a change that came while the engine was laying out is tried again.
+constexpr int kLayoutRetryMs = 50;
 } // namespace
 
 LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
@@ -37,7 +41,7 @@ LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
     m_doc = new PreviewDocument(m_resources, this);
     setDocument(m_doc);
     m_pause.setSingleShot(true);
-    m_pause.setInterval(500);
+    m_pause.setInterval(kEditPauseMs);
     connect(&m_pause, &QTimer::timeout, this, [this] {
         const qsizetype from = std::exchange(m_pausedFrom, -1);
         if (from >= 0)
@@ -46,7 +50,7 @@ LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
     m_layoutPacer.setInterval(0);
     connect(&m_layoutPacer, &QTimer::timeout, this, &LogPreview::layOutSome);
     m_retry.setSingleShot(true);
-    m_retry.setInterval(50);
+    m_retry.setInterval(kLayoutRetryMs);
     connect(&m_retry, &QTimer::timeout, this, [this] {
         if (m_deferredFrom >= 0)
             renderFrom(m_deferredFrom);

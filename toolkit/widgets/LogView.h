@@ -36,8 +36,6 @@ public:
     bool endsWith(const QString& tail) const;
     /** The text as it stands now, for reading elsewhere (another thread) while the view changes. */
     KeptText keptSnapshot() const { return m_kept; }
-    /** The index of text() where a position of the widget's document stands. */
-    qsizetype indexAt(qsizetype documentPosition) const { return m_kept.keptIndex(documentPosition); }
 
     void setText(const QString& text);
     /** Same as setText(text() + tail). */

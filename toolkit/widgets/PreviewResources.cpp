@@ -88,7 +88,6 @@ QVariant PreviewResources::load(int type, const QUrl& url) {
     QByteArray bytes;
     const QString path = localPath(url);
     const bool served = !path.isEmpty() && readRegularFile(path, &bytes);
-    m_requests.append({url, served});
     QVariant answer;
     if (type == QTextDocument::ImageResource) {
         QImage image;
@@ -102,11 +101,6 @@ QVariant PreviewResources::load(int type, const QUrl& url) {
     }
     m_cache.insert(key, answer);
     return answer;
-}
-
-QList<PreviewResources::Request> PreviewResources::requests() const {
-    QMutexLocker lock(&m_mutex);
-    return m_requests;
 }
 
 } // namespace parlevo

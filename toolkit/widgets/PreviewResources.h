@@ -1,7 +1,6 @@
 #pragma once
 #include <QHash>
 #include <QImage>
-#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QUrl>
@@ -25,14 +24,6 @@ public:
     /** The answer for QTextDocument::loadResource (type is a QTextDocument::ResourceType). */
     QVariant load(int type, const QUrl& url);
 
-    /** A request that reached the loader, and whether a file was served for it. */
-    struct Request {
-        QUrl url;
-        bool served = false;
-    };
-    /** Requests that reached the files (cache hits are not listed), in order. */
-    QList<Request> requests() const;
-
     /** The picture shown for an image that is not served. */
     static QImage placeholder();
 
@@ -48,7 +39,6 @@ private:
     const qint64 m_maxBytes;
     mutable QMutex m_mutex;
     QHash<QString, QVariant> m_cache; // key: type and address
-    QList<Request> m_requests;
 };
 
 } // namespace parlevo
