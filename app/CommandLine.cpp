@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "toolkit/core/ProgramName.h"
+#include "platform/ProgramName.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "app/DesktopSetup.h"
 
-#include "toolkit/core/AppDirectory.h"
-#include "toolkit/widgets/UiFont.h"
+#include "platform/AppDirectory.h"
+#include "platform/qt/UiFont.h"
 
 #include <QApplication>
 #include <QIcon>

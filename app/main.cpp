@@ -3,14 +3,14 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/ProcessGuards.h"
-#include "storage/InstanceLock.h"
-#include "storage/NativeNames.h"
-#include "toolkit/core/AppDirectory.h"
-#include "toolkit/core/ProgramName.h"
-#include "toolkit/core/QuietDialogs.h"
-#include "toolkit/core/SignalBridge.h"
-#include "toolkit/widgets/DesktopShell.h"
-#include "toolkit/widgets/QtDialogs.h"
+#include "durability/InstanceLock.h"
+#include "durability/NativeNames.h"
+#include "platform/AppDirectory.h"
+#include "platform/ProgramName.h"
+#include "platform/QuietDialogs.h"
+#include "platform/SignalBridge.h"
+#include "platform/qt/DesktopShell.h"
+#include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -13,13 +13,13 @@
 // BM_Start30MB: the chat window built over an application directory whose log of the day is
 // 30 MB (read, decoded, shown and given to the journal), wall time per window.
 #include "chat_window/Form1.h"
-#include "storage/Cp932.h"
-#include "storage/FileAccess.h"
+#include "core/Cp932.h"
+#include "durability/FileAccess.h"
+#include "log_view/LogView.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/doubles/ScriptedRandom.h"
-#include "toolkit/widgets/LogView.h"
 
 #include <QAction>
 #include <QApplication>

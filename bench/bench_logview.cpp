@@ -4,12 +4,12 @@
 //   and for a bare QPlainTextEdit given the same file, in the same run;
 // - a key typed in the middle of a 100 MB log, and next to its one lone line end.
 #include "core/AppState.h"
+#include "core/Cp932.h"
 #include "core/Module1.h"
-#include "storage/Cp932.h"
-#include "storage/FileAccess.h"
+#include "durability/FileAccess.h"
+#include "log_view/LogView.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/ScriptedDialogs.h"
-#include "toolkit/widgets/LogView.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,13 +5,13 @@
 // single timings, median_cpu_us the same in this thread's processor time. The recovery journal
 // is on, as in the program: every timed change includes its append (journal_MB is its size).
 #include "chat_window/Form1.h"
-#include "storage/Cp932.h"
+#include "core/Cp932.h"
+#include "log_view/LogView.h"
+#include "preview/LogPreview.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/doubles/ScriptedRandom.h"
-#include "toolkit/widgets/LogPreview.h"
-#include "toolkit/widgets/LogView.h"
 
 #include <QAction>
 #include <QApplication>

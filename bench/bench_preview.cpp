@@ -3,10 +3,10 @@
 // the window's thread spends on it, the time until it shows, the longest single pass of the
 // event loop while it is laid out afterwards, and the time until it is laid out whole.
 // Painting runs outside the timing.
+#include "log_view/LogView.h"
+#include "preview/LogPreview.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
-#include "toolkit/widgets/LogPreview.h"
-#include "toolkit/widgets/LogView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The find bar over a log view holding a 30 MB log (as CP932 bytes; about 15 M units of
 // Japanese lines): the time from a key in the field to the first match selected, and to the
 // count shown, the log having just changed (a post), so the bar reads the text again.
-#include "toolkit/widgets/FindBar.h"
-#include "toolkit/widgets/LogView.h"
+#include "log_view/LogView.h"
+#include "search/FindBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Reading and writing a 10 MB Japanese daily log, and the CP932 conversion on its own.
+#include "core/Cp932.h"
 #include "core/Module1.h"
-#include "storage/Cp932.h"
-#include "storage/DailyLog.h"
-#include "storage/FileAccess.h"
-#include "storage/RecordFile.h"
+#include "durability/FileAccess.h"
+#include "formats/DailyLog.h"
+#include "formats/RecordFile.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/ScriptedDialogs.h"
 

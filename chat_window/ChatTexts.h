@@ -1,6 +1,6 @@
 #pragma once
 #include "core/StatusLabels.h"
-#include "toolkit/core/ProgramName.h"
+#include "platform/ProgramName.h"
 
 #include <QDateTime>
 #include <QString>

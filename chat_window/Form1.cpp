@@ -1,13 +1,13 @@
 #include "chat_window/Form1.h"
 
 #include "chat_window/ChatTexts.h"
-#include "storage/RecoveryJournal.h"
-#include "toolkit/core/Twips.h"
-#include "toolkit/widgets/ButtonEnter.h"
-#include "toolkit/widgets/FieldContextMenu.h"
-#include "toolkit/widgets/LogPreview.h"
-#include "toolkit/widgets/LogView.h"
-#include "toolkit/widgets/WindowGeometry.h"
+#include "durability/RecoveryJournal.h"
+#include "log_view/LogView.h"
+#include "platform/Twips.h"
+#include "platform/qt/ButtonEnter.h"
+#include "platform/qt/FieldContextMenu.h"
+#include "platform/qt/WindowGeometry.h"
+#include "preview/LogPreview.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

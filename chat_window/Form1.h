@@ -1,11 +1,11 @@
 #pragma once
-#include "chat_window/AppServices.h"
 #include "chat_window/SpeakerWalk.h"
 #include "chat_window/UndoStep.h"
 #include "chat_window/WindowLayout.h"
 #include "core/Module1.h"
+#include "platform/AppServices.h"
+#include "platform/qt/WindowGeometry.h"
 #include "room_editor/ChatWindowAccess.h"
-#include "toolkit/widgets/WindowGeometry.h"
 
 #include <QMainWindow>
 #include <memory>

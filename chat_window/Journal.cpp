@@ -2,9 +2,9 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/ProcessGuards.h"
-#include "storage/FileErrors.h"
-#include "storage/RecoveryJournal.h"
-#include "toolkit/widgets/LogView.h"
+#include "durability/FileErrors.h"
+#include "durability/RecoveryJournal.h"
+#include "log_view/LogView.h"
 
 #include <QCoreApplication>
 #include <QTimer>

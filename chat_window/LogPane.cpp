@@ -1,9 +1,9 @@
 // The log pane: the log view with the rendered preview beside it and the find bar under them,
 // all in the place the window layout gives the log view.
 #include "chat_window/Form1.h"
-#include "toolkit/widgets/FindBar.h"
-#include "toolkit/widgets/LogPreview.h"
-#include "toolkit/widgets/LogView.h"
+#include "log_view/LogView.h"
+#include "preview/LogPreview.h"
+#include "search/FindBar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 #include "chat_window/UndoStep.h"
-#include "toolkit/widgets/LogView.h"
+#include "log_view/LogView.h"
 
 namespace parlevo {
 

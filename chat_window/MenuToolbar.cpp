@@ -4,10 +4,10 @@
 #include "chat_window/Form1.h"
 #include "chat_window/StartupLoad.h"
 #include "chat_window/ToolbarImages.h"
+#include "formats/DailyLog.h"
+#include "log_view/LogView.h"
 #include "room_editor/Form3.h"
 #include "save_dialog/Form2.h"
-#include "storage/DailyLog.h"
-#include "toolkit/widgets/LogView.h"
 
 #include <QAction>
 #include <QMenu>

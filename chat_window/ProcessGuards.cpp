@@ -2,13 +2,13 @@
 
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
-#include "storage/FileAccess.h"
-#include "storage/InstanceLock.h"
-#include "storage/LeftoverFiles.h"
-#include "storage/RecoveryJournal.h"
-#include "toolkit/core/AppDirectory.h"
-#include "toolkit/core/QuietDialogs.h"
-#include "toolkit/core/SignalBridge.h"
+#include "durability/FileAccess.h"
+#include "durability/InstanceLock.h"
+#include "durability/LeftoverFiles.h"
+#include "durability/RecoveryJournal.h"
+#include "platform/AppDirectory.h"
+#include "platform/QuietDialogs.h"
+#include "platform/SignalBridge.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/core/EndRequest.h"
+#include "platform/EndRequest.h"
 
 #include <QObject>
 #include <QString>

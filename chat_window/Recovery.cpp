@@ -2,14 +2,14 @@
 // or a close that could not write it).
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
-#include "storage/DailyLog.h"
-#include "storage/FileAccess.h"
-#include "storage/FileErrors.h"
-#include "storage/JournalFormat.h"
-#include "storage/KnownFiles.h"
-#include "storage/LogOverwrite.h"
-#include "storage/RecoveryJournal.h"
-#include "toolkit/widgets/LogView.h"
+#include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
+#include "durability/JournalFormat.h"
+#include "durability/KnownFiles.h"
+#include "durability/RecoveryJournal.h"
+#include "formats/DailyLog.h"
+#include "log_view/LogView.h"
+#include "session/LogOverwrite.h"
 
 namespace parlevo {
 

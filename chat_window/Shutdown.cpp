@@ -1,11 +1,11 @@
 // Shut-down: today's log and then the settings reach the disk.
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
-#include "storage/DailyLog.h"
-#include "storage/LogOverwrite.h"
-#include "storage/RecoveryJournal.h"
-#include "storage/SettingsFile.h"
-#include "toolkit/widgets/LogView.h"
+#include "durability/RecoveryJournal.h"
+#include "formats/DailyLog.h"
+#include "formats/SettingsFile.h"
+#include "log_view/LogView.h"
+#include "session/LogOverwrite.h"
 
 namespace parlevo {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/core/Random.h"
+#include "platform/Random.h"
 
 #include <QString>
 #include <QStringList>

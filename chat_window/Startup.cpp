@@ -2,7 +2,7 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/StartupLoad.h"
-#include "toolkit/widgets/LogView.h"
+#include "log_view/LogView.h"
 
 #include <QLabel>
 #include <QLineEdit>

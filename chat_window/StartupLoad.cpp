@@ -2,13 +2,13 @@
 
 #include "chat_window/ChatTexts.h"
 #include "chat_window/SpeakerWalk.h"
-#include "storage/DailyLog.h"
-#include "storage/FileAccess.h"
-#include "storage/FileErrors.h"
-#include "storage/KnownFiles.h"
-#include "storage/RoomFile.h"
-#include "storage/SettingsFile.h"
-#include "toolkit/core/AppDirectory.h"
+#include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
+#include "durability/KnownFiles.h"
+#include "formats/DailyLog.h"
+#include "formats/RoomFile.h"
+#include "formats/SettingsFile.h"
+#include "platform/AppDirectory.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "chat_window/AppServices.h"
 #include "core/Module1.h"
-#include "storage/JournalFormat.h"
+#include "durability/JournalFormat.h"
+#include "platform/AppServices.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "chat_window/WindowLayout.h"
 
 #include "chat_window/Form1.h"
-#include "toolkit/core/Twips.h"
-#include "toolkit/widgets/LogView.h"
-#include "toolkit/widgets/TwipsGeometry.h"
+#include "log_view/LogView.h"
+#include "platform/Twips.h"
+#include "platform/qt/TwipsGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>

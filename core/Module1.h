@@ -1,7 +1,7 @@
 #pragma once
 #include "core/AppState.h"
-#include "toolkit/core/Clock.h"
-#include "toolkit/core/Dialogs.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
 
 namespace parlevo {
 

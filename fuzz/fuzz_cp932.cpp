@@ -1,6 +1,6 @@
 // CP932 both ways: any bytes read and written back are the same bytes; any text written,
 // read and written again gives the same bytes.
-#include "storage/Cp932.h"
+#include "core/Cp932.h"
 
 #include <cstdint>
 #include <cstdlib>

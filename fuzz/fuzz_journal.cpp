@@ -1,6 +1,6 @@
 // The recovery journal's replay on any bytes: it stops at a record that is not whole (or goes on
 // from a whole snapshot after it), and what it kept replays the same on its own, to its end.
-#include "storage/JournalFormat.h"
+#include "durability/JournalFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // File names as bytes and stored names: any bytes a directory may hold come back from their
 // text form; the shown form and the stored-name rule take any text without a fault.
-#include "storage/Cp932.h"
-#include "storage/NativeNames.h"
-#include "storage/StoredNames.h"
+#include "core/Cp932.h"
+#include "durability/NativeNames.h"
+#include "formats/StoredNames.h"
 
 #include <cstdint>
 #include <cstdlib>

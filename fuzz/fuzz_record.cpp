@@ -1,7 +1,7 @@
 // The record reader on any text: it ends, reads only what is there, and fails for good after
 // the end; the fields it gives, written as string fields, read back the same.
-#include "storage/Cp932.h"
-#include "storage/RecordFile.h"
+#include "core/Cp932.h"
+#include "formats/RecordFile.h"
 
 #include <cmath>
 #include <cstdint>

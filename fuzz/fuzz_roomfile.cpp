@@ -1,6 +1,6 @@
 // The room data reader on any bytes (the same parser ReadRoomFile gives an opened file):
 // what it gives keeps the shape of a room, and a room written from it reads back the same.
-#include "storage/RoomFile.h"
+#include "formats/RoomFile.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/ScriptedDialogs.h"
 

@@ -1,7 +1,7 @@
 // The settings reader on any bytes (the same parser ReadSettings gives an opened file):
 // the values written back from what it read read back the same.
-#include "storage/RecordFile.h"
-#include "storage/SettingsFile.h"
+#include "formats/RecordFile.h"
+#include "formats/SettingsFile.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "room_editor/EditorTexts.h"
 
-#include "storage/FileErrors.h"
+#include "durability/FileErrors.h"
 
 #include <iterator>
 

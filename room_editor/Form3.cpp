@@ -1,11 +1,11 @@
 #include "room_editor/Form3.h"
 
+#include "durability/NativeNames.h"
+#include "platform/qt/TwipsGeometry.h"
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form4.h"
 #include "room_editor/MultiLineText.h"
 #include "room_editor/ParticipantEntry.h"
-#include "storage/NativeNames.h"
-#include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QComboBox>
 #include <QEvent>

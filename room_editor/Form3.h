@@ -1,10 +1,10 @@
 #pragma once
 #include "core/Module1.h"
+#include "durability/FileAccess.h"
+#include "formats/RoomFile.h"
 #include "room_editor/ChatWindowAccess.h"
-#include "storage/FileAccess.h"
-#include "storage/RoomFile.h"
 
-#include "toolkit/widgets/FormDialog.h"
+#include "platform/qt/FormDialog.h"
 
 #include <QList>
 

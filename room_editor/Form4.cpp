@@ -1,13 +1,13 @@
 #include "room_editor/Form4.h"
 
+#include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
+#include "durability/NativeNames.h"
+#include "formats/RoomFile.h"
+#include "platform/qt/TwipsGeometry.h"
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form3.h"
 #include "room_editor/ParticipantEntry.h"
-#include "storage/FileAccess.h"
-#include "storage/FileErrors.h"
-#include "storage/NativeNames.h"
-#include "storage/RoomFile.h"
-#include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 #pragma once
 #include "core/Module1.h"
-#include "storage/FileAccess.h"
+#include "durability/FileAccess.h"
 
-#include "toolkit/widgets/FormDialog.h"
+#include "platform/qt/FormDialog.h"
 
 class QListWidget;
 class QPushButton;

@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/RoomFile.h"
+#include "formats/RoomFile.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 // OK of the room data editor: checks, warnings, writing the room, refreshing the chat window.
+#include "durability/KnownFiles.h"
+#include "durability/NativeNames.h"
+#include "formats/DailyLog.h"
+#include "formats/StoredNames.h"
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form3.h"
 #include "room_editor/MultiLineText.h"
 #include "room_editor/ParticipantEntry.h"
-#include "storage/DailyLog.h"
-#include "storage/KnownFiles.h"
-#include "storage/LogOverwrite.h"
-#include "storage/NativeNames.h"
-#include "storage/StoredNames.h"
+#include "session/LogOverwrite.h"
 
 #include <QLineEdit>
 #include <QListWidget>

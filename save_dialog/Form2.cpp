@@ -1,9 +1,9 @@
 #include "save_dialog/Form2.h"
 
+#include "platform/qt/TwipsGeometry.h"
 #include "save_dialog/DirectoryList.h"
 #include "save_dialog/DriveList.h"
 #include "save_dialog/SaveCopy.h"
-#include "toolkit/widgets/TwipsGeometry.h"
 
 #include <QDir>
 #include <QKeyEvent>

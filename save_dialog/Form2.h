@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Module1.h"
 
-#include "toolkit/widgets/FormDialog.h"
+#include "platform/qt/FormDialog.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "save_dialog/SaveCopy.h"
 
+#include "core/Cp932.h"
+#include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
+#include "formats/StoredNames.h"
 #include "save_dialog/DirectoryList.h"
 #include "save_dialog/Form2.h"
-#include "storage/Cp932.h"
-#include "storage/FileAccess.h"
-#include "storage/FileErrors.h"
-#include "storage/StoredNames.h"
 
 #include <QLineEdit>
 

@@ -15,13 +15,18 @@ import sys
 
 # folder: the layers directly below it
 LAYERS = {
-    "toolkit/core": [],
-    "core": ["toolkit/core"],
-    "storage": ["core"],
-    "toolkit/widgets": ["toolkit/core"],
-    "save_dialog": ["storage", "toolkit/widgets"],
-    "room_editor": ["storage", "toolkit/widgets"],
-    "chat_window": ["room_editor", "save_dialog"],
+    "platform": [],
+    "core": ["platform"],
+    "durability": ["core"],
+    "formats": ["durability"],
+    "session": ["formats"],
+    "platform/qt": ["platform"],
+    "log_view": [],
+    "preview": ["log_view", "platform"],
+    "search": [],
+    "save_dialog": ["session", "platform/qt"],
+    "room_editor": ["session", "platform/qt"],
+    "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search"],
     "app": ["chat_window"],
 }
 # Folders above every layer, which may include anything: tests, benchmarks, fuzzers.

@@ -1,7 +1,8 @@
 #pragma once
 #include "chat_window/Form1.h"
 #include "chat_window/ToolbarImages.h"
-#include "storage/Cp932.h"
+#include "core/Cp932.h"
+#include "log_view/LogView.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
@@ -10,7 +11,6 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TempAppDir.h"
 #include "tests/support/Typing.h"
-#include "toolkit/widgets/LogView.h"
 
 #include <QAction>
 #include <QFile>

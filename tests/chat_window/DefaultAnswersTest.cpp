@@ -1,9 +1,9 @@
 // Enter and Escape on every question the chat window asks lose nothing the user wrote: each
 // question is reached through the window, answered by the key alone, and what was written is
 // looked for afterwards.
-#include "storage/FileErrors.h"
-#include "storage/JournalFormat.h"
-#include "storage/RecoveryJournal.h"
+#include "durability/FileErrors.h"
+#include "durability/JournalFormat.h"
+#include "durability/RecoveryJournal.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
 using namespace parlevo;

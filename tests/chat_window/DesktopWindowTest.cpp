@@ -1,8 +1,8 @@
 // The chat window as a desktop window: its place comes back at the next start, and its text
 // fields' context menus offer the window's undo only.
-#include "storage/FileErrors.h"
+#include "durability/FileErrors.h"
+#include "platform/qt/WindowGeometry.h"
 #include "tests/chat_window/ChatTestSupport.h"
-#include "toolkit/widgets/WindowGeometry.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,9 +1,9 @@
 // The find bar in the chat window: Ctrl+F opens it under the log view, on the preview when
 // that has the focus; its keys move between matches, Enter in it posts nothing, Escape gives
 // the focus back, and the window's own keys keep their meaning.
+#include "preview/LogPreview.h"
+#include "search/FindBar.h"
 #include "tests/chat_window/ChatTestSupport.h"
-#include "toolkit/widgets/FindBar.h"
-#include "toolkit/widgets/LogPreview.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
-#include "storage/FileErrors.h"
-#include "storage/JournalFormat.h"
+#include "durability/FileErrors.h"
+#include "durability/JournalFormat.h"
 #include "tests/chat_window/ChatTestSupport.h"
 #include "tests/support/JournalThread.h"
 

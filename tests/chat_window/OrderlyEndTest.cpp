@@ -1,10 +1,10 @@
 #include "chat_window/ProcessGuards.h"
-#include "storage/FileErrors.h"
-#include "storage/JournalFormat.h"
+#include "durability/FileErrors.h"
+#include "durability/JournalFormat.h"
+#include "platform/QuietDialogs.h"
+#include "platform/SignalBridge.h"
+#include "platform/qt/QtDialogs.h"
 #include "tests/chat_window/ChatTestSupport.h"
-#include "toolkit/core/QuietDialogs.h"
-#include "toolkit/core/SignalBridge.h"
-#include "toolkit/widgets/QtDialogs.h"
 
 #include <QApplication>
 #include <QTimer>

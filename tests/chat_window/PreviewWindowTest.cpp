@@ -1,7 +1,7 @@
 // The preview inside the chat window: where it stands, what shows and hides it, what it shows
 // after posts, undo and edits by hand, and what window.ini keeps of it.
+#include "preview/LogPreview.h"
 #include "tests/chat_window/ChatTestSupport.h"
-#include "toolkit/widgets/LogPreview.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "storage/JournalFormat.h"
-#include "storage/RecoveryJournal.h"
+#include "durability/JournalFormat.h"
+#include "durability/RecoveryJournal.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
-#include "storage/FileAccess.h"
-#include "storage/FileErrors.h"
+#include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
 
 #include <QDir>
 #include <QFileInfo>

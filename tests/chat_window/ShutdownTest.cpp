@@ -1,4 +1,4 @@
-#include "storage/FileErrors.h"
+#include "durability/FileErrors.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 // The start before the window shows: the directory's lock, and the ends that come while a
 // start-up question is open.
 #include "chat_window/ProcessGuards.h"
-#include "storage/FileErrors.h"
-#include "storage/InstanceLock.h"
-#include "storage/JournalFormat.h"
-#include "storage/RecoveryJournal.h"
+#include "durability/FileErrors.h"
+#include "durability/InstanceLock.h"
+#include "durability/JournalFormat.h"
+#include "durability/RecoveryJournal.h"
+#include "platform/QuietDialogs.h"
+#include "platform/SignalBridge.h"
+#include "platform/qt/QtDialogs.h"
 #include "tests/chat_window/ChatTestSupport.h"
-#include "toolkit/core/QuietDialogs.h"
-#include "toolkit/core/SignalBridge.h"
-#include "toolkit/widgets/QtDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "chat_window/WindowLayout.h"
+#include "platform/Twips.h"
 #include "tests/chat_window/ChatTestSupport.h"
-#include "toolkit/core/Twips.h"
 
 #include <QScrollBar>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/core/Clock.h"
+#include "platform/Clock.h"
 
 namespace parlevo {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/core/Shell.h"
+#include "platform/Shell.h"
 
 #include <QList>
 #include <QStringList>

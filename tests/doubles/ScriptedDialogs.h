@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/core/Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QList>
 #include <QStringList>

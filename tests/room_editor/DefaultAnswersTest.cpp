@@ -1,7 +1,7 @@
 // Enter and Escape on every question of the room editor and the data file picker: each is
 // reached through the window, answered by the key alone, and what was written is looked for.
+#include "durability/KnownFiles.h"
 #include "room_editor/EditorTexts.h"
-#include "storage/KnownFiles.h"
 #include "tests/room_editor/PickerTestSupport.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The editor window: what it shows, its layout, help on focus, the comment preview,
 // clear all and cancel.
+#include "platform/Twips.h"
 #include "tests/room_editor/EditorTestSupport.h"
-#include "toolkit/core/Twips.h"
 
 #include <QApplication>
 #include <QTimer>

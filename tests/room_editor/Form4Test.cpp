@@ -1,5 +1,5 @@
 // The data file picker: listing, loading into the editor, rename and delete.
-#include "storage/FileErrors.h"
+#include "durability/FileErrors.h"
 #include "tests/room_editor/PickerTestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // OK saves a room loaded from a file back to that very file, whatever bytes name it, and the
 // name comes back at the next start.
-#include "storage/NativeNames.h"
-#include "storage/SettingsFile.h"
+#include "durability/NativeNames.h"
+#include "formats/SettingsFile.h"
 #include "tests/room_editor/PickerTestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // OK of the editor: the checks, the warnings, writing the room, the chat window and the log view.
-#include "storage/Cp932.h"
-#include "storage/FileErrors.h"
-#include "storage/RoomFile.h"
+#include "core/Cp932.h"
+#include "durability/FileErrors.h"
+#include "formats/RoomFile.h"
 #include "tests/room_editor/EditorTestSupport.h"
 
 using namespace parlevo;

@@ -1,9 +1,9 @@
 // The editor's save stores names that come back the same at the next start, and keeps no
 // view over a log it did not read without asking.
-#include "storage/KnownFiles.h"
-#include "storage/LogOverwrite.h"
-#include "storage/RoomFile.h"
-#include "storage/SettingsFile.h"
+#include "durability/KnownFiles.h"
+#include "formats/RoomFile.h"
+#include "formats/SettingsFile.h"
+#include "session/LogOverwrite.h"
 #include "tests/room_editor/EditorTestSupport.h"
 
 using namespace parlevo;

@@ -1,7 +1,7 @@
 // The folder the save-as dialog remembers comes back at the next start, or the user is told
 // that it cannot be remembered.
-#include "storage/SettingsFile.h"
-#include "storage/StoredNames.h"
+#include "formats/SettingsFile.h"
+#include "formats/StoredNames.h"
 #include "tests/save_dialog/SaveDialogTestSupport.h"
 
 using namespace parlevo;

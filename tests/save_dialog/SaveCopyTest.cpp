@@ -1,7 +1,7 @@
 #include "save_dialog/SaveCopy.h"
 #include "tests/support/EngineTest.h"
 
-#include "storage/FileErrors.h"
+#include "durability/FileErrors.h"
 #include "tests/save_dialog/SaveDialogTestSupport.h"
 
 using namespace parlevo;

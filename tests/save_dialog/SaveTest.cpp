@@ -1,4 +1,4 @@
-#include "storage/FileErrors.h"
+#include "durability/FileErrors.h"
 #include "tests/save_dialog/SaveDialogTestSupport.h"
 
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
+#include "platform/Twips.h"
 #include "tests/save_dialog/SaveDialogTestSupport.h"
-#include "toolkit/core/Twips.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "storage/FileErrors.h"
+#include "durability/FileErrors.h"
 
 #include <QString>
 #include <atomic>

@@ -1,0 +1,475 @@
+#include "durability/FileAccess.h"
+
+#include "durability/FileErrors.h"
+#include "durability/LeftoverFiles.h"
+#include "durability/NativeNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace parlevo {
+
+namespace {
+
+/** The bytes of path; false for a path no system call can name (an embedded NUL). */
+bool native(const QString& path, QByteArray& out) {
+    return nativePath(path, out);
+}
+
+/** The bytes of path, or empty when there are none (no call succeeds on an empty path). */
+QByteArray native(const QString& path) {
+    QByteArray out;
+    return native(path, out) ? out : QByteArray();
+}
+
+/** Closes a descriptor when it goes out of scope. */
+class FdGuard {
+public:
+    explicit FdGuard(int fd) : m_fd(fd) {}
+    ~FdGuard() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FdGuard(const FdGuard&) = delete;
+    FdGuard& operator=(const FdGuard&) = delete;
+    int get() const { return m_fd; }
+    /** Closes now and reports close's own failure (errno value, 0 when fine). */
+    int close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+/**
+ * Opens a regular file for reading. Only regular files are read: a directory is refused
+ * as EISDIR, and a pipe or device (which could block or never end) is refused too.
+ */
+int openRegularForReading(const QString& path, int& fdOut, struct stat& st) {
+    fdOut = -1;
+    if (int fault = injectedFault(FileOp::OpenRead, path))
+        return fault;
+    QByteArray bytes;
+    if (!native(path, bytes))
+        return FileError::BadFileName;
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it does nothing to regular files.
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errorFromErrno(errno, path);
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return errorFromErrno(err, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? errorFromErrno(EISDIR, path) : FileError::PermissionDenied;
+    }
+    fdOut = fd;
+    return 0;
+}
+
+/**
+ * Writes all of [data, data + size); 0 or the errno value of the failure. A short write is
+ * no failure yet: the rest is written again, and only a call that fails says why (ENOSPC for
+ * a full disk, EFBIG past the file-size limit).
+ */
+int writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qsizetype>(size, 1 << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO; // nothing taken and no reason given: never loop on it
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+QString directoryOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+void syncDirectory(int dirFd) {
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // best effort: the data itself is already on disk
+        ::close(fd);
+    }
+}
+
+/**
+ * Creates a new file named like ".parlevo-Ab12Cd" in the directory open as dirFd, for writing.
+ * The name is relative to the directory, so its path is never longer than the file's own that
+ * replaces it: a directory near PATH_MAX still gets its files written. The descriptor, or -1
+ * with errno set.
+ */
+int createTemporary(int dirFd, char (&name)[sizeof kTempNameTemplate]) {
+    static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::memcpy(name, kTempNameTemplate, sizeof name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[kTempNameRandomLength];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+            return -1;
+        for (size_t i = 0; i < sizeof random; ++i)
+            name[kTempNamePrefixLength + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+/**
+ * Where writing path really goes: path itself, or for a symbolic link the file it points at,
+ * followed through further links, also when that file does not exist yet (a dangling link
+ * gets its target created instead of being replaced by a regular file). 0 or the error.
+ */
+int writeTarget(const QString& path, QString& target) {
+    target = path;
+    QByteArray bytes;
+    if (!native(path, bytes))
+        return FileError::BadFileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(bytes.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = fromNativeName(bytes);
+            return 0;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(bytes.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (n < 0 || n >= link.size())
+            return errorFromErrno(n < 0 ? errno : ENAMETOOLONG, path);
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = bytes.lastIndexOf('/');
+            link.prepend(slash < 0 ? QByteArray() : bytes.left(slash + 1));
+        }
+        bytes = link;
+    }
+    return errorFromErrno(ELOOP, path);
+}
+
+} // namespace
+
+int writeAllTo(int fd, const char* data, qsizetype size, const QString& path) {
+    return errorFromErrno(writeAll(fd, data, size), path);
+}
+
+int probeRead(const QString& path) {
+    int fd;
+    struct stat st;
+    const int error = openRegularForReading(path, fd, st);
+    if (fd >= 0)
+        ::close(fd);
+    return error;
+}
+
+FileBytes readWholeFile(const QString& path) {
+    FileBytes result;
+    int rawFd;
+    struct stat st;
+    result.error = openRegularForReading(path, rawFd, st);
+    if (result.error)
+        return result;
+    FdGuard fd(rawFd);
+    if (st.st_size > kMaxReadBytes) {
+        result.error = FileError::DeviceIO;
+        return result;
+    }
+
+    // Read to the end rather than trusting the length alone, so a file that grew since is read
+    // whole; one that grows past the limit is given up like an oversized one.
+    QByteArray& buf = result.bytes;
+    qsizetype used = 0;
+    try {
+        buf.resize(std::max<qsizetype>(static_cast<qsizetype>(st.st_size) + 1, 4096));
+        for (;;) {
+            if (used == buf.size()) {
+                if (used > kMaxReadBytes) {
+                    result.error = FileError::DeviceIO;
+                    result.bytes = QByteArray();
+                    return result;
+                }
+                buf.resize(std::min<qsizetype>(buf.size() * 2, kMaxReadBytes + 1));
+            }
+            const ssize_t n = ::read(fd.get(), buf.data() + used, static_cast<size_t>(buf.size() - used));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                result.error = errorFromErrno(errno, path);
+                result.bytes = QByteArray();
+                return result;
+            }
+            if (n == 0)
+                break;
+            used += n;
+        }
+        buf.resize(used);
+    } catch (const std::bad_alloc&) {
+        result.error = FileError::DeviceIO;
+        result.bytes = QByteArray();
+    }
+    return result;
+}
+
+int writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    if (int fault = injectedFault(FileOp::OpenWrite, path))
+        return fault;
+
+    // Replacing a symbolic link's target, not the link, is what opening it for writing would do.
+    QString target;
+    if (int error = writeTarget(path, target))
+        return error;
+
+    bool replacing = false;
+    struct stat st;
+    if (::stat(native(target).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return errorFromErrno(EISDIR, path);
+        if (!S_ISREG(st.st_mode))
+            return FileError::PermissionDenied;
+        // The rename below would get past a read-only file; it must stay refused.
+        if (::access(native(target).constData(), W_OK) != 0)
+            return errorFromErrno(errno, path);
+        replacing = true;
+    } else if (errno != ENOENT) {
+        return errorFromErrno(errno, path);
+    }
+
+    // The temporary file and the rename are named relative to the directory (createTemporary).
+    const QByteArray targetBytes = native(target);
+    const QByteArray baseName = targetBytes.mid(targetBytes.lastIndexOf('/') + 1);
+    // O_PATH: creating and renaming in a directory need no right to list it.
+    const int rawDirFd = ::open(native(directoryOf(target)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rawDirFd < 0)
+        return errorFromErrno(errno, target); // the directory that is missing may be the link's
+    FdGuard dirFd(rawDirFd);
+    char tempName[sizeof kTempNameTemplate];
+    const int rawFd = createTemporary(dirFd.get(), tempName);
+    if (rawFd < 0)
+        return errorFromErrno(errno, target);
+    FdGuard fd(rawFd);
+    auto fail = [&](int error) {
+        if (fd.get() >= 0)
+            fd.close();
+        ::unlinkat(dirFd.get(), tempName, 0);
+        return error;
+    };
+
+    if (replacing) {
+        ::fchmod(fd.get(), st.st_mode & 07777);
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)!::fchown(fd.get(), st.st_uid, st.st_gid); // keeps the owner when root replaces a file
+    } else {
+        ::fchmod(fd.get(), 0666 & ~currentUmask());
+    }
+
+    // The fault seam is asked half-way, so a test's failure really strikes part-way through.
+    const qsizetype half = bytes.size() / 2;
+    if (int err = writeAll(fd.get(), bytes.constData(), half))
+        return fail(errorFromErrno(err, path));
+    if (int fault = injectedFault(FileOp::Write, path))
+        return fail(fault);
+    if (int err = writeAll(fd.get(), bytes.constData() + half, bytes.size() - half))
+        return fail(errorFromErrno(err, path));
+    if (::fdatasync(fd.get()) != 0 && errno != EINVAL) // EINVAL: a file system without sync
+        return fail(errorFromErrno(errno, path));
+    if (int err = fd.close())
+        return fail(errorFromErrno(err, path));
+
+    if (int fault = injectedFault(FileOp::Rename, path))
+        return fail(fault);
+    if (::renameat(dirFd.get(), tempName, dirFd.get(), baseName.constData()) != 0)
+        return fail(errorFromErrno(errno, path));
+    syncDirectory(dirFd.get());
+    return 0;
+}
+
+bool pathExists(const QString& path) {
+    QByteArray bytes;
+    return native(path, bytes) && pathExistsNative(bytes);
+}
+
+bool pathExistsNative(const QByteArray& path) {
+    struct stat st;
+    return !path.contains('\0') && ::lstat(path.constData(), &st) == 0;
+}
+
+int makeDirectory(const QString& path) {
+    if (int fault = injectedFault(FileOp::MakeDir, path))
+        return fault;
+    QByteArray bytes;
+    if (!native(path, bytes))
+        return FileError::BadFileName;
+    if (::mkdir(bytes.constData(), 0777) == 0)
+        return 0;
+    const int err = errno;
+    struct stat st;
+    if (err == EEXIST && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
+    // A directory's own path: ENOENT means a level above it is missing.
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return errorFromErrno(err, p);
+}
+
+namespace {
+
+int removeBytes(const QByteArray& path, const QString& shown) {
+    if (::unlink(path.constData()) == 0)
+        return 0;
+    return errorFromErrno(errno, shown);
+}
+
+int renameBytes(const QByteArray& fromBytes, const QByteArray& toBytes, const QString& from,
+                const QString& to) {
+    const char* f = fromBytes.constData();
+    const char* t = toBytes.constData();
+    // A name already taken is a failure, never a silent replacement of the other file.
+    int rc = ::renameat2(AT_FDCWD, f, AT_FDCWD, t, RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL) {
+        // The file system cannot refuse to replace by itself: check first.
+        struct stat st;
+        if (::lstat(t, &st) == 0)
+            return errorFromErrno(EEXIST, to);
+        rc = ::rename(f, t);
+    }
+    if (rc == 0)
+        return 0;
+    const int err = errno;
+    if (err == ENOENT) {
+        struct stat st;
+        return errorFromErrno(err, ::lstat(f, &st) == 0 ? to : from);
+    }
+    return errorFromErrno(err, from);
+}
+
+} // namespace
+
+int removeFile(const QString& path) {
+    if (int fault = injectedFault(FileOp::Remove, path))
+        return fault;
+    QByteArray bytes;
+    return native(path, bytes) ? removeBytes(bytes, path) : FileError::BadFileName;
+}
+
+int removeNativeFile(const QByteArray& path) {
+    const QString shown = fromNativeName(path);
+    if (int fault = injectedFault(FileOp::Remove, shown))
+        return fault;
+    return path.contains('\0') ? FileError::BadFileName : removeBytes(path, shown);
+}
+
+int renameFile(const QString& from, const QString& to) {
+    if (int fault = injectedFault(FileOp::Rename, from))
+        return fault;
+    QByteArray f, t;
+    if (!native(from, f) || !native(to, t))
+        return FileError::BadFileName;
+    return renameBytes(f, t, from, to);
+}
+
+int renameNativeFile(const QByteArray& from, const QByteArray& to) {
+    const QString shownFrom = fromNativeName(from);
+    if (int fault = injectedFault(FileOp::Rename, shownFrom))
+        return fault;
+    if (from.contains('\0') || to.contains('\0'))
+        return FileError::BadFileName;
+    return renameBytes(from, to, shownFrom, fromNativeName(to));
+}
+
+namespace {
+
+/**
+ * Calls take(entry) for each entry of the directory dirBytes names ("." and ".." excepted):
+ * 0, or the errno of opening it.
+ */
+template <class Take> int forEachEntry(const QByteArray& dirBytes, Take take) {
+    DIR* d = ::opendir(dirBytes.constData());
+    if (!d)
+        return errno;
+    while (const struct dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            take(*e);
+    ::closedir(d);
+    return 0;
+}
+
+/** Calls take(name) for each regular file of directory (links followed); 0 or the error. */
+template <class Take> int forEachRegularFile(const QString& directory, Take take) {
+    if (int fault = injectedFault(FileOp::List, directory))
+        return fault;
+    QByteArray dirBytes;
+    if (!native(directory, dirBytes))
+        return FileError::BadFileName;
+    const QByteArray prefix = dirBytes.endsWith('/') ? dirBytes : dirBytes + '/';
+    const int err = forEachEntry(dirBytes, [&](const struct dirent& e) {
+        bool regular = e.d_type == DT_REG;
+        if (e.d_type == DT_LNK || e.d_type == DT_UNKNOWN) {
+            struct stat st;
+            regular = ::stat((prefix + e.d_name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            take(QByteArray(e.d_name));
+    });
+    if (err == 0)
+        return 0;
+    return err == ENOENT ? FileError::PathNotFound : errorFromErrno(err, directory);
+}
+
+bool listedBefore(const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+} // namespace
+
+QList<QByteArray> listEntryNames(const QString& directory) {
+    QList<QByteArray> names;
+    QByteArray dirBytes;
+    if (native(directory, dirBytes))
+        forEachEntry(dirBytes, [&](const struct dirent& e) { names.append(QByteArray(e.d_name)); });
+    return names;
+}
+
+FileEntries listFileEntries(const QString& directory) {
+    FileEntries result;
+    result.error = forEachRegularFile(directory, [&](const QByteArray& name) {
+        if (!isAtomicWriteTempName(QString::fromLatin1(name)))
+            result.entries.append({name, shownName(name)});
+    });
+    std::sort(result.entries.begin(), result.entries.end(), [](const FileEntry& a, const FileEntry& b) {
+        return a.shown != b.shown ? listedBefore(a.shown, b.shown) : a.native < b.native;
+    });
+    return result;
+}
+
+} // namespace parlevo

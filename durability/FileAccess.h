@@ -1,0 +1,87 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace parlevo {
+
+/**
+ * Opens path for reading and closes it again: 0, or why it cannot be opened (53, 76, 70, ...).
+ * Only regular files open: a directory, pipe or device gives 70.
+ */
+int probeRead(const QString& path);
+
+struct FileBytes {
+    int error = 0;
+    QByteArray bytes;
+};
+/**
+ * Files larger than this are not read: well above any log, settings or room file, and far
+ * below what would exhaust memory. A larger file counts as unreadable (57).
+ */
+constexpr qint64 kMaxReadBytes = qint64(1) << 30;
+/**
+ * The whole content of a file (read to its end); bytes are empty on an error. A file over
+ * kMaxReadBytes, or one whose buffer cannot be had, gives 57 and reads nothing.
+ */
+FileBytes readWholeFile(const QString& path);
+
+/**
+ * The atomic writer's temporary files are named kTempNamePrefixLength characters of this
+ * template followed by kTempNameRandomLength letters or digits, as mkstemp fills it.
+ */
+inline constexpr char kTempNameTemplate[] = ".parlevo-XXXXXX";
+inline constexpr int kTempNameRandomLength = 6;
+inline constexpr int kTempNamePrefixLength = int(sizeof kTempNameTemplate) - 1 - kTempNameRandomLength;
+
+/**
+ * Replaces the file at path with bytes: written to a temporary file in the same directory,
+ * flushed, then renamed over path, so a failure part-way leaves the old file whole.
+ * Returns 0 or the error of the first failure (76 directory missing, 70 refused, 52 bad
+ * name, 61 disk full, 57 other). A read-only file, a directory or a special file at path is
+ * refused (70). The new file gets 0666 less the umask, a replaced one keeps its mode; a
+ * symbolic link at path has its target replaced, or created when it does not exist yet.
+ */
+int writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+/**
+ * Writes all of [data, data + size) to fd, going on after a short write: 0, or the number of
+ * the call that failed (a write cut short by the file-size limit is 57 then, not a full disk).
+ */
+int writeAllTo(int fd, const char* data, qsizetype size, const QString& path);
+
+// Paths are QStrings that carry any bytes (durability/NativeNames.h); a path holding a NUL
+// names no file and gives 52. Calls with "Native" take the bytes themselves.
+
+/** Whether an entry of that name exists (readable or not). */
+bool pathExists(const QString& path);
+bool pathExistsNative(const QByteArray& path);
+/** Makes one directory level; 0 also when it is a directory already. */
+int makeDirectory(const QString& path);
+/** Deletes a file: 53 when it is missing, 76 when its directory is, 70 for a directory. */
+int removeFile(const QString& path);
+int removeNativeFile(const QByteArray& path);
+/** Renames a file; a name already taken fails (57) and the other file is left alone. */
+int renameFile(const QString& from, const QString& to);
+int renameNativeFile(const QByteArray& from, const QByteArray& to);
+
+/** A file name as the directory holds it, and as it is shown (durability/NativeNames.h). */
+struct FileEntry {
+    QByteArray native;
+    QString shown;
+};
+struct FileEntries {
+    int error = 0;
+    QList<FileEntry> entries; // regular files, sorted by the shown name
+};
+/** The names of every entry of a directory ("." and ".." excepted); empty when it cannot be read. */
+QList<QByteArray> listEntryNames(const QString& directory);
+
+/**
+ * The regular files of a directory, hidden ones too, but for the atomic writer's temporary
+ * files (durability/LeftoverFiles.h); 76 when it is missing.
+ */
+FileEntries listFileEntries(const QString& directory);
+
+} // namespace parlevo

@@ -1,0 +1,67 @@
+#include "durability/FileErrors.h"
+
+#include "durability/NativeNames.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace parlevo {
+
+namespace {
+
+FileFaultHook& hookSlot() {
+    static FileFaultHook hook;
+    return hook;
+}
+
+/** Whether the directory part of path (everything before its last "/") is a directory. */
+bool directoryOfPathExists(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return true; // relative to the working directory, which exists
+    const QString dir = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    QByteArray bytes;
+    struct stat st;
+    return nativePath(dir, bytes) && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+int errorFromErrno(int err, const QString& path) {
+    switch (err) {
+    case 0:
+        return FileError::None;
+    case ENOENT:
+        return directoryOfPathExists(path) ? FileError::FileNotFound : FileError::PathNotFound;
+    case ENOTDIR:
+        return FileError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+    case ETXTBSY:
+    case EISDIR:
+        return FileError::PermissionDenied;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+        return FileError::BadFileName;
+    case ENOSPC:
+        return FileError::DiskFull;
+    case EFBIG: // past the file-size limit (ulimit -f), with room left on the disk
+        return FileError::DeviceIO;
+    default:
+        return FileError::DeviceIO;
+    }
+}
+
+void setFileFaultHook(FileFaultHook hook) {
+    hookSlot() = std::move(hook);
+}
+
+int injectedFault(FileOp op, const QString& path) {
+    const FileFaultHook& hook = hookSlot();
+    return hook ? hook(op, path) : 0;
+}
+
+} // namespace parlevo

@@ -1,0 +1,336 @@
+#include "durability/JournalFormat.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace parlevo {
+
+namespace journal {
+
+// The slicing CRC below takes eight bytes at a time as two host words read in little-endian
+// order; on a big-endian host every record's check would be wrong, so such a build stops here.
+static_assert(std::endian::native == std::endian::little, "crc32 assumes a little-endian host");
+
+namespace {
+
+/** Slicing-by-8 tables: a snapshot of 30 MB of text is 60 MB to check. */
+struct CrcTables {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
+    CrcTables() {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][i] = c;
+        }
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (size_t s = 1; s < 8; ++s)
+                t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+    }
+};
+
+const CrcTables& tables() {
+    static const CrcTables instance;
+    return instance;
+}
+
+void putU32(QByteArray& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void putU64(QByteArray& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void putUnits(QByteArray& out, QStringView text) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 2);
+    char* p = out.data() + at;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        *p++ = static_cast<char>(u & 0xFF);
+        *p++ = static_cast<char>(u >> 8);
+    }
+}
+
+/** A record around a payload that starts with its type byte at offset 8. */
+QByteArray finish(QByteArray record) {
+    const qsizetype body = record.size() - 8;
+    const std::uint32_t crc = crc32(record.constData() + 8, body);
+    for (int i = 0; i < 4; ++i) {
+        record[i] = static_cast<char>((static_cast<std::uint32_t>(body) >> (8 * i)) & 0xFF);
+        record[4 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    }
+    return record;
+}
+
+QByteArray start(RecordType type, qsizetype payloadSize) {
+    QByteArray r;
+    r.reserve(9 + payloadSize);
+    r.resize(8);
+    r.append(static_cast<char>(type));
+    return r;
+}
+
+} // namespace
+
+std::uint32_t crc32(const char* data, qsizetype size, std::uint32_t crc) {
+    const auto& t = tables().t;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    crc = ~crc;
+    while (size >= 8) {
+        std::uint32_t lo;
+        std::uint32_t hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + 4, 4);
+        lo ^= crc; // little-endian host (x86-64, arm64 as Debian runs them)
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        p += 8;
+        size -= 8;
+    }
+    while (size-- > 0)
+        crc = t[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+QByteArray beginRecord(std::uint64_t pid, const QString& logDate, const QString& logPath) {
+    QByteArray r = start(RecordType::Begin, 12 + 2 * (logDate.size() + logPath.size()));
+    putU64(r, pid);
+    putU32(r, static_cast<std::uint32_t>(logDate.size()));
+    putUnits(r, logDate);
+    putUnits(r, logPath);
+    return finish(std::move(r));
+}
+
+QByteArray snapshotRecord(QStringView text) {
+    QByteArray r = start(RecordType::Snapshot, 2 * text.size());
+    putUnits(r, text);
+    return finish(std::move(r));
+}
+
+QByteArray editRecord(qsizetype position, qsizetype removed, QStringView added) {
+    QByteArray r = start(RecordType::Edit, 16 + 2 * added.size());
+    putU64(r, static_cast<std::uint64_t>(position));
+    putU64(r, static_cast<std::uint64_t>(removed));
+    putUnits(r, added);
+    return finish(std::move(r));
+}
+
+QByteArray pathChangeRecord(const QString& logPath) {
+    QByteArray r = start(RecordType::PathChange, 2 * logPath.size());
+    putUnits(r, logPath);
+    return finish(std::move(r));
+}
+
+QByteArray endRecord() {
+    return finish(start(RecordType::End, 0));
+}
+
+QByteArray logReadRecord(const QString& logPath, const FileDigest& read) {
+    QByteArray r = start(RecordType::LogRead, 13 + 2 * logPath.size());
+    r.append(static_cast<char>(read.read ? 1 : 0));
+    putU64(r, static_cast<std::uint64_t>(read.size));
+    putU32(r, read.crc);
+    putUnits(r, logPath);
+    return finish(std::move(r));
+}
+
+QByteArray timeRecord(qint64 msecsSinceEpoch) {
+    QByteArray r = start(RecordType::Time, 8);
+    putU64(r, static_cast<std::uint64_t>(msecsSinceEpoch));
+    return finish(std::move(r));
+}
+
+QByteArray keptRecord(KeptReason why) {
+    QByteArray r = start(RecordType::Kept, 1);
+    r.append(static_cast<char>(why));
+    return finish(std::move(r));
+}
+
+} // namespace journal
+
+namespace {
+
+std::uint64_t getU(const char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+/** UTF-16 units from raw bytes; an odd count is no text. */
+bool units(const char* p, qsizetype bytes, QString& out) {
+    if (bytes % 2 != 0)
+        return false;
+    out.resize(bytes / 2);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < bytes / 2; ++i)
+        d[i] = static_cast<char16_t>(static_cast<unsigned char>(p[2 * i]) |
+                                     (static_cast<unsigned char>(p[2 * i + 1]) << 8));
+    return true;
+}
+
+/** One pass over a journal's records, keeping what they rebuild in r. */
+class Replay {
+public:
+    explicit Replay(const QByteArray& bytes) : m_bytes(bytes) {}
+
+    JournalReplay run() {
+        JournalReplay& r = m_r;
+        if (m_bytes.size() <= journal::kMagicSize &&
+            std::memcmp(m_bytes.constData(), journal::kMagic, static_cast<size_t>(m_bytes.size())) == 0) {
+            r.blank = true;
+            r.validBytes = m_bytes.size();
+            return r;
+        }
+        if (m_bytes.size() < journal::kMagicSize ||
+            std::memcmp(m_bytes.constData(), journal::kMagic, journal::kMagicSize) != 0) {
+            r.damaged = r.partial = true;
+            return r;
+        }
+        qsizetype at = journal::kMagicSize;
+        r.validBytes = at;
+        while (at < m_bytes.size()) {
+            bool whole = false;
+            const qsizetype next = take(at, whole);
+            if (next > 0) {
+                at = r.validBytes = next;
+                ++r.records;
+                continue;
+            }
+            r.damaged = true;
+            // Before the first snapshot there is no text to go on from; after it, a later
+            // snapshot restates the whole text, so what lies between costs nothing.
+            const qsizetype resume = m_snapshot ? findSnapshot(whole ? recordEnd(at) : at + 1) : -1;
+            if (resume < 0)
+                break;
+            at = resume;
+            m_time = 0; // the time of the snapshot found, if any, was in what was passed over
+        }
+        r.partial = at < m_bytes.size();
+        r.usable = m_snapshot;
+        return r;
+    }
+
+private:
+    std::uint32_t lengthAt(qsizetype at) const {
+        return static_cast<std::uint32_t>(getU(m_bytes.constData() + at, 4));
+    }
+    qsizetype recordEnd(qsizetype at) const { return at + 8 + lengthAt(at); }
+
+    /** Whether a whole record (length in the bytes, checksum right) starts at. */
+    bool isWhole(qsizetype at) const {
+        if (m_bytes.size() - at < 9)
+            return false;
+        const qsizetype length = lengthAt(at);
+        if (length < 1 || length > m_bytes.size() - at - 8)
+            return false;
+        const auto crc = static_cast<std::uint32_t>(getU(m_bytes.constData() + at + 4, 4));
+        return journal::crc32(m_bytes.constData() + at + 8, length) == crc;
+    }
+
+    /**
+     * The next whole snapshot record from `from` on, or -1. Each offset is tried; only one that
+     * could be a snapshot (its type byte, an odd length that fits) costs a checksum, and all those
+     * checksums together stay within twice the bytes, so hostile bytes cannot make this quadratic.
+     */
+    qsizetype findSnapshot(qsizetype from) {
+        const char* base = m_bytes.constData();
+        for (qsizetype at = from; m_bytes.size() - at >= 9; ++at) {
+            if (static_cast<unsigned char>(base[at + 8]) !=
+                static_cast<unsigned char>(journal::RecordType::Snapshot))
+                continue;
+            const qsizetype length = lengthAt(at);
+            if (length % 2 == 0 || length > m_bytes.size() - at - 8)
+                continue;
+            // Never more than twice the bytes up to the candidate's end (and a little): the same
+            // checks, and so the same answer, for the bytes up to there on their own.
+            if (m_spent + length > 2 * (at + 8 + length) + kSpareBudget)
+                return -1;
+            m_spent += length;
+            if (isWhole(at))
+                return at;
+        }
+        return -1;
+    }
+
+    /** Takes the record at `at`: its end, or -1 when it is not whole (whole: false) or does not fit. */
+    qsizetype take(qsizetype at, bool& whole) {
+        using journal::RecordType;
+        whole = isWhole(at);
+        if (!whole)
+            return -1;
+        JournalReplay& r = m_r;
+        const qsizetype length = lengthAt(at);
+        const char* body = m_bytes.constData() + at + 8;
+        const auto type = static_cast<RecordType>(static_cast<unsigned char>(body[0]));
+        const char* p = body + 1;
+        const qsizetype n = length - 1;
+        bool ok = false;
+        if (type == RecordType::Begin && !m_begun && n >= 12) {
+            r.pid = getU(p, 8);
+            const auto dateUnits = static_cast<qsizetype>(getU(p + 8, 4));
+            if (dateUnits <= (n - 12) / 2 && units(p + 12, 2 * dateUnits, r.logDate) &&
+                units(p + 12 + 2 * dateUnits, n - 12 - 2 * dateUnits, r.logPath))
+                ok = m_begun = true;
+        } else if (type == RecordType::Snapshot && m_begun) {
+            ok = m_snapshot = units(p, n, r.text);
+            r.changedAtMs = m_time;
+        } else if (type == RecordType::Edit && m_snapshot && n >= 16) {
+            const std::uint64_t position = getU(p, 8);
+            const std::uint64_t removed = getU(p + 8, 8);
+            QString added;
+            const auto size = static_cast<std::uint64_t>(r.text.size());
+            // An edit that does not fit the text is damage, never a guess.
+            if (position <= size && removed <= size - position && units(p + 16, n - 16, added)) {
+                r.text.replace(static_cast<qsizetype>(position), static_cast<qsizetype>(removed), added);
+                r.changedAtMs = m_time;
+                ok = true;
+            }
+        } else if (type == RecordType::PathChange && m_begun) {
+            ok = units(p, n, r.logPath);
+        } else if (type == RecordType::End && m_begun) {
+            ok = r.ended = true;
+        } else if (type == RecordType::LogRead && m_begun && n >= 13) {
+            FileDigest read;
+            read.read = p[0] != 0;
+            read.size = static_cast<qint64>(getU(p + 1, 8));
+            read.crc = static_cast<std::uint32_t>(getU(p + 9, 4));
+            if (units(p + 13, n - 13, r.logReadPath)) {
+                r.logRead = read;
+                ok = true;
+            }
+        } else if (type == RecordType::Time && m_begun && n == 8) {
+            m_time = static_cast<qint64>(getU(p, 8));
+            ok = true;
+        } else if (type == RecordType::Kept && m_begun && n == 1) {
+            r.kept = static_cast<journal::KeptReason>(static_cast<unsigned char>(p[0]));
+            ok = true;
+        }
+        return ok ? at + 8 + length : -1;
+    }
+
+    const QByteArray& m_bytes;
+    JournalReplay m_r;
+    bool m_begun = false;
+    bool m_snapshot = false;
+    qint64 m_time = 0;
+    qsizetype m_spent = 0; // bytes checksummed in the search for snapshots
+    static constexpr qsizetype kSpareBudget = 64 << 10;
+};
+
+} // namespace
+
+FileDigest digestOf(const QByteArray& bytes) {
+    return FileDigest{true, bytes.size(), journal::crc32(bytes.constData(), bytes.size())};
+}
+
+JournalReplay replayJournal(const QByteArray& bytes) {
+    return Replay(bytes).run();
+}
+
+} // namespace parlevo

@@ -1,0 +1,424 @@
+#include "durability/RecoveryJournal.h"
+
+#include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
+#include "durability/JournalFormat.h"
+#include "durability/NativeNames.h"
+#include "platform/Clock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace parlevo {
+
+namespace {
+const QLatin1StringView kJournalStem("parlevo-recovery");
+const QLatin1StringView kJournalExtension(".journal");
+} // namespace
+
+QString recoveryJournalPath(const QString& appDir) {
+    return appDir + kJournalStem + kJournalExtension;
+}
+
+QString recoveryJournalAsidePath(const QString& appDir, const QString& logDate, int n) {
+    const QString number = n == 1 ? QString() : QLatin1Char('-') + QString::number(n);
+    return appDir + kJournalStem + QLatin1Char('-') + logDate + number + kJournalExtension;
+}
+
+TextSnapshot TextSnapshot::of(QStringView text) {
+    return {text.size(), [copy = text.toString()] { return copy; }};
+}
+
+namespace {
+
+// Room kept on the disk beyond the snapshot for the edits that follow it, so that a disk that
+// fills up meanwhile still takes them: compaction comes at 1 MiB of edits, so this covers them.
+constexpr off_t kReservedBytes = off_t(2) << 20;
+
+// A start's text up to this length (128 KB to write) is written before start() returns, so the
+// journal is on the disk when the window shows; a longer one goes to the journal's thread.
+constexpr qsizetype kWrittenAtOnce = qsizetype(64) << 10;
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+/**
+ * A new journal file beside the one it replaces, with a name the leftover clean-up knows, the
+ * mode (and, for root, the owner) of the file it replaces, or mode for a first one.
+ */
+class FileBeside {
+public:
+    ~FileBeside() { discard(); }
+    /** Closes and removes the file unless it took the journal's place. */
+    void discard() {
+        if (m_fd >= 0) {
+            ::close(std::exchange(m_fd, -1));
+            ::unlink(m_name.constData());
+        }
+    }
+    int open(const QString& path, mode_t mode) {
+        if (!nativePath(path, m_target))
+            return FileError::BadFileName;
+        struct stat st {};
+        const bool replacing = ::stat(m_target.constData(), &st) == 0;
+        if (replacing) {
+            if (S_ISDIR(st.st_mode))
+                return errorFromErrno(EISDIR, path);
+            if (!S_ISREG(st.st_mode))
+                return FileError::PermissionDenied;
+            // The journal is the program's own: one left read-only (a run as root, a copy from
+            // elsewhere) is replaced all the same, as the folder allows; the user's files are not.
+        } else if (errno != ENOENT) {
+            return errorFromErrno(errno, path);
+        }
+        const qsizetype slash = m_target.lastIndexOf('/');
+        m_dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_target.left(slash);
+        m_name = m_target.left(slash + 1) + kTempNameTemplate;
+        m_fd = ::mkostemp(m_name.data(), O_APPEND | O_CLOEXEC);
+        if (m_fd < 0)
+            return errorFromErrno(errno, path);
+        if (!replacing) {
+            ::fchmod(m_fd, mode);
+        } else {
+            ::fchmod(m_fd, st.st_mode & 07777);
+            if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+                (void)!::fchown(m_fd, st.st_uid, st.st_gid);
+        }
+        return 0;
+    }
+    int fd() const { return m_fd; }
+    int rename() const { return ::rename(m_name.constData(), m_target.constData()) == 0 ? 0 : errno; }
+    /** The descriptor, now the journal's: the file stays. */
+    int release() {
+        m_placed = true;
+        return std::exchange(m_fd, -1);
+    }
+    bool placed() const { return m_placed; }
+    void syncDirectory() const {
+        const int fd = ::open(m_dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd); // best effort: the data itself is on the disk already
+            ::close(fd);
+        }
+    }
+
+private:
+    int m_fd = -1;
+    bool m_placed = false;
+    QByteArray m_target;
+    QByteArray m_dir;
+    QByteArray m_name;
+};
+
+} // namespace
+
+RecoveryJournal::RecoveryJournal() : m_worker([this] { workLoop(); }) {}
+
+RecoveryJournal::~RecoveryJournal() {
+    settle(Settle::KeepWhole);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_worker.join();
+    closeFile();
+}
+
+QByteArray RecoveryJournal::fileHead() const {
+    QByteArray head(journal::kMagic, journal::kMagicSize);
+    head += journal::beginRecord(m_pid, m_logDate, m_logPath);
+    head += m_runRecords;
+    if (m_lastChangeMs != 0)
+        head += journal::timeRecord(m_lastChangeMs); // the snapshot holds the changes up to then
+    return head;
+}
+
+int RecoveryJournal::start(const QString& path, std::uint64_t pid, const QString& logDate,
+                           const QString& logPath, TextSnapshot text) {
+    settle(Settle::LetGo);
+    closeFile();
+    m_path = path;
+    m_pid = pid;
+    m_logDate = logDate;
+    m_logPath = logPath;
+    m_newFileMode = 0666 & ~currentUmask(); // here, once: reading the umask changes it for a moment
+    {
+        std::lock_guard lock(m_mutex);
+        m_failed = false;
+        m_lastError = 0;
+    }
+    const bool atOnce = text.length <= kWrittenAtOnce;
+    Job job{m_path, fileHead(), std::move(text), m_newFileMode};
+    hand(std::move(job), true, atOnce);
+    if (!atOnce)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    return m_snapshotError;
+}
+
+bool RecoveryJournal::compact(TextSnapshot text) {
+    if (m_path.isEmpty())
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_busy)
+            return false;
+    }
+    hand(Job{m_path, fileHead(), std::move(text), m_newFileMode}, false, false);
+    return true;
+}
+
+void RecoveryJournal::hand(Job job, bool start, bool here) {
+    // The file to come begins with the snapshot; the counts of what follows it start now.
+    m_snapshotBytes = job.head.size() + 9 + 2 * job.text.length;
+    m_bytesSince = 0;
+    m_editsSince = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_busy = true;
+        m_busyStart = start;
+        m_cancel = false;
+        m_queue.clear();
+        if (!here)
+            m_job = std::move(job);
+    }
+    if (here)
+        run(job);
+    else
+        m_wake.notify_one();
+}
+
+void RecoveryJournal::run(Job& job) {
+    const auto letGo = [this] {
+        std::lock_guard lock(m_mutex);
+        return m_cancel;
+    };
+    FileBeside file;
+    int error = injectedFault(FileOp::OpenWrite, job.path);
+    if (error == 0)
+        error = file.open(job.path, job.newFileMode);
+    if (error == 0 && !letGo()) {
+        QByteArray bytes = std::move(job.head);
+        bytes += journal::snapshotRecord(job.text.text());
+        job.text = {}; // the copy of the text goes as soon as it is encoded
+        // The fault seam is asked half-way, so a test's failure strikes part-way through.
+        const qsizetype half = bytes.size() / 2;
+        error = writeAllTo(file.fd(), bytes.constData(), half, job.path);
+        if (error == 0)
+            error = injectedFault(FileOp::Write, job.path);
+        if (error == 0)
+            error = writeAllTo(file.fd(), bytes.constData() + half, bytes.size() - half, job.path);
+        if (error == 0 && !letGo()) {
+            // Where the file system cannot reserve, the journal runs without the reserve.
+            ::fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size()) + kReservedBytes);
+            if (::fdatasync(file.fd()) != 0 && errno != EINVAL) // EINVAL: a file system without sync
+                error = errorFromErrno(errno, job.path);
+        }
+    }
+
+    std::unique_lock lock(m_mutex);
+    // The changes made since the text was taken, in their order, until none is left over; the
+    // last check and the rename are one step, so no change can come between them.
+    while (error == 0 && !m_cancel && !m_queue.isEmpty()) {
+        const QByteArray queued = std::exchange(m_queue, QByteArray());
+        lock.unlock();
+        error = writeAllTo(file.fd(), queued.constData(), queued.size(), job.path);
+        lock.lock();
+    }
+    if (error == 0 && !m_cancel) {
+        error = injectedFault(FileOp::Rename, job.path);
+        if (error == 0)
+            error = errorFromErrno(file.rename(), job.path);
+    }
+    int old = -1;
+    if (error == 0 && !m_cancel) {
+        old = std::exchange(m_fd, file.release());
+        m_failed = false;
+        m_lastError = 0;
+        m_syncPending = true; // the changes appended after the sync above
+    } else {
+        // The new file goes before the snapshot is done with; the changes meanwhile are queued
+        // still (and go to the open file, if any), then dropped with the queue.
+        lock.unlock();
+        file.discard();
+        lock.lock();
+        if (m_fd < 0 && !m_cancel) {
+            // No file takes the changes: the start's failed, or the one after a failed append.
+            m_failed = true;
+            m_lastError = error;
+        }
+    }
+    m_snapshotError = error;
+    m_queue.clear();
+    m_busy = false;
+    m_busyStart = false;
+    lock.unlock();
+    m_done.notify_all();
+    if (file.placed()) {
+        m_wake.notify_one();
+        if (old >= 0)
+            ::close(old);
+        file.syncDirectory();
+    }
+}
+
+int RecoveryJournal::waitForSnapshot() {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return !m_busy; });
+    return m_snapshotError;
+}
+
+void RecoveryJournal::settle(Settle how) {
+    std::unique_lock lock(m_mutex);
+    if (!m_busy)
+        return;
+    if (how == Settle::LetGo || m_fd >= 0) {
+        m_cancel = true;
+        if (m_job) { // not taken yet
+            m_job.reset();
+            m_busy = false;
+            m_busyStart = false;
+            m_queue.clear();
+            m_done.notify_all();
+            return;
+        }
+    }
+    m_done.wait(lock, [this] { return !m_busy; });
+    m_cancel = false;
+}
+
+int RecoveryJournal::recordEdit(qsizetype position, qsizetype removed, QStringView added) {
+    ++m_editsSince;
+    if (m_clock) {
+        // The minute's first change carries the time, in the same write as the change. A new
+        // file's head carries the time of the last change, so its minute is stamped there too.
+        m_lastChangeMs = m_clock->now().toMSecsSinceEpoch();
+        if (m_lastChangeMs / 60000 != m_stampedMinute) {
+            m_stampedMinute = m_lastChangeMs / 60000;
+            return append(journal::timeRecord(m_lastChangeMs) +
+                          journal::editRecord(position, removed, added));
+        }
+    }
+    return append(journal::editRecord(position, removed, added));
+}
+
+int RecoveryJournal::recordPathChange(const QString& logPath) {
+    m_logPath = logPath; // a later snapshot begins with it
+    return append(journal::pathChangeRecord(logPath));
+}
+
+int RecoveryJournal::append(const QByteArray& record) {
+    if (m_path.isEmpty())
+        return 0;
+    std::unique_lock lock(m_mutex);
+    if (m_busy) {
+        m_queue += record; // the file on its way gets it after its snapshot
+        if (m_busyStart) {
+            // No file takes it before the start's is in place: it is on the disk when that is.
+            m_done.wait(lock, [this] { return !m_busy; });
+            if (m_fd < 0)
+                return m_lastError;
+            m_bytesSince += record.size();
+            return 0;
+        }
+    }
+    if (m_fd < 0)
+        return m_failed ? m_lastError : 0;
+    int error = injectedFault(FileOp::Write, m_path);
+    if (error == 0)
+        error = writeAllTo(m_fd, record.constData(), record.size(), m_path);
+    if (error != 0) {
+        m_lastError = error;
+        m_failed = true;
+        ::close(std::exchange(m_fd, -1));
+        return error;
+    }
+    m_bytesSince += record.size();
+    m_syncPending = true;
+    lock.unlock();
+    m_wake.notify_one();
+    return 0;
+}
+
+void RecoveryJournal::finish() {
+    if (m_path.isEmpty())
+        return;
+    settle(Settle::LetGo);
+    // The day's text is on disk now: the journal is not needed, even one that failed.
+    if (removeFile(m_path) != 0 && active())
+        append(journal::endRecord());
+    closeFile();
+    m_path.clear();
+}
+
+void RecoveryJournal::keep() {
+    settle(Settle::KeepWhole);
+    closeFile();
+    m_path.clear();
+}
+
+void RecoveryJournal::keep(journal::KeptReason why) {
+    if (running())
+        append(journal::keptRecord(why));
+    keep();
+}
+
+bool RecoveryJournal::active() const {
+    std::lock_guard lock(m_mutex);
+    return m_fd >= 0;
+}
+
+bool RecoveryJournal::failed() const {
+    std::lock_guard lock(m_mutex);
+    return m_failed;
+}
+
+int RecoveryJournal::lastError() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastError;
+}
+
+void RecoveryJournal::closeFile() {
+    int fd;
+    {
+        std::lock_guard lock(m_mutex);
+        fd = std::exchange(m_fd, -1);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void RecoveryJournal::workLoop() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || m_job || m_syncPending; });
+        if (m_job) {
+            Job job = std::move(*m_job);
+            m_job.reset();
+            lock.unlock();
+            run(job);
+            lock.lock();
+            continue;
+        }
+        if (m_stopping)
+            return;
+        m_syncPending = false;
+        // A descriptor of its own, so closing the journal meanwhile cannot pull it away.
+        const int fd = m_fd >= 0 ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1;
+        lock.unlock();
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+        lock.lock();
+    }
+}
+
+} // namespace parlevo

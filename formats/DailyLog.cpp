@@ -1,0 +1,95 @@
+#include "formats/DailyLog.h"
+
+#include "core/Cp932.h"
+#include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
+#include "durability/KnownFiles.h"
+
+namespace parlevo {
+
+namespace {
+const QByteArray kCrLfBytes("\r\n");
+}
+
+QString TodayLogPath(const AppState& state, const QString& extension) {
+    return state.LogDir + state.LogDate + QLatin1Char('.') + extension;
+}
+
+QString NewLogText(Module1& m) {
+    QString header = m.state.Room.HeaderTemplate;
+    m.ExpandTemplate(QStringLiteral("HEADER"), header);
+    return header + QStringLiteral("\r\n");
+}
+
+QString LoadTodayLog(Module1& m, FileDigest* read) {
+    if (read)
+        *read = FileDigest{};
+    const AppState& s = m.state;
+    const int probe = probeRead(s.LogPath);
+    if (probe == FileError::PathNotFound)
+        makeDirectory(s.LogDir); // the log begins with the header whether or not this works
+    if (probe != 0)
+        return NewLogText(m);
+    // Opened for the probe but not readable now (gone or refused in between): a new log, as
+    // when it cannot be opened at all; the old file stays until the log is written at close.
+    const std::optional<FileStamp> before = stampOf(s.LogPath);
+    const FileBytes file = readWholeFile(s.LogPath);
+    if (file.error)
+        return NewLogText(m);
+    // The file read is one this run may write over; one that changed while it was read is not.
+    if (before && stampOf(s.LogPath) == before)
+        rememberFile(s.LogPath, *before);
+    if (read)
+        *read = digestOf(file.bytes);
+    return fromCp932(file.bytes);
+}
+
+QByteArray LogFileBytes(const QString& text) {
+    return toCp932(text) + kCrLfBytes;
+}
+
+QString WithoutTrailingLineBreaks(const QString& text) {
+    qsizetype end = text.size();
+    while (end >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\n')
+        end -= 2;
+    return text.left(end);
+}
+
+int WriteLogFile(const QString& path, const QString& logDir, const QString& text) {
+    const QByteArray bytes = LogFileBytes(text);
+    int error = writeFileAtomically(path, bytes);
+    if (error == FileError::PathNotFound) {
+        makeDirectory(logDir);
+        error = writeFileAtomically(path, bytes);
+    }
+    if (error == 0)
+        rememberFileNow(path);
+    return error;
+}
+
+int WriteTodayLog(const AppState& state, const QString& text) {
+    return WriteLogFile(state.LogPath, state.LogDir, text);
+}
+
+void DeleteTodayLog(AppState& state, Dialogs& dialogs) {
+    if (state.LogDeleted) {
+        dialogs.message(QStringLiteral("すでに削除されました。"), Buttons::Ok);
+        return;
+    }
+    if (dialogs.message(state.LogPath + QStringLiteral("を削除してもよろしいですか？"), Buttons::YesNoCancel,
+                        Answer::No, Answer::Cancel) != Answer::Yes)
+        return;
+    const int error = removeFile(state.LogPath);
+    if (error == FileError::FileNotFound) {
+        dialogs.message(QStringLiteral("ログファイルがみつかりませんでした。"), Buttons::Ok);
+    } else if (error != 0) {
+        dialogs.message(QStringLiteral("エラー") + QString::number(error) +
+                            QStringLiteral("発生。削除できたかわかりません。"),
+                        Buttons::Ok);
+    } else {
+        state.LogDeleted = true;
+        dialogs.message(QStringLiteral("ログファイルが削除されました。"), Buttons::Ok);
+    }
+}
+
+} // namespace parlevo

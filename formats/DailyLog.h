@@ -1,0 +1,40 @@
+#pragma once
+#include "core/Module1.h"
+#include "durability/JournalFormat.h"
+
+namespace parlevo {
+
+/** Today's log under extension: LogDir + LogDate + "." + extension. */
+QString TodayLogPath(const AppState& state, const QString& extension);
+
+/** The header expanded with the kind "HEADER", then NewLine. */
+QString NewLogText(Module1& m);
+
+/**
+ * The whole of today's log (LogPath), or NewLogText() when it cannot be read; makes LogDir
+ * when missing. A file read whole is recorded as read by this run (durability/KnownFiles.h), and
+ * read (when given) gets the digest of its bytes, or no file when none was read.
+ */
+QString LoadTodayLog(Module1& m, FileDigest* read = nullptr);
+
+/**
+ * Writes text + CR LF to LogPath (atomically; LogDir made when missing). Returns 0, or the
+ * number of the failure: the caller asks the user, since the day's text is not on disk.
+ * The file written is recorded as written by this run. Whether a file there may be replaced
+ * is the caller's question first (session/LogOverwrite.h).
+ */
+int WriteTodayLog(const AppState& state, const QString& text);
+
+/** The same write to any log path: text + CR LF at path, logDir made when missing. */
+int WriteLogFile(const QString& path, const QString& logDir, const QString& text);
+
+/** The bytes a log file holds for text: text in CP932 and one CR LF. */
+QByteArray LogFileBytes(const QString& text);
+
+/** The view's text as a close writes it: without its trailing line breaks (the file gets one). */
+QString WithoutTrailingLineBreaks(const QString& text);
+
+/** The delete command: asks, deletes LogPath, tells the outcome, sets LogDeleted. */
+void DeleteTodayLog(AppState& state, Dialogs& dialogs);
+
+} // namespace parlevo

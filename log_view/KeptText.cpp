@@ -1,0 +1,248 @@
+#include "log_view/KeptText.h"
+
+#include <algorithm>
+
+namespace parlevo {
+
+namespace {
+
+// Chunk sizes in display characters: small enough that a scan inside one costs microseconds,
+// large enough that the running totals stay short at 100 MB.
+constexpr qsizetype kTargetChunk = 4096;
+constexpr qsizetype kMaxChunk = 2 * kTargetChunk;
+constexpr qsizetype kMinChunk = kTargetChunk / 8;
+
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kLF = u'\n';
+
+qsizetype keptWidth(const QString& text, const std::vector<std::uint8_t>& ends) {
+    qsizetype width = text.size();
+    for (std::uint8_t e : ends)
+        width += KeptText::lineEndText(e).size() - 1;
+    return width;
+}
+
+} // namespace
+
+QStringView KeptText::lineEndText(std::uint8_t end) {
+    static const char16_t texts[][3] = {u"\r\n", u"\r", u"\n", u"\u2029", u"\u0085", u"\uFDD0", u"\uFDD1"};
+    return end <= FrameEnd ? QStringView(texts[end]) : QStringView(texts[CrLf]);
+}
+
+KeptText::Display KeptText::toDisplay(QStringView kept) {
+    Display d;
+    d.text.resize(kept.size());
+    QChar* out = d.text.data();
+    const QChar* in = kept.data();
+    const qsizetype n = kept.size();
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i].unicode();
+        std::uint8_t end;
+        switch (c) {
+        case kCR:
+            if (i + 1 < n && in[i + 1].unicode() == kLF) {
+                ++i;
+                end = CrLf;
+            } else {
+                end = Cr;
+            }
+            break;
+        case kLF:
+            end = Lf;
+            break;
+        case 0x2029:
+            end = ParagraphSeparator;
+            break;
+        case 0x0085:
+            end = NextLine;
+            break;
+        case 0xFDD0:
+            end = FrameStart;
+            break;
+        case 0xFDD1:
+            end = FrameEnd;
+            break;
+        default:
+            out[used++] = in[i];
+            continue;
+        }
+        out[used++] = kSeparator;
+        d.ends.push_back(end);
+    }
+    d.text.truncate(used);
+    return d;
+}
+
+KeptText::Display KeptText::typed(QStringView display) {
+    Display d;
+    d.text = display.toString();
+    d.ends.assign(static_cast<std::size_t>(display.count(kSeparator)), CrLf);
+    return d;
+}
+
+KeptText::KeptText() : m_chunks(1), m_displayStart{0, 0}, m_keptStart{0, 0} {}
+
+std::size_t KeptText::chunkAtDisplay(qsizetype pos) const {
+    const auto last = m_displayStart.begin() + static_cast<std::ptrdiff_t>(m_chunks.size());
+    const auto it = std::upper_bound(m_displayStart.begin(), last, pos);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - m_displayStart.begin() - 1, 0));
+}
+
+std::size_t KeptText::chunkAtKept(qsizetype index) const {
+    const auto last = m_keptStart.begin() + static_cast<std::ptrdiff_t>(m_chunks.size());
+    const auto it = std::upper_bound(m_keptStart.begin(), last, index);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - m_keptStart.begin() - 1, 0));
+}
+
+std::size_t KeptText::separatorsBefore(const Chunk& c, qsizetype count) {
+    return static_cast<std::size_t>(std::count(c.text.constBegin(), c.text.constBegin() + count, kSeparator));
+}
+
+qsizetype KeptText::keptIndex(qsizetype displayPos) const {
+    displayPos = std::clamp<qsizetype>(displayPos, 0, displayLength());
+    const std::size_t c = chunkAtDisplay(displayPos);
+    const Chunk& chunk = m_chunks[c];
+    const qsizetype offset = displayPos - m_displayStart[c];
+    qsizetype index = m_keptStart[c] + offset;
+    const std::size_t seps = separatorsBefore(chunk, offset);
+    for (std::size_t j = 0; j < seps; ++j)
+        index += lineEndText(chunk.ends[j]).size() - 1;
+    return index;
+}
+
+qsizetype KeptText::displayPosition(qsizetype index, qsizetype* inside) const {
+    if (inside)
+        *inside = 0;
+    if (index >= keptLength())
+        return displayLength();
+    index = std::max<qsizetype>(index, 0);
+    const std::size_t c = chunkAtKept(index);
+    const Chunk& chunk = m_chunks[c];
+    qsizetype kept = m_keptStart[c];
+    std::size_t sep = 0;
+    for (qsizetype i = 0; i < chunk.text.size(); ++i) {
+        const qsizetype width = chunk.text[i] == kSeparator ? lineEndText(chunk.ends[sep++]).size() : 1;
+        if (index < kept + width) {
+            if (inside)
+                *inside = index - kept;
+            return m_displayStart[c] + i;
+        }
+        kept += width;
+    }
+    return m_displayStart[c + 1];
+}
+
+std::uint8_t KeptText::lineEndAt(qsizetype displayPos) const {
+    const std::size_t c = chunkAtDisplay(displayPos);
+    const Chunk& chunk = m_chunks[c];
+    const std::size_t j = separatorsBefore(chunk, displayPos - m_displayStart[c]);
+    return j < chunk.ends.size() ? chunk.ends[j] : std::uint8_t(CrLf);
+}
+
+QString KeptText::keptMid(qsizetype index, qsizetype count) const {
+    index = std::clamp<qsizetype>(index, 0, keptLength());
+    count = std::clamp<qsizetype>(count, 0, keptLength() - index);
+    QString out;
+    out.reserve(count);
+    qsizetype inside = 0;
+    const qsizetype pos = displayPosition(index, &inside);
+    std::size_t c = chunkAtDisplay(pos);
+    qsizetype i = pos - m_displayStart[c];
+    std::size_t sep = separatorsBefore(m_chunks[c], i);
+    for (; out.size() < count && c < m_chunks.size(); ++c, i = 0, sep = 0) {
+        const Chunk& chunk = m_chunks[c];
+        while (i < chunk.text.size() && out.size() < count) {
+            if (chunk.text[i] == kSeparator) {
+                const QStringView end = lineEndText(chunk.ends[sep++]).mid(inside);
+                out.append(end.left(count - out.size()));
+                inside = 0;
+                ++i;
+                continue;
+            }
+            qsizetype next = chunk.text.indexOf(kSeparator, i);
+            if (next < 0)
+                next = chunk.text.size();
+            const qsizetype run = std::min(next - i, count - out.size());
+            out.append(QStringView(chunk.text).mid(i, run));
+            i += run;
+        }
+    }
+    return out;
+}
+
+QString KeptText::displayMid(qsizetype pos, qsizetype count) const {
+    pos = std::clamp<qsizetype>(pos, 0, displayLength());
+    count = std::clamp<qsizetype>(count, 0, displayLength() - pos);
+    QString out;
+    out.reserve(count);
+    std::size_t c = chunkAtDisplay(pos);
+    qsizetype i = pos - m_displayStart[c];
+    for (; out.size() < count && c < m_chunks.size(); ++c, i = 0)
+        out.append(QStringView(m_chunks[c].text).mid(i, count - out.size()));
+    return out;
+}
+
+QString KeptText::keptText() const {
+    return keptMid(0, keptLength());
+}
+
+void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
+    pos = std::clamp<qsizetype>(pos, 0, displayLength());
+    removed = std::clamp<qsizetype>(removed, 0, displayLength() - pos);
+    const std::size_t first = chunkAtDisplay(pos);
+    std::size_t last = chunkAtDisplay(pos + removed);
+    const Chunk& a = m_chunks[first];
+    const Chunk& b = m_chunks[last];
+    const qsizetype offA = pos - m_displayStart[first];
+    const qsizetype offB = pos + removed - m_displayStart[last];
+
+    // The edited chunks become one text, split again into chunks of the usual size.
+    QString text;
+    text.reserve(offA + with.text.size() + b.text.size() - offB);
+    text.append(QStringView(a.text).left(offA)).append(with.text).append(QStringView(b.text).mid(offB));
+    std::vector<std::uint8_t> ends(a.ends.begin(),
+                                   a.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(a, offA)));
+    ends.insert(ends.end(), with.ends.begin(), with.ends.end());
+    ends.insert(ends.end(), b.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(b, offB)),
+                b.ends.end());
+    if (text.size() < kMinChunk && last + 1 < m_chunks.size()) { // no crumbs left behind by deletions
+        const Chunk& next = m_chunks[++last];
+        text += next.text;
+        ends.insert(ends.end(), next.ends.begin(), next.ends.end());
+    }
+
+    std::vector<Chunk> pieces;
+    const qsizetype count = text.size() <= kMaxChunk ? 1 : (text.size() + kTargetChunk - 1) / kTargetChunk;
+    std::size_t sep = 0;
+    for (qsizetype p = 0; p < count; ++p) {
+        const qsizetype from = text.size() * p / count, to = text.size() * (p + 1) / count;
+        Chunk piece;
+        piece.text = text.mid(from, to - from);
+        const std::size_t n = separatorsBefore(piece, piece.text.size());
+        piece.ends.assign(ends.begin() + static_cast<std::ptrdiff_t>(sep),
+                          ends.begin() + static_cast<std::ptrdiff_t>(sep + n));
+        sep += n;
+        piece.kept = keptWidth(piece.text, piece.ends);
+        if (!piece.text.isEmpty())
+            pieces.push_back(std::move(piece));
+    }
+    m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(first),
+                   m_chunks.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(first),
+                    std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+    if (m_chunks.empty())
+        m_chunks.emplace_back();
+    recount(std::min(first, m_chunks.size() - 1));
+}
+
+void KeptText::recount(std::size_t from) {
+    m_displayStart.resize(m_chunks.size() + 1);
+    m_keptStart.resize(m_chunks.size() + 1);
+    for (std::size_t i = from; i < m_chunks.size(); ++i) {
+        m_displayStart[i + 1] = m_displayStart[i] + m_chunks[i].text.size();
+        m_keptStart[i + 1] = m_keptStart[i] + m_chunks[i].kept;
+    }
+}
+
+} // namespace parlevo

@@ -1,0 +1,252 @@
+#include "log_view/LogView.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace parlevo {
+
+namespace {
+
+constexpr QChar CR = QLatin1Char('\r');
+constexpr QChar LF = QLatin1Char('\n');
+
+// Lengths of the common start and the common end of two texts (not overlapping).
+std::pair<qsizetype, qsizetype> commonEnds(QStringView a, QStringView b) {
+    const qsizetype limit = std::min(a.size(), b.size());
+    const qsizetype prefix = std::mismatch(a.begin(), a.begin() + limit, b.begin()).first - a.begin();
+    qsizetype suffix = 0;
+    while (suffix < limit - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, suffix};
+}
+
+// The same, with the common end measured first.
+std::pair<qsizetype, qsizetype> commonEndsFromTheEnd(QStringView a, QStringView b) {
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype suffix = 0;
+    while (suffix < limit && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype prefix =
+        std::mismatch(a.begin(), a.begin() + (limit - suffix), b.begin()).first - a.begin();
+    return {suffix, prefix};
+}
+
+/**
+ * Qt wraps a word longer than the line in time that grows with the square of its length when it
+ * may break at word boundaries (1.5 s at 100,000 letters, a minute at 600,000: a base64 image
+ * written into a log); breaking anywhere takes linear time.
+ */
+constexpr qsizetype kLongestWrappedWord = 8192;
+
+/** True when text holds a run of more than kLongestWrappedWord letters with no break between
+ *  them (white space breaks; so does every CJK character, which Qt breaks around). */
+bool holdsOverlongWord(QStringView text) {
+    if (text.size() <= kLongestWrappedWord)
+        return false;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace() || c.unicode() >= 0x2E80) {
+            run = 0;
+        } else if (++run > kLongestWrappedWord) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (!m_programmatic && (removed || added))
+            onDocumentChanged(position, removed, added);
+    });
+}
+
+bool LogView::endsWith(const QString& tail) const {
+    const qsizetype n = length();
+    return n >= tail.size() && mid(n - tail.size(), tail.size()) == tail;
+}
+
+qsizetype LogView::pairStart(qsizetype index) const {
+    if (index <= 0 || index >= length())
+        return index;
+    const QString two = mid(index - 1, 2);
+    return two[0].isHighSurrogate() && two[1].isLowSurrogate() ? index - 1 : index;
+}
+
+void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
+    const qsizetype length = m_kept.keptLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    // A line end is replaced whole: the part of it outside the span is put back.
+    qsizetype inside = 0;
+    qsizetype from = m_kept.displayPosition(start, &inside);
+    if (inside) {
+        start -= inside;
+        replacement.prepend(m_kept.keptMid(start, inside));
+    }
+    qsizetype to = m_kept.displayPosition(end, &inside);
+    if (inside) {
+        const qsizetype rest = KeptText::lineEndText(m_kept.lineEndAt(to)).size() - inside;
+        replacement.append(m_kept.keptMid(end, rest));
+        end += rest;
+        ++to;
+    }
+    // A CR and an LF that meet at the edge of the span make one line end, as in a text set whole.
+    const qsizetype displayLength = m_kept.displayLength();
+    auto endAt = [this](qsizetype pos, KeptText::LineEnd kind) {
+        return m_kept.displayMid(pos, 1) == QString(KeptText::kSeparator) && m_kept.lineEndAt(pos) == kind;
+    };
+    const bool lfNext = to < displayLength && endAt(to, KeptText::Lf);
+    if (from > 0 && endAt(from - 1, KeptText::Cr) &&
+        (replacement.isEmpty() ? lfNext : replacement.front() == LF)) {
+        --from;
+        --start;
+        replacement.prepend(CR);
+    }
+    if (lfNext && !replacement.isEmpty() && replacement.back() == CR) {
+        ++to;
+        ++end;
+        replacement.append(LF);
+    }
+
+    const KeptText::Display display = KeptText::toDisplay(replacement);
+    wrapAnywhereFor(display.text);
+    m_programmatic = true;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(static_cast<int>(from));
+    if (to > from)
+        cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    if (!display.text.isEmpty())
+        cursor.insertText(display.text);
+    else if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    cursor.endEditBlock();
+    m_programmatic = false;
+    m_kept.replace(from, to - from, display);
+    emit edited(start, end - start, replacement.size());
+    emit changed();
+}
+
+void LogView::setText(const QString& text) {
+    const QString old = m_kept.keptText();
+    const auto [prefix, suffix] = commonEnds(old, text);
+    if (prefix == old.size() && prefix == text.size())
+        return; // nothing differs: no change
+    replaceKept(prefix, old.size() - suffix, text.mid(prefix, text.size() - suffix - prefix));
+}
+
+void LogView::append(const QString& tail) {
+    if (!tail.isEmpty())
+        replaceKept(length(), length(), tail);
+}
+
+void LogView::truncate(qsizetype length) {
+    if (length >= this->length())
+        return;
+    replaceKept(pairStart(std::max<qsizetype>(length, 0)), this->length(), QString());
+}
+
+void LogView::onDocumentChanged(int position, int removed, int added) {
+    const qsizetype newLength = document()->characterCount() - 1;
+    const qsizetype oldLength = m_kept.displayLength();
+    // An edit at the end is reported with the document's closing separator on both sides.
+    const qsizetype excess = qsizetype(position) + added - newLength;
+    if (excess > 0) {
+        added -= static_cast<int>(excess);
+        removed -= static_cast<int>(excess);
+    }
+    qsizetype pos = position, before = removed, after = added;
+    if (pos < 0 || before < 0 || after < 0 || pos + before > oldLength ||
+        oldLength - before != newLength - after) {
+        pos = 0; // a report that does not fit: compare the whole text, keeping what is the same
+        before = oldLength;
+        after = newLength;
+    }
+    const QString was = m_kept.displayMid(pos, before);
+    QTextCursor span(document());
+    span.setPosition(static_cast<int>(pos));
+    span.setPosition(static_cast<int>(pos + after), QTextCursor::KeepAnchor);
+    const QString now = span.selectedText();
+    // Qt may report more than changed (a whole block for an input method or a new line, the span
+    // between the old and the new place for a drop): what is the same was not touched. The common
+    // end is taken first, so a line break typed before another one goes in before it.
+    const auto [suffix, prefix] = commonEndsFromTheEnd(was, now);
+    if (prefix == was.size() && prefix == now.size())
+        return; // a change of format only
+    const qsizetype at = pos + prefix;
+    const qsizetype gone = was.size() - prefix - suffix;
+    const KeptText::Display typed =
+        KeptText::typed(QStringView(now).mid(prefix, now.size() - prefix - suffix));
+    const qsizetype keptStart = m_kept.keptIndex(at);
+    const qsizetype keptEnd = m_kept.keptIndex(at + gone);
+    m_kept.replace(at, gone, typed);
+    const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
+    emit edited(keptStart, keptEnd - keptStart, keptAdded);
+    emit changed();
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+    // Shift+Enter would put a line separator inside the paragraph; a log has only line breaks.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
+        textCursor().insertBlock();
+        ensureCursorVisible();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void LogView::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    QString text = source->text();
+    text.replace(QChar::LineSeparator, LF);
+    text.replace(QChar::ParagraphSeparator, LF);
+    wrapAnywhereFor(text);
+    insertPlainText(text);
+}
+
+void LogView::wrapAnywhereFor(QStringView text) {
+    // Set before the text goes in, so the widget lays it out once, the fast way; kept for the
+    // rest of the run (a word that long came once and may come back with an undo).
+    if (wordWrapMode() != QTextOption::WrapAnywhere && holdsOverlongWord(text))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+void LogView::setSelStart(qsizetype index) {
+    index = pairStart(std::clamp<qsizetype>(index, 0, length()));
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(m_kept.displayPosition(index)));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void LogView::moveCaretToEnd() {
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+double LogView::fontSize() const {
+    return font().pointSizeF();
+}
+
+void LogView::setFontSize(double points) {
+    if (!(points > 0))
+        return;
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+} // namespace parlevo

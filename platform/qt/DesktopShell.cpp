@@ -1,0 +1,16 @@
+#include "platform/qt/DesktopShell.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace parlevo {
+
+void DesktopShell::openFolder(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void DesktopShell::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace parlevo

@@ -1,0 +1,96 @@
+#include "platform/qt/QtDialogs.h"
+
+#include "platform/ProgramName.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace parlevo {
+
+namespace {
+const QString& kTitle = kProgramName;
+/** Pixels: an input box wide enough for a prompt of two or three wrapped lines. */
+constexpr int kInputBoxMinWidth = 420;
+
+QMessageBox::StandardButton standardButton(Answer answer) {
+    switch (answer) {
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+// The standard buttons captioned in Japanese whether or not Qt's own translation is installed.
+void captionInJapanese(QMessageBox& box) {
+    for (Answer a : {Answer::Yes, Answer::No, Answer::Cancel, Answer::Ok})
+        if (QAbstractButton* b = box.button(standardButton(a)))
+            b->setText(captionOf(a));
+}
+} // namespace
+
+Answer QtDialogs::message(const QString& prompt, Buttons buttons, Answer enter, Answer escape) {
+    if (!offers(buttons, enter))
+        enter = firstAnswer(buttons);
+    if (!offers(buttons, escape))
+        escape = lastAnswer(buttons);
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    if (buttons == Buttons::YesNo)
+        set = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == Buttons::YesNoCancel)
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, kTitle, prompt,
+                    set, QApplication::activeWindow());
+    captionInJapanese(box);
+    // Set both, never left to Qt's guess: Enter and the close box are where text gets lost.
+    box.setDefaultButton(standardButton(enter));
+    box.setEscapeButton(standardButton(escape));
+    box.exec();
+    for (Answer a : {Answer::Yes, Answer::No, Answer::Cancel, Answer::Ok})
+        if (box.clickedButton() && box.clickedButton() == box.button(standardButton(a)))
+            return a;
+    return escape;
+}
+
+int QtDialogs::choose(const QString& prompt, const QStringList& captions, int enter, int closed) {
+    QMessageBox box(QMessageBox::Question, kTitle, prompt, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QList<QPushButton*> buttons;
+    for (const QString& caption : captions)
+        buttons << box.addButton(caption, QMessageBox::ActionRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.value(enter, buttons.front()));
+    // A hidden escape button: Escape and the close box then press it, so they mean `closed`
+    // and never press the button that happens to be the default.
+    QPushButton* escape = box.addButton(QString(), QMessageBox::RejectRole);
+    escape->hide();
+    box.setEscapeButton(escape);
+    box.exec();
+    const qsizetype index = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return index < 0 ? closed : static_cast<int>(index);
+}
+
+QString QtDialogs::input(const QString& prompt, const QString& defaultText) {
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(kTitle);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("キャンセル"));
+    // Some prompts are long sentences: wrap them instead of widening the box past the screen.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setWordWrap(true);
+    box.setMinimumWidth(kInputBoxMinWidth);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
+} // namespace parlevo

@@ -1,0 +1,106 @@
+#include "preview/PreviewResources.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QTextDocument>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace parlevo {
+
+namespace {
+
+QString canonicalBase(const QString& dir) {
+    const QString c = QFileInfo(dir).canonicalFilePath();
+    return c.endsWith(QLatin1Char('/')) && c.size() > 1 ? c.chopped(1) : c;
+}
+
+} // namespace
+
+PreviewResources::PreviewResources(QString baseDirectory, qint64 maxBytes)
+    : m_base(canonicalBase(baseDirectory)), m_maxBytes(maxBytes) {}
+
+QImage PreviewResources::placeholder() {
+    static const QImage image = [] {
+        QImage im(16, 16, QImage::Format_ARGB32_Premultiplied);
+        im.fill(Qt::transparent);
+        QPainter p(&im);
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.setBrush(QColor(0xee, 0xee, 0xee));
+        p.drawRect(1, 1, 13, 13);
+        p.setPen(QColor(0xc0, 0x40, 0x40));
+        p.drawLine(4, 4, 11, 11);
+        p.drawLine(11, 4, 4, 11);
+        return im;
+    }();
+    return image;
+}
+
+QString PreviewResources::localPath(const QUrl& url) const {
+    if (m_base.isEmpty())
+        return {};
+    QString path;
+    if (url.isRelative() && url.host().isEmpty())
+        path = QDir(m_base).absoluteFilePath(url.path());
+    else if (url.isLocalFile())
+        path = url.toLocalFile();
+    else
+        return {}; // http, https, ftp, data and the rest: never fetched
+    // Symbolic links and ".." resolved before the check, so neither leads out of the folder.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || !canonical.startsWith(m_base + QLatin1Char('/')))
+        return {};
+    return canonical;
+}
+
+bool PreviewResources::readRegularFile(const QString& path, QByteArray* bytes) const {
+    // Opened without blocking and checked on the open descriptor, so a FIFO or a device put in
+    // place after the path was checked cannot hold the reader.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= m_maxBytes;
+    if (ok) {
+        bytes->resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes->truncate(got);
+    }
+    ::close(fd);
+    return ok;
+}
+
+QVariant PreviewResources::load(int type, const QUrl& url) {
+    const QString key = QString::number(type) + QLatin1Char(' ') + url.toString();
+    QMutexLocker lock(&m_mutex);
+    if (auto it = m_cache.constFind(key); it != m_cache.constEnd())
+        return *it;
+    QByteArray bytes;
+    const QString path = localPath(url);
+    const bool served = !path.isEmpty() && readRegularFile(path, &bytes);
+    QVariant answer;
+    if (type == QTextDocument::ImageResource) {
+        QImage image;
+        if (served)
+            image.loadFromData(bytes);
+        answer = image.isNull() ? placeholder() : image;
+    } else if (type == QTextDocument::StyleSheetResource) {
+        answer = served ? QString::fromUtf8(bytes) : QString();
+    } else {
+        answer = QString(); // no frames or other pages are pulled in
+    }
+    m_cache.insert(key, answer);
+    return answer;
+}
+
+} // namespace parlevo

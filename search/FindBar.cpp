@@ -1,0 +1,289 @@
+#include "search/FindBar.h"
+
+#include "search/FindTarget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace parlevo {
+
+namespace {
+/** At most this many matches are marked on screen. */
+constexpr int kMaxMarks = 500;
+} // namespace
+
+FindBar::FindBar(QWidget* parent)
+    : QWidget(parent), m_field(new QLineEdit(this)), m_next(new QToolButton(this)),
+      m_previous(new QToolButton(this)),
+      m_loose(new QCheckBox(QStringLiteral("かな・全角半角を区別しない"), this)), m_count(new QLabel(this)),
+      m_note(new QLabel(this)) {
+    setObjectName(QStringLiteral("FindBar"));
+    m_field->setObjectName(QStringLiteral("FindText"));
+    m_field->setPlaceholderText(QStringLiteral("検索"));
+    m_field->setClearButtonEnabled(true);
+    m_next->setObjectName(QStringLiteral("FindNext"));
+    m_next->setText(QStringLiteral("次へ"));
+    m_next->setToolTip(QStringLiteral("次を検索 (Enter, F3)"));
+    m_previous->setObjectName(QStringLiteral("FindPrevious"));
+    m_previous->setText(QStringLiteral("前へ"));
+    m_previous->setToolTip(QStringLiteral("前を検索 (Shift+Enter, Shift+F3)"));
+    m_loose->setObjectName(QStringLiteral("FindLoose"));
+    m_loose->setChecked(true);
+    m_count->setObjectName(QStringLiteral("FindCount"));
+    m_note->setObjectName(QStringLiteral("FindNote"));
+    // In a narrow pane the note may be cut short: it never widens the bar; its tip shows it whole.
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One row where the pane is wide enough, else the option and the count go on a second one.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    m_firstRow = new QHBoxLayout;
+    m_secondRow = new QHBoxLayout;
+    m_firstRow->setSpacing(4);
+    m_secondRow->setSpacing(4);
+    rows->addLayout(m_firstRow);
+    rows->addLayout(m_secondRow);
+    m_firstRow->addWidget(m_field, 1);
+    m_firstRow->addWidget(m_previous);
+    m_firstRow->addWidget(m_next);
+    m_firstRow->addWidget(m_loose);
+    m_firstRow->addWidget(m_count);
+    m_firstRow->addWidget(m_note);
+    m_secondRow->addStretch(1);
+    m_field->setMinimumWidth(8 * fontMetrics().horizontalAdvance(QChar(u'あ')));
+    m_field->installEventFilter(this);
+
+    connect(m_field, &QLineEdit::textEdited, this,
+            [this] { find(true, m_target ? m_target->selectionStart() : 0); });
+    connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);
+    connect(m_previous, &QToolButton::clicked, this, &FindBar::findPrevious);
+    connect(m_loose, &QCheckBox::toggled, this,
+            [this] { find(true, m_target ? m_target->selectionStart() : 0); });
+    // F3 works wherever the focus is in the window while the bar is shown.
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this, this, &FindBar::findNext, Qt::WindowShortcut);
+    auto* shiftF3 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this, this, &FindBar::findPrevious,
+                                  Qt::WindowShortcut);
+    (void)f3;
+    (void)shiftF3;
+
+    m_counter.setInterval(0);
+    connect(&m_counter, &QTimer::timeout, this, &FindBar::countStep);
+    m_marker.setSingleShot(true);
+    m_marker.setInterval(0);
+    connect(&m_marker, &QTimer::timeout, this, &FindBar::markVisible);
+    hide();
+}
+
+QWidget* FindBar::target() const {
+    return m_target ? m_target->widget() : nullptr;
+}
+
+void FindBar::open(QWidget* target) {
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != m_field && !isAncestorOf(focus))
+        m_returnFocus = focus;
+    if (!m_target || m_target->widget() != target) {
+        if (m_target) {
+            m_target->highlight({}, {});
+            m_target->deleteLater();
+        }
+        m_target = FindTarget::create(target, this);
+        if (m_target) {
+            connect(m_target, &FindTarget::textChanged, this, [this] {
+                startCount();
+                m_marker.start();
+            });
+            connect(m_target, &FindTarget::viewMoved, &m_marker, qOverload<>(&QTimer::start));
+        }
+    }
+    show();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
+    m_note->clear();
+    startCount();
+    m_marker.start();
+}
+
+void FindBar::dismiss() {
+    m_counter.stop();
+    m_marker.stop();
+    m_counting = false;
+    // Back where the user was (the input line, say): typing on in the log view would write
+    // over the match it holds selected.
+    QWidget* back = m_returnFocus && m_returnFocus->isVisible() ? m_returnFocus.data() : target();
+    m_returnFocus = nullptr;
+    if (m_target) {
+        // A closed bar follows nothing: its copy of the text and its count would cost every
+        // later post, undo and key.
+        m_target->highlight({}, {});
+        disconnect(m_target, nullptr, this, nullptr);
+        m_target->deleteLater();
+        m_target = nullptr;
+    }
+    hide();
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
+}
+
+LogSearch FindBar::search() const {
+    return LogSearch(m_field->text(), m_loose->isChecked() ? Folding::WidthAndKana : Folding::CaseOnly);
+}
+
+void FindBar::findNext() {
+    if (isVisible() && m_target)
+        find(true, m_target->selectionEnd());
+}
+
+void FindBar::findPrevious() {
+    if (isVisible() && m_target)
+        find(false, m_target->selectionStart());
+}
+
+void FindBar::find(bool forward, qsizetype from) {
+    if (!m_target)
+        return;
+    const LogSearch s = search();
+    const QString& text = m_target->text();
+    const FindResult r = forward ? s.findNext(text, from) : s.findPrevious(text, from);
+    showResult(r, forward);
+    startCount();
+    markVisible();
+}
+
+QString FindBar::wrappedForward() {
+    return QStringLiteral("末尾まで検索したので先頭に戻りました");
+}
+
+QString FindBar::wrappedBackward() {
+    return QStringLiteral("先頭まで検索したので末尾に戻りました");
+}
+
+void FindBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void FindBar::arrange() {
+    // Decided on the widest texts the labels can show, so a count or a note never moves them.
+    const QFontMetrics metrics = m_note->fontMetrics();
+    const int spacing = m_firstRow->spacing();
+    const int labels =
+        m_loose->sizeHint().width() + metrics.horizontalAdvance(QStringLiteral("99999 件中 99999 件目")) +
+        std::max(metrics.horizontalAdvance(wrappedForward()), metrics.horizontalAdvance(wrappedBackward()));
+    const int first = m_field->minimumWidth() + m_previous->sizeHint().width() + m_next->sizeHint().width();
+    const bool oneRow = width() >= first + labels + 5 * spacing + 4;
+    if (oneRow == m_oneRow)
+        return;
+    m_oneRow = oneRow;
+    int at = oneRow ? 3 : 0; // after the buttons, or before the second row's stretch
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_loose), static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_note)}) {
+        (oneRow ? m_secondRow : m_firstRow)->removeWidget(w);
+        (oneRow ? m_firstRow : m_secondRow)->insertWidget(at++, w);
+    }
+}
+
+void FindBar::showResult(const FindResult& r, bool forward) {
+    m_current = r.match;
+    if (m_field->text().isEmpty())
+        m_note->clear();
+    else if (!r.match.found())
+        m_note->setText(QStringLiteral("見つかりません"));
+    else if (r.wrapped)
+        m_note->setText(forward ? wrappedForward() : wrappedBackward());
+    else
+        m_note->clear();
+    m_note->setToolTip(m_note->text());
+    if (r.match.found())
+        m_target->select(r.match);
+}
+
+void FindBar::startCount() {
+    m_countedTo = 0;
+    m_total = 0;
+    m_before = 0;
+    m_counting = m_target && search().searchable();
+    m_count->clear();
+    if (m_counting) {
+        countStep(); // a short log is counted at once
+        if (m_counting)
+            m_counter.start();
+    }
+}
+
+void FindBar::countStep() {
+    if (!m_counting || !m_target) {
+        m_counter.stop();
+        return;
+    }
+    const QString& text = m_target->text();
+    const qsizetype to = std::min(text.size(), m_countedTo + kCountStep);
+    m_total += search().count(text, m_countedTo, to, &m_countedTo, m_current.start, &m_before);
+    if (m_countedTo >= text.size()) {
+        m_counting = false;
+        m_counter.stop();
+        updateCountLabel();
+    }
+}
+
+void FindBar::updateCountLabel() {
+    if (m_total == 0 || !m_current.found())
+        m_count->setText(m_total == 0 ? QString() : QStringLiteral("%1 件").arg(m_total));
+    else
+        m_count->setText(QStringLiteral("%1 件中 %2 件目").arg(m_total).arg(m_before + 1));
+}
+
+void FindBar::markVisible() {
+    if (!m_target || !isVisible())
+        return;
+    const LogSearch s = search();
+    QList<SearchMatch> marks;
+    if (s.searchable()) {
+        const QString& text = m_target->text();
+        const SearchMatch view = m_target->visibleSpan();
+        const qsizetype margin = 2 * m_field->text().size() + 512;
+        qsizetype from = std::max<qsizetype>(0, view.start - margin);
+        const qsizetype to = std::min(text.size(), view.end() + margin);
+        while (marks.size() < kMaxMarks) {
+            const SearchMatch m = s.findForward(text, from, to);
+            if (!m.found())
+                break;
+            marks.append(m);
+            from = m.end();
+        }
+    }
+    m_target->highlight(marks, m_current);
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        dismiss();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            dismiss();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                findPrevious();
+            else
+                findNext();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace parlevo

@@ -1,0 +1,80 @@
+#pragma once
+#include "search/LogSearch.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace parlevo {
+
+class FindTarget;
+
+/**
+ * The find bar, placed under the searched widget (the log view or the preview). Typing finds
+ * the first match from the caret and marks the matches on screen; Enter / F3 and Shift+Enter /
+ * Shift+F3 go to the next and previous match, wrapping with a note; the bar counts the matches
+ * ("n 件中 m 件目") a chunk at a time between events; Escape closes it and gives the focus back.
+ */
+class FindBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit FindBar(QWidget* parent = nullptr);
+
+    /** Shows the bar for target (a QPlainTextEdit or QTextEdit) and puts the focus in the field. */
+    void open(QWidget* target);
+    /** Hides the bar, clears the marks and gives the focus back to the widget searched. */
+    void dismiss();
+
+    QWidget* target() const;
+    void findNext();
+    void findPrevious();
+
+    /** Units of text counted per step between events. */
+    static constexpr qsizetype kCountStep = 2 * 1024 * 1024;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    LogSearch search() const;
+    void find(bool forward, qsizetype from);
+    void showResult(const FindResult& r, bool forward);
+    void startCount();
+    void countStep();
+    void updateCountLabel();
+    void markVisible();
+    /** Puts the option and the labels beside the buttons or on a row of their own. */
+    void arrange();
+    static QString wrappedForward();
+    static QString wrappedBackward();
+
+    QLineEdit* m_field;
+    QToolButton* m_next;
+    QToolButton* m_previous;
+    QCheckBox* m_loose;
+    QLabel* m_count;
+    QHBoxLayout* m_firstRow;
+    QHBoxLayout* m_secondRow;
+    bool m_oneRow = true;
+    QLabel* m_note;
+    FindTarget* m_target = nullptr;
+    /** Where the focus was when the bar opened: it goes back there when the bar closes. */
+    QPointer<QWidget> m_returnFocus;
+    SearchMatch m_current;
+    QTimer m_counter;
+    QTimer m_marker;
+    qsizetype m_countedTo = 0;
+    qsizetype m_total = 0;
+    qsizetype m_before = 0;
+    bool m_counting = false;
+};
+
+} // namespace parlevo

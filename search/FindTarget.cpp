@@ -1,0 +1,139 @@
+#include "search/FindTarget.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace parlevo {
+
+FindTarget* FindTarget::create(QWidget* widget, QObject* parent) {
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return new FindTarget(plain, nullptr, parent);
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        return new FindTarget(nullptr, rich, parent);
+    return nullptr;
+}
+
+FindTarget::FindTarget(QPlainTextEdit* plain, QTextEdit* rich, QObject* parent)
+    : QObject(parent), m_plain(plain), m_rich(rich) {
+    QAbstractScrollArea* area = plain ? static_cast<QAbstractScrollArea*>(plain) : rich;
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindTarget::viewMoved);
+    connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FindTarget::viewMoved);
+    watch(document());
+    if (rich) // the preview puts in a new document when it renders whole
+        connect(rich, &QTextEdit::textChanged, this, [this] { watch(document()); });
+}
+
+void FindTarget::watch(QTextDocument* doc) {
+    if (doc == m_watched)
+        return;
+    if (m_watched)
+        disconnect(m_watched, nullptr, this, nullptr);
+    m_watched = doc;
+    m_stale = true;
+    if (doc)
+        connect(doc, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+            take(position, removed, added);
+            emit textChanged();
+        });
+    emit textChanged();
+}
+
+void FindTarget::take(int position, int removed, int added) {
+    if (m_stale || !m_watched)
+        return;
+    // A change of a few lines (a post, an undo, a key) is copied in; anything larger, or a report
+    // that does not fit the copy, has the whole text read again at the next search.
+    if (position < 0 || removed < 0 || added < 0 || added > kSpanLimit ||
+        position + removed > m_text.size()) {
+        m_stale = true;
+        return;
+    }
+    QTextCursor c(m_watched);
+    c.setPosition(position);
+    c.setPosition(std::min(position + added, m_watched->characterCount() - 1), QTextCursor::KeepAnchor);
+    m_text.replace(position, removed, c.selectedText());
+    if (m_text.size() != m_watched->characterCount() - 1)
+        m_stale = true;
+}
+
+QWidget* FindTarget::widget() const {
+    return m_plain ? static_cast<QWidget*>(m_plain.data()) : static_cast<QWidget*>(m_rich.data());
+}
+
+QTextDocument* FindTarget::document() const {
+    return m_plain ? m_plain->document() : m_rich ? m_rich->document() : nullptr;
+}
+
+const QString& FindTarget::text() {
+    watch(document());
+    if (m_stale) {
+        m_text = m_watched ? m_watched->toRawText() : QString();
+        m_stale = false;
+    }
+    return m_text;
+}
+
+qsizetype FindTarget::selectionStart() const {
+    return m_plain  ? m_plain->textCursor().selectionStart()
+           : m_rich ? m_rich->textCursor().selectionStart()
+                    : 0;
+}
+
+qsizetype FindTarget::selectionEnd() const {
+    return m_plain ? m_plain->textCursor().selectionEnd() : m_rich ? m_rich->textCursor().selectionEnd() : 0;
+}
+
+void FindTarget::select(const SearchMatch& match) {
+    QTextDocument* doc = document();
+    if (!doc || !match.found())
+        return;
+    QTextCursor c(doc);
+    c.setPosition(int(match.start));
+    c.setPosition(int(match.end()), QTextCursor::KeepAnchor);
+    if (m_plain) {
+        m_plain->setTextCursor(c);
+        m_plain->ensureCursorVisible();
+    } else if (m_rich) {
+        m_rich->setTextCursor(c);
+        m_rich->ensureCursorVisible();
+    }
+}
+
+void FindTarget::highlight(const QList<SearchMatch>& spans, const SearchMatch& current) {
+    QTextDocument* doc = document();
+    QList<QTextEdit::ExtraSelection> marks;
+    if (doc) {
+        for (const SearchMatch& m : spans) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(doc);
+            mark.cursor.setPosition(int(m.start));
+            mark.cursor.setPosition(int(m.end()), QTextCursor::KeepAnchor);
+            mark.format.setBackground(m == current ? QColor(0xff, 0x99, 0x33) : QColor(0xff, 0xee, 0x55));
+            mark.format.setForeground(Qt::black);
+            marks.append(mark);
+        }
+    }
+    if (m_plain)
+        m_plain->setExtraSelections(marks);
+    else if (m_rich)
+        m_rich->setExtraSelections(marks);
+}
+
+SearchMatch FindTarget::visibleSpan() const {
+    QAbstractScrollArea* area = m_plain ? static_cast<QAbstractScrollArea*>(m_plain.data()) : m_rich.data();
+    if (!area)
+        return {};
+    const QRect r = area->viewport()->rect();
+    const auto at = [this](QPoint p) {
+        return m_plain ? m_plain->cursorForPosition(p).position() : m_rich->cursorForPosition(p).position();
+    };
+    const qsizetype first = at(r.topLeft());
+    const qsizetype last = at(r.bottomRight());
+    return {first, last - first};
+}
+
+} // namespace parlevo

@@ -1,0 +1,194 @@
+#include "formats/DailyLog.h"
+#include "core/Cp932.h"
+#include "durability/FileErrors.h"
+#include "tests/support/StorageFixture.h"
+
+using namespace parlevo;
+using test::StorageFixture;
+
+namespace {
+
+struct DailyLog : StorageFixture {
+    const QString header = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】\r\n");
+    void SetUp() override {
+        StorageFixture::SetUp();
+        MakeSampleRoom(state);
+    }
+    QByteArray logBytes() const { return dir.read(QStringLiteral("log/20250103.txt")); }
+};
+
+TEST_F(DailyLog, NewLogIsTheExpandedHeaderAndALineBreak) {
+    EXPECT_EQ(NewLogText(m), header);
+    EXPECT_EQ(state.Room.HeaderTemplate, "【チャット %T ルーム - %Y/%M/%D(%W)】"); // left as it was
+    state.Room.HeaderTemplate = QStringLiteral("%T%N%Y");
+    EXPECT_EQ(NewLogText(m), "初心者\r\n2025\r\n");
+}
+
+TEST_F(DailyLog, LoadingWithoutAFileGivesTheHeader) {
+    EXPECT_EQ(LoadTodayLog(m), header);
+    EXPECT_FALSE(dir.exists(QStringLiteral("log/20250103.txt")));
+}
+
+TEST_F(DailyLog, LoadingMakesAMissingLogDirectory) {
+    QDir(state.LogDir).removeRecursively();
+    EXPECT_EQ(LoadTodayLog(m), header);
+    EXPECT_TRUE(QFileInfo(state.LogDir).isDir());
+}
+
+TEST_F(DailyLog, LoadingGivesTheFileAsItIs) {
+    dir.write(QStringLiteral("log/20250103.txt"), QByteArray());
+    EXPECT_EQ(LoadTodayLog(m), QString()); // an empty log, without the header
+    dir.write(QStringLiteral("log/20250103.txt"), test::fixture(QStringLiteral("storage/today_log.txt")));
+    EXPECT_EQ(LoadTodayLog(m),
+              header + QStringLiteral("大翔 > こんにちは(01/03 金 09:05:07)\r\n──────────\r\n"
+                                      "①～～－髙\r\n")); // U+301C was stored as 0x8160
+    dir.write(QStringLiteral("log/20250103.txt"), "no line break at the end");
+    EXPECT_EQ(LoadTodayLog(m), "no line break at the end");
+}
+
+TEST_F(DailyLog, LogWithStrayBytesComesBackUnchanged) {
+    const QByteArray all = test::fixture(QStringLiteral("storage/all_bytes.bin"));
+    dir.write(QStringLiteral("log/20250103.txt"), all + "\r\n");
+    const QString text = LoadTodayLog(m);
+    EXPECT_EQ(WriteTodayLog(state, text.chopped(2)), 0);
+    EXPECT_EQ(logBytes(), all + "\r\n");
+}
+
+TEST_F(DailyLog, FileThatCannotBeOpenedOrReadGivesTheHeader) {
+    dir.write(QStringLiteral("log/20250103.txt"), "old");
+    struct Case {
+        const char* name;
+        int failOnCall; // which opening for reading fails: 1 the probe, 2 the whole read
+        int error;
+    } cases[] = {
+        {"refused at the probe", 1, 70}, {"refused after the probe", 2, 70}, {"gone after the probe", 2, 53}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        ScopedFileFault fault([&](FileOp op, const QString&) {
+            return op == FileOp::OpenRead && ++calls == c.failOnCall ? c.error : 0;
+        });
+        EXPECT_EQ(LoadTodayLog(m), header) << c.name;
+        EXPECT_EQ(calls, c.failOnCall) << c.name;
+    }
+    EXPECT_EQ(logBytes(), "old");
+}
+
+TEST_F(DailyLog, WritingAddsOneLineBreak) {
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QString(), "\r\n"},
+        {QStringLiteral("a"), "a\r\n"},
+        {QStringLiteral("大翔 > 〜"), toCp932(QStringLiteral("大翔 > ～")) + "\r\n"},
+        {QStringLiteral("😀"), "&#128512;\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WriteTodayLog(state, c.text), 0);
+        EXPECT_EQ(logBytes(), c.bytes) << c.text.toStdString();
+    }
+    EXPECT_EQ(entries(QStringLiteral("log")), QStringList{QStringLiteral("20250103.txt")});
+}
+
+TEST_F(DailyLog, WritingMakesAMissingLogDirectory) {
+    QDir(state.LogDir).removeRecursively();
+    EXPECT_EQ(WriteTodayLog(state, header.chopped(2)), 0);
+    EXPECT_EQ(logBytes(), toCp932(header));
+}
+
+TEST_F(DailyLog, EveryWriteFailureIsReported) {
+    dir.write(QStringLiteral("log/20250103.txt"), "old");
+    struct Case {
+        const char* name;
+        FileOp op;
+        int error;
+    } cases[] = {
+        {"refused at opening", FileOp::OpenWrite, 70}, {"bad name at opening", FileOp::OpenWrite, 52},
+        {"disk full part-way", FileOp::Write, 61},     {"device error part-way", FileOp::Write, 57},
+        {"refused at the rename", FileOp::Rename, 70},
+    };
+    for (const auto& c : cases) {
+        ScopedFileFault fault([&](FileOp op, const QString&) { return op == c.op ? c.error : 0; });
+        EXPECT_EQ(WriteTodayLog(state, QStringLiteral("new text")), c.error) << c.name;
+        EXPECT_EQ(logBytes(), "old") << c.name;
+        EXPECT_EQ(entries(QStringLiteral("log")), QStringList{QStringLiteral("20250103.txt")}) << c.name;
+    }
+}
+
+TEST_F(DailyLog, LogDirectoryThatCannotBeMadeIsReported) {
+    // The application directory itself is gone: the log directory cannot be made either.
+    state.LogDir = dir.file(QStringLiteral("gone/log/"));
+    state.LogPath = state.LogDir + QStringLiteral("20250103.txt");
+    EXPECT_EQ(WriteTodayLog(state, QStringLiteral("x")), 76);
+    EXPECT_FALSE(dir.exists(QStringLiteral("gone")));
+    // A directory where the log file should be.
+    QDir().mkpath(dir.file(QStringLiteral("log/20250103.txt")));
+    state.LogPath = dir.file(QStringLiteral("log/20250103.txt"));
+    EXPECT_EQ(WriteTodayLog(state, QStringLiteral("x")), 70);
+}
+
+struct DeleteLog : DailyLog {
+    QString question() const { return state.LogPath + QStringLiteral("を削除してもよろしいですか？"); }
+};
+
+TEST_F(DeleteLog, YesDeletesTheFile) {
+    dir.write(QStringLiteral("log/20250103.txt"), "log");
+    dialogs.answer(Answer::Yes);
+    DeleteTodayLog(state, dialogs);
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{question(), QStringLiteral("ログファイルが削除されました。")}));
+    EXPECT_EQ(dialogs.shown[0].buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(dialogs.shown[1].buttons, Buttons::Ok);
+    EXPECT_TRUE(state.LogDeleted);
+    EXPECT_FALSE(dir.exists(QStringLiteral("log/20250103.txt")));
+    EXPECT_TRUE(question().startsWith(dir.appDir() + QStringLiteral("log/20250103.txt")));
+
+    dialogs.clear();
+    DeleteTodayLog(state, dialogs); // a second time: nothing is asked
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("すでに削除されました。")});
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(DeleteLog, NoOrCancelKeepsTheFile) {
+    dir.write(QStringLiteral("log/20250103.txt"), "log");
+    for (Answer a : {Answer::No, Answer::Cancel}) {
+        dialogs.clear();
+        dialogs.answer(a);
+        DeleteTodayLog(state, dialogs);
+        EXPECT_EQ(dialogs.messages(), QStringList{question()});
+        EXPECT_FALSE(state.LogDeleted);
+        EXPECT_EQ(logBytes(), "log");
+    }
+}
+
+TEST_F(DeleteLog, MissingFileIsToldAndNotMarkedDeleted) {
+    dialogs.answer(Answer::Yes);
+    DeleteTodayLog(state, dialogs);
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{question(), QStringLiteral("ログファイルがみつかりませんでした。")}));
+    EXPECT_FALSE(state.LogDeleted);
+}
+
+TEST_F(DeleteLog, OtherFailuresShowTheirNumber) {
+    dir.write(QStringLiteral("log/20250103.txt"), "log");
+    for (int error : {70, 57}) {
+        dialogs.clear();
+        dialogs.answer(Answer::Yes);
+        ScopedFileFault fault(
+            [error](FileOp op, const QString&) { return op == FileOp::Remove ? error : 0; });
+        DeleteTodayLog(state, dialogs);
+        EXPECT_EQ(
+            dialogs.messages(),
+            (QStringList{question(), QStringLiteral("エラー%1発生。削除できたかわかりません。").arg(error)}));
+        EXPECT_FALSE(state.LogDeleted);
+        EXPECT_EQ(logBytes(), "log");
+    }
+    // A missing log directory is another failure, not a missing file.
+    QDir(state.LogDir).removeRecursively();
+    dialogs.clear();
+    dialogs.answer(Answer::Yes);
+    DeleteTodayLog(state, dialogs);
+    EXPECT_EQ(dialogs.messages().value(1), QStringLiteral("エラー76発生。削除できたかわかりません。"));
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// Random edits on the real log view over texts full of odd line ends: the kept text always equals
+// a model, and the widget shows one block separator per line end of the model.
+// PARLEVO_PROPERTY_STEPS=50000 runs a long session; the test command runs a short one.
+#include "log_view/LogView.h"
+#include "tests/support/QtPrinting.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <random>
+#include <vector>
+
+using namespace parlevo;
+
+namespace {
+
+const QString kLineEnds[] = {"\r\n",
+                             "\r",
+                             "\n",
+                             QString(QChar(0x2029)),
+                             QString(QChar(0x0085)),
+                             QString(QChar(0xFDD0)),
+                             QString(QChar(0xFDD1))};
+
+bool isLineEnd(const QString& unit) {
+    return std::find(std::begin(kLineEnds), std::end(kLineEnds), unit) != std::end(kLineEnds);
+}
+
+// The model: one entry per character of the widget, holding the characters it stands for.
+struct Model {
+    std::vector<QString> units;
+
+    QString text() const {
+        QString t;
+        for (const QString& u : units)
+            t += u;
+        return t;
+    }
+    // Splits a text the way the widget makes blocks: CR LF is one line end, any other one alone.
+    static std::vector<QString> split(const QString& t) {
+        std::vector<QString> out;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                out.push_back(t.mid(i++, 2));
+            else
+                out.push_back(QString(t[i]));
+        }
+        return out;
+    }
+    // What the program's replacement of text()[start, end) by r does: a line end is replaced
+    // whole, and a CR and an LF that meet at the edges become one line end.
+    void replace(qsizetype start, qsizetype end, QString r) {
+        std::size_t a = 0, b;
+        qsizetype at = 0;
+        while (a < units.size() && at + units[a].size() <= start)
+            at += units[a++].size();
+        if (a < units.size() && at < start)
+            r.prepend(units[a].left(start - at));
+        b = a;
+        qsizetype bt = at;
+        while (b < units.size() && bt + units[b].size() <= end)
+            bt += units[b++].size();
+        if (b < units.size() && bt < end)
+            r.append(units[b++].mid(end - bt));
+        if (a > 0 && units[a - 1] == "\r" &&
+            (r.isEmpty() ? b < units.size() && units[b] == "\n" : r[0] == '\n')) {
+            --a;
+            r.prepend('\r');
+        }
+        if (b < units.size() && units[b] == "\n" && !r.isEmpty() && r.back() == '\r') {
+            ++b;
+            r.append('\n');
+        }
+        const std::vector<QString> add = split(r);
+        units.erase(units.begin() + std::ptrdiff_t(a), units.begin() + std::ptrdiff_t(b));
+        units.insert(units.begin() + std::ptrdiff_t(a), add.begin(), add.end());
+    }
+    qsizetype keptIndex(std::size_t unit) const {
+        qsizetype i = 0;
+        for (std::size_t u = 0; u < unit; ++u)
+            i += units[u].size();
+        return i;
+    }
+};
+
+int steps() {
+    const QByteArray env = qgetenv("PARLEVO_PROPERTY_STEPS");
+    return env.isEmpty() ? 600 : env.toInt();
+}
+
+struct Shape {
+    int pieces;          // of the first text
+    qsizetype trimAbove; // a text longer than this is cut back to trimTo
+    qsizetype trimTo;
+    int steps;
+};
+
+void runSession(const Shape& shape) {
+    LogView v;
+    v.resize(400, 300);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    std::mt19937 rng(20250103);
+    auto pick = [&](qsizetype n) { return n <= 0 ? 0 : qsizetype(rng() % std::size_t(n + 1)); };
+    const QString pieces[] = {"\r",
+                              "\n",
+                              "\r\r\n",
+                              "\n\r",
+                              "\r\n",
+                              QString(QChar(0x2028)),
+                              QString(QChar(0x2029)),
+                              QString(QChar(0x0085)),
+                              QString(QChar(0)),
+                              QString(QChar(0xDC80)),
+                              QString(QChar(0xDCFF)),
+                              "ab",
+                              "日本",
+                              QString(QChar(0xFDD0))};
+    auto randomText = [&](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += pieces[rng() % std::size(pieces)];
+        return t;
+    };
+
+    Model model;
+    v.setText(randomText(shape.pieces));
+    model.units = Model::split(v.text());
+    QString shadow = v.text();
+    int edits = 0, changes = 0;
+    QObject::connect(&v, &LogView::edited, [&](qsizetype at, qsizetype removed, qsizetype added) {
+        ++edits;
+        shadow.replace(at, removed, v.mid(at, added));
+    });
+    QObject::connect(&v, &LogView::changed, [&] { ++changes; });
+
+    const int total = shape.steps;
+    for (int step = 0; step < total; ++step) {
+        const QString before = model.text();
+        const std::size_t n = model.units.size();
+        const std::size_t p = std::size_t(pick(qsizetype(n)));
+        auto caretAt = [&](std::size_t pos, std::size_t anchor) {
+            QTextCursor c = v.textCursor();
+            c.setPosition(int(anchor));
+            c.setPosition(int(pos), QTextCursor::KeepAnchor);
+            v.setTextCursor(c);
+        };
+        QString expected; // for the program's own edits: the text asked for
+        const unsigned op = rng() % 11;
+        switch (op) {
+        case 0: // a key typed where setSelStart put the caret
+            v.setSelStart(model.keptIndex(p));
+            ASSERT_EQ(v.textCursor().position(), int(p)) << "step " << step;
+            QTest::keyClicks(&v, QStringLiteral("k"));
+            model.units.insert(model.units.begin() + std::ptrdiff_t(p), "k");
+            break;
+        case 1:
+            caretAt(p, p);
+            QTest::keyClick(&v, Qt::Key_Return);
+            model.units.insert(model.units.begin() + std::ptrdiff_t(p), "\r\n");
+            break;
+        case 2:
+            caretAt(p, p);
+            QTest::keyClick(&v, Qt::Key_Backspace);
+            if (p > 0)
+                model.units.erase(model.units.begin() + std::ptrdiff_t(p) - 1);
+            break;
+        case 3:
+            caretAt(p, p);
+            QTest::keyClick(&v, Qt::Key_Delete);
+            if (p < n)
+                model.units.erase(model.units.begin() + std::ptrdiff_t(p));
+            break;
+        case 4: { // cut a selection
+            const std::size_t q = std::min(n, p + std::size_t(pick(4)));
+            caretAt(q, p);
+            QTest::keyClick(&v, Qt::Key_X, Qt::ControlModifier);
+            model.units.erase(model.units.begin() + std::ptrdiff_t(p),
+                              model.units.begin() + std::ptrdiff_t(q));
+            break;
+        }
+        case 5: { // paste two lines over a selection
+            const std::size_t q = std::min(n, p + std::size_t(pick(3)));
+            caretAt(q, p);
+            QApplication::clipboard()->setText(QStringLiteral("P\nQ"));
+            QTest::keyClick(&v, Qt::Key_V, Qt::ControlModifier);
+            // Characters the paste puts back as they were (a line end for a line break) stay.
+            std::vector<QString> add = {"P", "\r\n", "Q"};
+            auto same = [](const QString& a, const QString& b) {
+                return a == b || (isLineEnd(a) && isLineEnd(b));
+            };
+            std::size_t from = p, to = q;
+            while (to > from && !add.empty() && same(model.units[to - 1], add.back())) {
+                --to;
+                add.pop_back();
+            }
+            while (from < to && !add.empty() && same(model.units[from], add.front())) {
+                ++from;
+                add.erase(add.begin());
+            }
+            model.units.erase(model.units.begin() + std::ptrdiff_t(from),
+                              model.units.begin() + std::ptrdiff_t(to));
+            model.units.insert(model.units.begin() + std::ptrdiff_t(from), add.begin(), add.end());
+            break;
+        }
+        case 6: { // an input method: a preedit, then its commit
+            caretAt(p, p);
+            QInputMethodEvent preedit(QStringLiteral("かな"), {});
+            QApplication::sendEvent(&v, &preedit);
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("仮名"));
+            QApplication::sendEvent(&v, &commit);
+            model.units.insert(model.units.begin() + std::ptrdiff_t(p), {"仮", "名"});
+            break;
+        }
+        case 7: { // a post
+            const QString tail = randomText(3) + "\r\n";
+            expected = before + tail;
+            v.append(tail);
+            model.replace(before.size(), before.size(), tail);
+            break;
+        }
+        case 8: { // an undo of a post: back to a shorter text, cut anywhere
+            const qsizetype keep = before.size() - pick(std::min<qsizetype>(before.size(), 6));
+            expected = before.left(keep);
+            v.truncate(keep);
+            model.replace(keep, before.size(), QString());
+            break;
+        }
+        default: { // the program sets a text that differs in one span
+            const qsizetype at = pick(before.size());
+            const qsizetype cut = std::min<qsizetype>(pick(3), before.size() - at);
+            const QString r = randomText(int(rng() % 3));
+            expected = before.left(at) + r + before.mid(at + cut);
+            v.setText(expected);
+            // setText replaces the span between the longest common start and end.
+            qsizetype head = 0, tail = 0;
+            while (head < before.size() && head < expected.size() && before[head] == expected[head])
+                ++head;
+            while (tail < before.size() - head && tail < expected.size() - head &&
+                   before[before.size() - 1 - tail] == expected[expected.size() - 1 - tail])
+                ++tail;
+            if (head < before.size() || head < expected.size())
+                model.replace(head, before.size() - tail, expected.mid(head, expected.size() - head - tail));
+        }
+        }
+        if (op >= 7) {
+            ASSERT_EQ(v.text(), expected) << "step " << step << " op " << op;
+        }
+        ASSERT_EQ(v.text(), model.text())
+            << "step " << step << " op " << op << " at " << p << " in "
+            << ::testing::PrintToString(before.mid(model.keptIndex(std::max<std::size_t>(p, 4) - 4), 12));
+        // One block separator per line end of the model, every other character as it stands.
+        const QString raw = v.document()->toRawText();
+        ASSERT_EQ(raw.size(), qsizetype(model.units.size())) << "step " << step << " op " << op;
+        for (std::size_t i = 0; i < model.units.size(); ++i) {
+            const QString& u = model.units[i];
+            ASSERT_EQ(raw.mid(qsizetype(i), 1), isLineEnd(u) ? QString(QChar(0x2029)) : u)
+                << "step " << step << " op " << op << " at " << i;
+        }
+        const KeptText kept = v.keptSnapshot();
+        for (std::size_t i = 0, at = 0; i <= model.units.size();
+             at += i < model.units.size() ? std::size_t(model.units[i].size()) : 0, ++i)
+            ASSERT_EQ(kept.keptIndex(qsizetype(i)), qsizetype(at))
+                << "step " << step << " op " << op << " at " << i;
+        ASSERT_EQ(shadow, v.text()) << "step " << step << " op " << op;
+        ASSERT_EQ(edits, changes) << "step " << step;
+        if (v.length() > shape.trimAbove) {
+            v.truncate(shape.trimTo);
+            model.replace(shape.trimTo, model.text().size(), QString());
+            ASSERT_EQ(v.text(), model.text()) << "step " << step << " trim";
+        }
+    }
+}
+
+TEST(LogViewProperty, KeptTextFollowsRandomEditsOverOddLineEnds) {
+    runSession({12, 300, 100, steps()});
+}
+
+TEST(LogViewProperty, KeptTextFollowsRandomEditsOverTextsOfManyChunks) {
+    // The kept text is held in chunks of up to 8192 units: texts of 9,000 to 20,000 units make
+    // the edits split, merge and read across them.
+    runSession({5000, 20000, 9000, std::max(steps() / 4, 1)});
+}
+
+} // namespace
