@@ -12,6 +12,7 @@
 //
 // BM_Start30MB: the chat window built over an application directory whose log of the day is
 // 30 MB (read, decoded, shown and given to the journal), wall time per window.
+#include "bench/BenchLogs.h"
 #include "chat_window/Form1.h"
 #include "core/Cp932.h"
 #include "durability/FileAccess.h"
@@ -40,24 +41,7 @@ namespace {
 
 constexpr qsizetype kLogBytes = 30 * 1024 * 1024;
 
-/** Japanese log lines adding up to about bytes in CP932. */
-QString japaneseLog(qsizetype bytes) {
-    const QString lines[] = {
-        QStringLiteral("大翔 > 今日はいい天気ですね。散歩に行きませんか(01/03 金 09:05:07)\r\n"),
-        QStringLiteral("陽菜 > いいですね、公園で待ち合わせしましょう(01/03 金 09:05:21)\r\n"),
-        QStringLiteral("葵 > 私も行きます！お弁当を持っていきますね(01/03 金 09:06:02)\r\n"),
-    };
-    qsizetype lineBytes[3];
-    for (int i = 0; i < 3; ++i)
-        lineBytes[i] = toCp932(lines[i]).size();
-    QString text;
-    text.reserve(bytes);
-    for (qsizetype total = 0, i = 0; total < bytes; ++i) {
-        text += lines[i % 3];
-        total += lineBytes[i % 3];
-    }
-    return text;
-}
+using bench::japaneseLog;
 
 /** The journal file's inode and size, to see when a new file took its place. */
 struct FileId {

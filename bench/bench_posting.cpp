@@ -4,6 +4,7 @@
 // log back to its size, and the repaint run outside the timing. median_us is the median of the
 // single timings, median_cpu_us the same in this thread's processor time. The recovery journal
 // is on, as in the program: every timed change includes its append (journal_MB is its size).
+#include "bench/BenchLogs.h"
 #include "chat_window/Form1.h"
 #include "core/Cp932.h"
 #include "log_view/LogView.h"
@@ -34,24 +35,7 @@ namespace {
 
 const QString kWords = QStringLiteral("ベンチマークの発言です。今日もよろしくお願いします");
 
-/** Japanese log lines adding up to about bytes in CP932. */
-QString japaneseLog(qsizetype bytes) {
-    const QString lines[] = {
-        QStringLiteral("大翔 > 今日はいい天気ですね。散歩に行きませんか(01/03 金 09:05:07)\r\n"),
-        QStringLiteral("陽菜 > いいですね、公園で待ち合わせしましょう(01/03 金 09:05:21)\r\n"),
-        QStringLiteral("葵 > 私も行きます！お弁当を持っていきますね(01/03 金 09:06:02)\r\n"),
-    };
-    qsizetype lineBytes[3];
-    for (int i = 0; i < 3; ++i)
-        lineBytes[i] = toCp932(lines[i]).size();
-    QString text;
-    text.reserve(bytes);
-    for (qsizetype total = 0, i = 0; total < bytes; ++i) {
-        text += lines[i % 3];
-        total += lineBytes[i % 3];
-    }
-    return text;
-}
+using bench::japaneseLog;
 
 double maxRssMegabytes() {
     struct rusage usage {};
