@@ -10,6 +10,18 @@ namespace parlevo::chat_texts {
 
 inline const QString& kCaption = kProgramName;
 inline const QString kSendCaption = QStringLiteral("送信");
+// What a screen reader calls the window's fields.
+inline const QString kInputLineName = QStringLiteral("発言");
+inline const QString kLogViewName = QStringLiteral("ログ");
+inline const QString kParticipantListName = QStringLiteral("参加者一覧");
+inline const QString kPreviewName = QStringLiteral("プレビュー");
+// The About box (its menu item is its caption).
+inline const QString kAboutCaption = QStringLiteral("Parlevoについて");
+inline const QString kAboutLicence =
+    QStringLiteral("ライセンス: %1（自由ソフトウェアです。法律の許す限り、無保証です。）");
+inline const QString kAboutDirectory = QStringLiteral("アプリケーションフォルダ: %1");
+inline const QString kAboutOpenDirectory = QStringLiteral("フォルダを開く");
+inline const QString kAboutQt = QStringLiteral("Qt %1 を使っています。");
 
 // Posting
 inline const QString kNoSpeaker = QStringLiteral("発言者が選択されていません。");

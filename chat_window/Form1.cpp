@@ -75,18 +75,22 @@ void Form1::buildControls() {
 
     buildLogPane();
     name(Text1, "Text1");
+    Text1->setAccessibleName(kLogViewName);
+    preview->setAccessibleName(kPreviewName);
     Text1->setTabChangesFocus(true);
     connect(Text1, &LogView::edited, this, &Form1::Text1_Edited);
     connect(Text1, &LogView::changed, this, &Form1::Text1_Change);
 
     List1 = new QListWidget(inner);
     name(List1, "List1");
+    List1->setAccessibleName(kParticipantListName);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->installEventFilter(this);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
     Text2 = new QLineEdit(inner);
     name(Text2, "Text2");
+    Text2->setAccessibleName(kInputLineName);
     Text2->setMaxLength(std::numeric_limits<int>::max()); // a paste is never cut short
     Text2->installEventFilter(this);
 

@@ -105,6 +105,8 @@ private:
     void menu_preview_Click();
     /** Opens the find bar on the preview when it has the focus, else on the log view. */
     void menu_find_Click();
+    /** Opens the About box over the window. */
+    void menu_about_Click();
 
     struct Command;
     /** The menu's items and the toolbar's buttons, with the command each runs (chat_window/MenuToolbar.cpp).
@@ -200,6 +202,7 @@ private:
     QAction* menu_deletelog = nullptr;
     QAction* menu_preview = nullptr;
     QAction* menu_find = nullptr;
+    QAction* menu_about = nullptr;
 };
 
 } // namespace parlevo

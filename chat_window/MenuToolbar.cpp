@@ -1,5 +1,6 @@
 // The menu and the toolbar, and the commands that are the chat window's own: font size, the
 // log folder, the dialogs.
+#include "chat_window/AboutBox.h"
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/StartupLoad.h"
@@ -147,6 +148,12 @@ std::span<const Form1::Command> Form1::commands() {
          {K(Qt::CTRL | Qt::Key_F)},
          [](F& f) { f.menu_find_Click(); },
          [](F& f) -> QAction*& { return f.menu_find; }},
+        separator("dummy7", nullptr),
+        {"menu_about",
+         kAboutCaption,
+         {},
+         [](F& f) { f.menu_about_Click(); },
+         [](F& f) -> QAction*& { return f.menu_about; }},
     };
     return table;
 }
@@ -251,6 +258,14 @@ void Form1::menu_save_Click() {
 
 void Form1::menu_deletelog_Click() {
     DeleteTodayLog(m_state, services.dialogs);
+}
+
+} // namespace parlevo
+
+namespace parlevo {
+
+void Form1::menu_about_Click() {
+    openAboutBox(this, services.applicationDirectory, services.shell);
 }
 
 } // namespace parlevo

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace parlevo {
 
@@ -83,6 +84,16 @@ void Form3::buildControls() {
     };
     for (const Place& p : places)
         placeTwips(p.w, p.left, p.top, p.width, p.height);
+
+    // Each field is announced by the caption beside it.
+    const std::pair<QLabel*, QWidget*> captions[] = {
+        {Label1, Text1}, {Label2, Text2}, {Label3, Text3}, {Label4, Text4},
+        {Label5, Text5}, {Label6, Text6}, {Label7, Text7}, {Label10, Combo1},
+    };
+    for (const auto& [label, field] : captions)
+        label->setBuddy(field);
+    // A list's name is not taken from a buddy: it is given its caption's text.
+    List1->setAccessibleName(QStringLiteral("参加者一覧"));
 
     QWidget* const order[] = {Text1,       Text2,       Text3,       Text4,       Text5,    Text6,
                               Text7,       Command1,    Command2[0], List1,       Command5, Command6,

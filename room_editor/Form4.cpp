@@ -24,6 +24,7 @@ Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    File1->setAccessibleName(QStringLiteral("データファイル"));
     Command3 = makeButton(this, QStringLiteral("Command3"));
     Command4 = makeButton(this, QStringLiteral("Command4"));
     Command1 = makeButton(this, QStringLiteral("Command1"));

@@ -57,6 +57,11 @@ void Form2::buildControls() {
     Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label2->setLineWidth(1);
     Label2->setWordWrap(true);
+    // Names for a screen reader: the template field is announced by its caption.
+    Drive1->setAccessibleName(QStringLiteral("ドライブ"));
+    Dir1->setAccessibleName(QStringLiteral("フォルダー"));
+    Text1->setAccessibleName(QStringLiteral("ファイル名"));
+    Label1->setBuddy(Text2);
 
     struct Place {
         QWidget* w;

@@ -27,6 +27,7 @@ FindBar::FindBar(QWidget* parent)
     setObjectName(QStringLiteral("FindBar"));
     m_field->setObjectName(QStringLiteral("FindText"));
     m_field->setPlaceholderText(QStringLiteral("検索"));
+    m_field->setAccessibleName(QStringLiteral("検索"));
     m_field->setClearButtonEnabled(true);
     m_next->setObjectName(QStringLiteral("FindNext"));
     m_next->setText(QStringLiteral("次へ"));

@@ -1,5 +1,6 @@
 #include "tests/chat_window/ChatTestSupport.h"
 
+#include <QDialog>
 #include <QMenuBar>
 
 using namespace parlevo;
@@ -36,6 +37,8 @@ TEST_F(Commands, MenuCaptionsInOrder) {
         "dummy6 -", // the additions come after the items of old
         "menu_preview プレビュー",
         "menu_find 検索",
+        "dummy7 -",
+        "menu_about Parlevoについて",
     };
     QStringList shown;
     for (QAction* a : menu->actions())
@@ -155,6 +158,35 @@ TEST_F(Commands, DeleteLogAsksWithTheFullPath) {
     EXPECT_EQ(dialogs.messages(),
               QStringList{dir.appDir() + "log/20250103.txt" + "を削除してもよろしいですか？"});
     EXPECT_FALSE(state().LogDeleted);
+}
+
+TEST_F(Commands, AboutSaysTheProgramItsLicenceItsFolderAndQtAndOpensTheFolder) {
+    open();
+    action("menu_about")->trigger();
+    auto* box = form->findChild<QDialog*>(QStringLiteral("AboutBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), "Parlevoについて");
+    auto text = [box](const char* name) {
+        auto* label = box->findChild<QLabel*>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(text("AboutProgram"), QStringLiteral("Parlevo " PARLEVO_VERSION));
+    EXPECT_EQ(text("AboutLicence"),
+              "Copyright (C) 2026 Parlevo developers\n"
+              "ライセンス: GPL-3.0-or-later（自由ソフトウェアです。法律の許す限り、無保証です。）");
+    EXPECT_EQ(text("AboutDirectory"), "アプリケーションフォルダ: " + services->applicationDirectory);
+    EXPECT_EQ(text("AboutQt"), QStringLiteral("Qt %1 を使っています。").arg(QString::fromLatin1(qVersion())));
+
+    auto* openFolder = box->findChild<QPushButton*>(QStringLiteral("AboutOpenDirectory"));
+    ASSERT_NE(openFolder, nullptr);
+    EXPECT_EQ(openFolder->text(), "フォルダを開く");
+    QTest::mouseClick(openFolder, Qt::LeftButton);
+    EXPECT_EQ(shell.opened, QStringList{services->applicationDirectory});
+    EXPECT_TRUE(box->isVisible()) << "opening the folder leaves the box open";
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(box->isVisible());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // after posts, undo and edits by hand, and what window.ini keeps of it.
 #include "preview/LogPreview.h"
 #include "tests/chat_window/ChatTestSupport.h"
+#include "tests/support/AccessibleNames.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -195,3 +196,12 @@ TEST_F(PreviewWindow, TheSplitterComesBackFromWindowIni) {
 }
 
 } // namespace
+
+TEST_F(PreviewWindow, EveryControlHasANameWithThePreviewAndTheFindBarShown) {
+    room("htm");
+    openActive();
+    ASSERT_EQ(shownState(), "shown shown shown");
+    QTest::keyClick(w<QWidget>(QStringLiteral("Text1")), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w<QWidget>(QStringLiteral("FindBar"))->isVisible());
+    EXPECT_EQ(unnamedFocusableControls(form.get()), QStringList());
+}

@@ -1,6 +1,7 @@
 // The data file picker: listing, loading into the editor, rename and delete.
 #include "durability/FileErrors.h"
 #include "tests/room_editor/PickerTestSupport.h"
+#include "tests/support/AccessibleNames.h"
 
 #include <QApplication>
 
@@ -256,4 +257,10 @@ TEST_F(Picker, ANameWithACommaIsSavedWithAFullWidthComma) {
     click("Command5");
     EXPECT_TRUE(dir.exists(u"data/a，b.dat"_s));
     EXPECT_EQ(state.DataFileName, u"a，b.dat"_s);
+}
+
+TEST_F(Picker, EveryControlOfTheEditorAndThePickerHasAName) {
+    openPicker();
+    EXPECT_EQ(unnamedFocusableControls(editor.get()), QStringList());
+    EXPECT_EQ(unnamedFocusableControls(picker.get()), QStringList());
 }

@@ -1,5 +1,6 @@
 #include "platform/Twips.h"
 #include "tests/save_dialog/SaveDialogTestSupport.h"
+#include "tests/support/AccessibleNames.h"
 
 #include <QApplication>
 
@@ -234,3 +235,8 @@ TEST_F(Window, TreePathIsAbsoluteWithoutTrailingSlash) {
 }
 
 } // namespace
+
+TEST_F(Window, EveryControlHasAName) {
+    open();
+    EXPECT_EQ(unnamedFocusableControls(form.get()), QStringList());
+}
