@@ -72,6 +72,8 @@ Answer QtDialogs::message(const QString& prompt, Buttons buttons, Answer enter, 
     QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, kTitle, prompt,
                     set, askingWindow());
     captionInJapanese(box);
+    // A path in a box can be copied from it.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Set both, never left to Qt's guess: Enter and the close box are where text gets lost.
     box.setDefaultButton(standardButton(enter));
     box.setEscapeButton(standardButton(escape));

@@ -173,14 +173,17 @@ TEST(QtDialogs, BoxesOpenCentredOnTheWindowAndTheInputBoxFitsItsPrompt) {
             std::optional<QRect> seen;
             QWidget* parent = nullptr;
             int labelWidth = 0;
+            bool selectable = false;
             QTimer::singleShot(0, [&] {
                 QWidget* box = QApplication::activeModalWidget();
                 ASSERT_NE(box, nullptr);
                 seen = box->frameGeometry();
                 parent = box->parentWidget();
                 for (QLabel* label : box->findChildren<QLabel*>())
-                    if (label->text() == prompt)
+                    if (label->text() == prompt) {
                         labelWidth = label->width();
+                        selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+                    }
                 QTest::keyClick(box, Qt::Key_Escape);
             });
             QtDialogs dialogs;
@@ -192,7 +195,9 @@ TEST(QtDialogs, BoxesOpenCentredOnTheWindowAndTheInputBoxFitsItsPrompt) {
             EXPECT_EQ(parent, &window) << active << input;
             EXPECT_LE((seen->center() - window.frameGeometry().center()).manhattanLength(), 4)
                 << active << input << " at " << seen->x() << "," << seen->y();
-            if (input) {
+            if (!input) {
+                EXPECT_TRUE(selectable) << "a path in a message can be copied";
+            } else {
                 EXPECT_GE(labelWidth, QFontMetrics(QApplication::font()).horizontalAdvance(prompt)) << active;
             }
         }
