@@ -83,8 +83,9 @@ const QtOption* qtOption(const QString& name) {
     return nullptr;
 }
 
-/** The first option that is neither ours nor Qt's, else nothing; also hands back -platform's value. */
-std::optional<QString> unknownOption(const QStringList& arguments, QString* platform) {
+/** The first option that is neither ours nor Qt's, else nothing; also hands back -platform's and -display's
+ * values. */
+std::optional<QString> unknownOption(const QStringList& arguments, QString* platform, QString* display) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QStringLiteral("--"))
@@ -107,6 +108,8 @@ std::optional<QString> unknownOption(const QStringList& arguments, QString* plat
             value = arguments[++i];
         if (name == QStringLiteral("platform"))
             *platform = value;
+        else if (name == QStringLiteral("display"))
+            *display = value;
     }
     return std::nullopt;
 }
@@ -116,8 +119,9 @@ std::optional<QString> unknownOption(const QStringList& arguments, QString* plat
  * WAYLAND_DISPLAY; the others (offscreen, vnc, ...) need neither. A list ("wayland;xcb") works
  * when any of it does.
  */
-bool displayReachable(const QString& platform, const std::function<QString(const char*)>& environment) {
-    const bool x11 = !environment("DISPLAY").isEmpty();
+bool displayReachable(const QString& platform, const QString& display,
+                      const std::function<QString(const char*)>& environment) {
+    const bool x11 = !display.isEmpty() || !environment("DISPLAY").isEmpty();
     const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
     const QString chosen = platform.isEmpty() ? environment("QT_QPA_PLATFORM") : platform;
     if (chosen.trimmed().isEmpty())
@@ -158,7 +162,8 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
     if (parser.isSet(version))
         return CommandLineAnswer{versionText(), 0};
     QString platform;
-    if (const auto unknown = unknownOption(arguments, &platform))
+    QString display;
+    if (const auto unknown = unknownOption(arguments, &platform, &display))
         return CommandLineAnswer{(QStringLiteral("parlevo: 知らないオプションです / unknown option: ") +
                                   *unknown +
                                   QStringLiteral("\n"
@@ -166,7 +171,7 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
                                                  "Try 'parlevo --help' for more information.\n"))
                                      .toStdString(),
                                  2, true};
-    if (!displayReachable(platform, environment))
+    if (!displayReachable(platform, display, environment))
         return CommandLineAnswer{"parlevo: 画面に接続できません (DISPLAY も WAYLAND_DISPLAY もありません) / "
                                  "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
                                  1, true};

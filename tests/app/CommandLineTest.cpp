@@ -89,6 +89,7 @@ TEST(CommandLine, AnUnknownOptionEndsWithTwoAndNoDisplayWithOne) {
         {{"-platform", "xcb"}, wayland, 1, "画面に接続できません"},
         {{}, xcbOnly, 1, "DISPLAY"},
         {{}, either, 0, nullptr},
+        {{"-display", ":1"}, none, 0, nullptr},
     };
     for (const auto& c : cases) {
         std::string shown;
