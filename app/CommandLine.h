@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -6,16 +8,21 @@ namespace parlevo {
 
 /** What the command line asks for before any window exists. */
 struct CommandLineAnswer {
-    std::string text; ///< printed on standard output
+    std::string text; ///< printed on standard output, or on standard error when toStderr
     int exitCode = 0;
+    bool toStderr = false;
 };
 
 /**
  * Reads --help and --version (also -h, -v) from the arguments. Returns what to print and the
- * exit code when one of them is given, else nothing: the program then starts as usual. Needs
- * no QApplication and no display. Any other argument is left alone, since Qt's own options
- * (-platform, -style, -reverse, ...) come the same way.
+ * exit code when one of them is given; an option that is neither ours nor Qt's (-platform,
+ * -style, -reverse, ...) gets a line on standard error and exit code 2; with no display to open
+ * (Qt would abort) a line on standard error and exit code 1. Else nothing: the program then
+ * starts as usual. Needs no QApplication and no display. environment reads a variable
+ * (qEnvironmentVariable by default).
  */
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv);
+std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
+                                                   const std::function<QString(const char*)>& environment);
 
 } // namespace parlevo

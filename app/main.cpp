@@ -16,9 +16,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    // --help and --version answer before any display is opened.
+    // --help, --version, an unknown option and a missing display answer before any display is opened.
     if (const auto answer = parlevo::answerCommandLine(argc, argv)) {
-        std::fputs(answer->text.c_str(), stdout);
+        std::fputs(answer->text.c_str(), answer->toStderr ? stderr : stdout);
         return answer->exitCode;
     }
 

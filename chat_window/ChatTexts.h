@@ -78,6 +78,11 @@ inline QString journalPartialUntimed(const QString& lastWritten) {
 }
 inline const QString kJournalMended =
     QStringLiteral("ログの控えの一部が壊れていましたが、最後の変更まで復元できます。");
+/** Ctrl+O on a desktop with nothing to show a folder with: the path, to open by hand. */
+inline QString logFolderNotShown(const QString& path, const QString& newLine) {
+    return QStringLiteral("ログフォルダを開けませんでした。") + newLine + QStringLiteral("ログフォルダ: ") +
+           path;
+}
 inline QString damagedJournalKept(const QString& asidePath) {
     return QStringLiteral("壊れた控えは、") + asidePath + QStringLiteral("に残してあります。");
 }

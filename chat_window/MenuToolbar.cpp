@@ -11,6 +11,7 @@
 #include "save_dialog/Form2.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -242,7 +243,10 @@ void Form1::menu_font_Click(int index) {
 }
 
 void Form1::menu_logopen_Click() {
-    services.shell.openFolder(m_state.LogDir);
+    if (!services.shell.openFolder(m_state.LogDir))
+        services.dialogs.message(
+            chat_texts::logFolderNotShown(QDir::toNativeSeparators(m_state.LogDir), QStringLiteral("\r\n")),
+            Buttons::Ok);
 }
 
 // The room data editor and the save-as dialog, each shown modally over the chat window.

@@ -9,7 +9,8 @@ namespace parlevo {
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void openFolder(const QString& path) = 0;
+    /** False when the desktop has nothing to show it with (no file manager, xdg-open failed). */
+    virtual bool openFolder(const QString& path) = 0;
     virtual void openUrl(const QUrl& url) = 0;
 };
 

@@ -10,4 +10,6 @@ home="${PARLEVO_HOME:-$HOME/Parlevo}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLEVO_TESTS=OFF -DPARLEVO_BENCH=OFF >/dev/null
 cmake --build build --target parlevo
 cmake --install build --prefix "$home" --component portable >/dev/null
+printf '%s\n' "Parlevo をインストールしました / Parlevo is installed in: $home" \
+    "ビルドせずに起動するには / To start it again without building: \"$home/parlevo\""
 exec "$home/parlevo" "$@"

@@ -17,13 +17,37 @@ namespace parlevo {
 namespace {
 /** At most this many matches are marked on screen. */
 constexpr int kMaxMarks = 500;
+
+/**
+ * The note beside the buttons: it asks for the width of the widest note whatever it shows,
+ * so a note never moves the field, and takes less only where the pane has no more.
+ */
+class NoteLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        QSize s = QLabel::sizeHint();
+        s.setWidth(std::max(s.width(), m_widest + 2 * margin() + 2 * frameWidth()));
+        return s;
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    void setWidest(int width) {
+        if (width != m_widest) {
+            m_widest = width;
+            updateGeometry();
+        }
+    }
+
+private:
+    int m_widest = 0;
+};
 } // namespace
 
 FindBar::FindBar(QWidget* parent)
-    : QWidget(parent), m_field(new QLineEdit(this)), m_next(new QToolButton(this)),
-      m_previous(new QToolButton(this)),
+    : QWidget(parent), m_field(new QLineEdit(this)), m_previous(new QToolButton(this)),
+      m_next(new QToolButton(this)),
       m_loose(new QCheckBox(QStringLiteral("かな・全角半角を区別しない"), this)), m_count(new QLabel(this)),
-      m_note(new QLabel(this)) {
+      m_note(new NoteLabel(this)) {
     setObjectName(QStringLiteral("FindBar"));
     m_field->setObjectName(QStringLiteral("FindText"));
     m_field->setPlaceholderText(QStringLiteral("検索"));
@@ -40,17 +64,19 @@ FindBar::FindBar(QWidget* parent)
     m_count->setObjectName(QStringLiteral("FindCount"));
     m_note->setObjectName(QStringLiteral("FindNote"));
     // In a narrow pane the note may be cut short: it never widens the bar; its tip shows it whole.
-    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // One row where the pane is wide enough, else the option and the count go on a second one.
+    m_note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // One row where the pane is wide enough, else the option and the count go on a second one,
+    // and the note on a third where it would not be whole beside them.
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(2, 2, 2, 2);
     rows->setSpacing(2);
     m_firstRow = new QHBoxLayout;
     m_secondRow = new QHBoxLayout;
-    m_firstRow->setSpacing(4);
-    m_secondRow->setSpacing(4);
-    rows->addLayout(m_firstRow);
-    rows->addLayout(m_secondRow);
+    m_thirdRow = new QHBoxLayout;
+    for (QHBoxLayout* row : {m_firstRow, m_secondRow, m_thirdRow}) {
+        row->setSpacing(4);
+        rows->addLayout(row);
+    }
     m_firstRow->addWidget(m_field, 1);
     m_firstRow->addWidget(m_previous);
     m_firstRow->addWidget(m_next);
@@ -58,6 +84,7 @@ FindBar::FindBar(QWidget* parent)
     m_firstRow->addWidget(m_count);
     m_firstRow->addWidget(m_note);
     m_secondRow->addStretch(1);
+    m_thirdRow->addStretch(1);
     m_field->setMinimumWidth(8 * fontMetrics().horizontalAdvance(QChar(u'あ')));
     m_field->installEventFilter(this);
 
@@ -174,20 +201,34 @@ void FindBar::arrange() {
     // Decided on the widest texts the labels can show, so a count or a note never moves them.
     const QFontMetrics metrics = m_note->fontMetrics();
     const int spacing = m_firstRow->spacing();
-    const int labels =
-        m_loose->sizeHint().width() + metrics.horizontalAdvance(QStringLiteral("99999 件中 99999 件目")) +
+    const int widestNote =
         std::max(metrics.horizontalAdvance(wrappedForward()), metrics.horizontalAdvance(wrappedBackward()));
+    static_cast<NoteLabel*>(m_note)->setWidest(widestNote);
+    const int count = metrics.horizontalAdvance(QStringLiteral("99999 件中 99999 件目"));
+    const int labels = m_loose->sizeHint().width() + count + widestNote;
     const int first = m_field->minimumWidth() + m_previous->sizeHint().width() + m_next->sizeHint().width();
-    const bool oneRow = width() >= first + labels + 5 * spacing + 4;
-    if (oneRow == m_oneRow)
+    const int rows = width() >= first + labels + 5 * spacing + 4 ? 1
+                     : width() >= labels + 2 * spacing + 8       ? 2
+                                                                 : 3;
+    if (rows == m_rows)
         return;
-    m_oneRow = oneRow;
-    int at = oneRow ? 3 : 0; // after the buttons, or before the second row's stretch
+    m_rows = rows;
     for (QWidget* w :
-         {static_cast<QWidget*>(m_loose), static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_note)}) {
-        (oneRow ? m_secondRow : m_firstRow)->removeWidget(w);
-        (oneRow ? m_firstRow : m_secondRow)->insertWidget(at++, w);
+         {static_cast<QWidget*>(m_loose), static_cast<QWidget*>(m_count), static_cast<QWidget*>(m_note)})
+        for (QHBoxLayout* row : {m_firstRow, m_secondRow, m_thirdRow})
+            row->removeWidget(w);
+    if (rows == 1) { // after the buttons
+        m_firstRow->insertWidget(3, m_loose);
+        m_firstRow->insertWidget(4, m_count);
+        m_firstRow->insertWidget(5, m_note);
+        return;
     }
+    m_secondRow->insertWidget(0, m_loose); // before the row's stretch
+    m_secondRow->insertWidget(1, m_count);
+    if (rows == 2)
+        m_secondRow->insertWidget(2, m_note);
+    else
+        m_thirdRow->insertWidget(0, m_note);
 }
 
 void FindBar::showResult(const FindResult& r, bool forward) {

@@ -51,19 +51,22 @@ private:
     void countStep();
     void updateCountLabel();
     void markVisible();
-    /** Puts the option and the labels beside the buttons or on a row of their own. */
+    /** Puts the option and the labels beside the buttons, or on a row of their own, the note on a third if
+     * need be. */
     void arrange();
     static QString wrappedForward();
     static QString wrappedBackward();
 
     QLineEdit* m_field;
-    QToolButton* m_next;
+    // Made in the order they are shown, which is the order Tab walks them.
     QToolButton* m_previous;
+    QToolButton* m_next;
     QCheckBox* m_loose;
     QLabel* m_count;
     QHBoxLayout* m_firstRow;
     QHBoxLayout* m_secondRow;
-    bool m_oneRow = true;
+    QHBoxLayout* m_thirdRow;
+    int m_rows = 1;
     QLabel* m_note;
     FindTarget* m_target = nullptr;
     /** Where the focus was when the bar opened: it goes back there when the bar closes. */

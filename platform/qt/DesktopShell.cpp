@@ -5,8 +5,8 @@
 
 namespace parlevo {
 
-void DesktopShell::openFolder(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool DesktopShell::openFolder(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void DesktopShell::openUrl(const QUrl& url) {

@@ -7,7 +7,7 @@ namespace parlevo {
  */
 class DesktopShell : public Shell {
 public:
-    void openFolder(const QString& path) override;
+    bool openFolder(const QString& path) override;
     void openUrl(const QUrl& url) override;
 };
 

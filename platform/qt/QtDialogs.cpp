@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace parlevo {
 
@@ -14,6 +15,8 @@ namespace {
 const QString& kTitle = kProgramName;
 /** Pixels: an input box wide enough for a prompt of two or three wrapped lines. */
 constexpr int kInputBoxMinWidth = 420;
+/** Pixels: past this a prompt wraps rather than widening the box. */
+constexpr int kInputBoxMaxWidth = 640;
 
 QMessageBox::StandardButton standardButton(Answer answer) {
     switch (answer) {
@@ -27,6 +30,25 @@ QMessageBox::StandardButton standardButton(Answer answer) {
         break;
     }
     return QMessageBox::Ok;
+}
+
+/**
+ * The window a box belongs to: the open box, else the active window, else the window shown
+ * last. Without a parent Qt centres the box on the screen, transient for a hidden window of
+ * its own, and that happens whenever a box follows another before the window is active again.
+ */
+QWidget* askingWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() &&
+            !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+              w->windowType() == Qt::SplashScreen))
+            shown = w;
+    return shown;
 }
 
 // The standard buttons captioned in Japanese whether or not Qt's own translation is installed.
@@ -48,8 +70,10 @@ Answer QtDialogs::message(const QString& prompt, Buttons buttons, Answer enter, 
     else if (buttons == Buttons::YesNoCancel)
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, kTitle, prompt,
-                    set, QApplication::activeWindow());
+                    set, askingWindow());
     captionInJapanese(box);
+    // A path in a box can be copied from it.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Set both, never left to Qt's guess: Enter and the close box are where text gets lost.
     box.setDefaultButton(standardButton(enter));
     box.setEscapeButton(standardButton(escape));
@@ -61,8 +85,7 @@ Answer QtDialogs::message(const QString& prompt, Buttons buttons, Answer enter, 
 }
 
 int QtDialogs::choose(const QString& prompt, const QStringList& captions, int enter, int closed) {
-    QMessageBox box(QMessageBox::Question, kTitle, prompt, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, kTitle, prompt, QMessageBox::NoButton, askingWindow());
     QList<QPushButton*> buttons;
     for (const QString& caption : captions)
         buttons << box.addButton(caption, QMessageBox::ActionRole);
@@ -79,7 +102,7 @@ int QtDialogs::choose(const QString& prompt, const QStringList& captions, int en
 }
 
 QString QtDialogs::input(const QString& prompt, const QString& defaultText) {
-    QInputDialog box(QApplication::activeWindow());
+    QInputDialog box(askingWindow());
     box.setWindowTitle(kTitle);
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(prompt);
@@ -87,9 +110,14 @@ QString QtDialogs::input(const QString& prompt, const QString& defaultText) {
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("キャンセル"));
     // Some prompts are long sentences: wrap them instead of widening the box past the screen.
-    for (QLabel* label : box.findChildren<QLabel*>())
+    // The width goes on the label, since the box's own layout overrides the box's minimum.
+    int longest = 0;
+    for (const QString& line : prompt.split(u'\n'))
+        longest = std::max(longest, box.fontMetrics().horizontalAdvance(line) + 8);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
         label->setWordWrap(true);
-    box.setMinimumWidth(kInputBoxMinWidth);
+        label->setMinimumWidth(std::clamp(longest, kInputBoxMinWidth, kInputBoxMaxWidth));
+    }
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 using namespace parlevo;
@@ -36,7 +38,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndEverythingElseStarts) {
         {{"-platformtheme", "gtk3"}, nullptr},
         {{"-reverse"}, nullptr},
         {{"-style", "Fusion", "-session", "x"}, nullptr},
-        {{"--no-such-option"}, nullptr},
+        {{"--style=Fusion", "-reverse", "-platform", "offscreen"}, nullptr},
     };
     for (const auto& c : cases) {
         const auto a = answer(c.args);
@@ -50,6 +52,94 @@ TEST(CommandLine, HelpAndVersionAnswerAndEverythingElseStarts) {
         ASSERT_TRUE(a.has_value()) << shown;
         EXPECT_EQ(a->exitCode, 0);
         EXPECT_EQ(a->text.rfind(c.startsWith, 0), 0u) << shown << "gave " << a->text;
+    }
+}
+
+std::optional<CommandLineAnswer> answerIn(std::vector<std::string> args, std::map<std::string, QString> env) {
+    args.insert(args.begin(), "parlevo");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    return answerCommandLine(int(argv.size()), argv.data(), [&](const char* name) { return env[name]; });
+}
+
+TEST(CommandLine, AnUnknownOptionEndsWithTwoAndNoDisplayWithOne) {
+    const std::map<std::string, QString> x11{{"DISPLAY", ":0"}}, none{},
+        wayland{{"WAYLAND_DISPLAY", "wayland-0"}}, offscreen{{"QT_QPA_PLATFORM", "offscreen"}},
+        xcbOnly{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+        either{{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":0"}};
+    const struct {
+        std::vector<std::string> args;
+        std::map<std::string, QString> env;
+        int exitCode; // 0: starts as usual
+        const char* says;
+    } cases[] = {
+        {{"--no-such-option"}, x11, 2, "unknown option: --no-such-option\n"},
+        {{"-x"}, x11, 2, "unknown option: -x\n"},
+        {{"-style", "Fusion", "--bogus=1"}, x11, 2, "unknown option: --bogus=1\n"},
+        // The value of Qt's option is no option of its own.
+        {{"-style", "-bogus"}, x11, 0, nullptr},
+        {{"--no-such-option"}, none, 2, "unknown option"},
+        {{}, none, 1, "cannot open a display"},
+        {{}, x11, 0, nullptr},
+        {{}, wayland, 0, nullptr},
+        {{}, offscreen, 0, nullptr},
+        {{"-platform", "offscreen"}, none, 0, nullptr},
+        {{"-platform=minimal"}, none, 0, nullptr},
+        {{"-platform", "xcb"}, wayland, 1, "画面に接続できません"},
+        {{}, xcbOnly, 1, "DISPLAY"},
+        {{}, either, 0, nullptr},
+        {{"-display", ":1"}, none, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& s : c.args)
+            shown += s + ' ';
+        const auto a = answerIn(c.args, c.env);
+        if (c.exitCode == 0) {
+            EXPECT_FALSE(a.has_value()) << shown << (a ? a->text : "");
+            continue;
+        }
+        ASSERT_TRUE(a.has_value()) << shown;
+        EXPECT_EQ(a->exitCode, c.exitCode) << shown;
+        EXPECT_TRUE(a->toStderr);
+        EXPECT_NE(a->text.find(c.says), std::string::npos) << shown << "gave " << a->text;
+        // One line, with the hint to --help after an unknown option; both languages.
+        const auto lines = std::count(a->text.begin(), a->text.end(), '\n');
+        EXPECT_EQ(lines, c.exitCode == 2 ? 2 : 1) << a->text;
+        if (c.exitCode == 2) {
+            EXPECT_NE(a->text.find("parlevo --help"), std::string::npos);
+        }
+        EXPECT_NE(a->text.find(" / "), std::string::npos) << a->text;
+    }
+}
+
+TEST(CommandLine, TheProgramAnswersOnItsStreamsWithItsExitCodes) {
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* stdoutHas; // nullptr: nothing on standard output
+        const char* stderrHas;
+    } cases[] = {
+        {{}, 1, nullptr, "cannot open a display"},
+        {{"--no-such-option"}, 2, nullptr, "Try 'parlevo --help'"},
+        {{"-platform", "offscreen", "--bogus"}, 2, nullptr, "unknown option: --bogus"},
+        {{"--help"}, 0, "--version", nullptr},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        p.setProcessEnvironment(env);
+        p.start(PARLEVO_EXECUTABLE, c.args);
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(c.stdoutHas ? out.contains(c.stdoutHas) : out.isEmpty()) << out.toStdString();
+        EXPECT_TRUE(c.stderrHas ? err.contains(c.stderrHas) : err.isEmpty()) << err.toStdString();
     }
 }
 

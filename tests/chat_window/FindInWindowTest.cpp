@@ -147,4 +147,41 @@ TEST_F(FindInWindow, TabGoesFromTheToolbarToThePreviewAndTheOrderOfOldStays) {
     EXPECT_EQ(QApplication::focusWidget(), w<LogPreview>(QStringLiteral("LogPreview")));
 }
 
+// At the window's first size a note is shown whole, on the preview as under the log view,
+// and Tab walks the bar's buttons in the order they stand.
+TEST_F(FindInWindow, TheNotesAreReadableAtTheFirstSizeAndTabFollowsTheButtons) {
+    openActive();
+    postThree(*this);
+    action(QStringLiteral("menu_preview"))->trigger();
+    auto* note = w<QLabel>(QStringLiteral("FindNote"));
+    for (QWidget* target :
+         {static_cast<QWidget*>(text1()), static_cast<QWidget*>(w<LogPreview>("LogPreview"))}) {
+        target->setFocus();
+        ctrlF(target);
+        ASSERT_TRUE(bar()->isVisible());
+        for (const char* typed : {"ヒロト", "みつからない"}) {
+            field()->clear();
+            typeText(field(), QString::fromUtf8(typed));
+            // Enter until the search wraps (a miss says so at once).
+            for (int i = 0; i < 10 && note->text().isEmpty(); ++i)
+                QTest::keyClick(field(), Qt::Key_Return);
+            QApplication::processEvents();
+            const QString shown = note->text();
+            EXPECT_FALSE(shown.isEmpty()) << typed;
+            EXPECT_TRUE(note->isVisible()) << typed;
+            EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance(shown))
+                << typed << " " << shown.toStdString();
+            EXPECT_TRUE(bar()->rect().contains(note->geometry()));
+        }
+        field()->setFocus();
+        QStringList order;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(order, (QStringList{"FindPrevious", "FindNext", "FindLoose"}));
+        QTest::keyClick(field(), Qt::Key_Escape);
+    }
+}
+
 } // namespace

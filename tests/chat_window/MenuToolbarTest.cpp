@@ -1,6 +1,7 @@
 #include "tests/chat_window/ChatTestSupport.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QMenuBar>
 
 using namespace parlevo;
@@ -95,6 +96,12 @@ TEST_F(Commands, ToolbarButtonsRunTheirMenuCommands) {
     action(QStringLiteral("menu_logopen"))->trigger();
     EXPECT_EQ(shell.opened.size(), 2);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    // Where the desktop cannot show the folder, the box says so and gives its path.
+    shell.opens = false;
+    action(QStringLiteral("menu_logopen"))->trigger();
+    EXPECT_EQ(shell.opened.size(), 3);
+    EXPECT_EQ(dialogs.messages(), QStringList{"ログフォルダを開けませんでした。\r\nログフォルダ: " +
+                                              QDir::toNativeSeparators(dir.appDir() + "log/")});
 }
 
 TEST_F(Commands, DispatchNeedsTheExactKey) {

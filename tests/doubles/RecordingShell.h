@@ -10,9 +10,13 @@ namespace parlevo {
 /** For tests: remembers what it was asked to open. */
 class RecordingShell : public Shell {
 public:
-    void openFolder(const QString& path) override { opened << path; }
+    bool openFolder(const QString& path) override {
+        opened << path;
+        return opens;
+    }
     void openUrl(const QUrl& url) override { openedUrls << url; }
     QStringList opened;
+    bool opens = true; ///< what openFolder answers
     QList<QUrl> openedUrls;
 };
 

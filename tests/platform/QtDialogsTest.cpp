@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -151,6 +152,56 @@ TEST(QtDialogs, InputBoxButtonsAreJapaneseAndCancelGivesTheEmptyText) {
     EXPECT_EQ(dialogs.input(QStringLiteral("名前"), QStringLiteral("既定")), QString());
     seen.sort();
     EXPECT_EQ(seen, (QStringList{"OK", "キャンセル"}));
+}
+
+// A box opens over the window that asked, centred on it, even while no window is active
+// (as after the box before it closed); the input box is wide enough for its prompt.
+TEST(QtDialogs, BoxesOpenCentredOnTheWindowAndTheInputBoxFitsItsPrompt) {
+    QWidget window;
+    window.setGeometry(40, 60, 700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString prompt =
+        QStringLiteral("とても長い名前のデータファイル.datの新しい名前を入力してください。");
+    for (const bool active : {true, false}) {
+        if (active) {
+            QApplication::setActiveWindow(&window);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+        }
+        for (const bool input : {false, true}) {
+            std::optional<QRect> seen;
+            QWidget* parent = nullptr;
+            int labelWidth = 0;
+            bool selectable = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                seen = box->frameGeometry();
+                parent = box->parentWidget();
+                for (QLabel* label : box->findChildren<QLabel*>())
+                    if (label->text() == prompt) {
+                        labelWidth = label->width();
+                        selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+                    }
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            QtDialogs dialogs;
+            if (input)
+                dialogs.input(prompt, QStringLiteral("a"));
+            else
+                dialogs.message(prompt, Buttons::Ok);
+            ASSERT_TRUE(seen.has_value());
+            EXPECT_EQ(parent, &window) << active << input;
+            EXPECT_LE((seen->center() - window.frameGeometry().center()).manhattanLength(), 4)
+                << active << input << " at " << seen->x() << "," << seen->y();
+            if (!input) {
+                EXPECT_TRUE(selectable) << "a path in a message can be copied";
+            } else {
+                EXPECT_GE(labelWidth, QFontMetrics(QApplication::font()).horizontalAdvance(prompt)) << active;
+            }
+        }
+    }
 }
 
 } // namespace
