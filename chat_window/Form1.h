@@ -28,7 +28,8 @@ struct FileDigest;
 class FindBar;
 class LogPreview;
 class LogView;
-class RecoveryJournal;
+class JournalFeed;
+class LogViewText;
 
 /**
  * The chat window: the log of the day, the participant list, the input line, the menu and
@@ -128,13 +129,6 @@ private:
     bool settleOldJournal(const QString& path);
     /** Renames the last run's journal aside, with its date; the new name, or empty. */
     QString setJournalAside(const QString& path, const QString& logDate);
-    /** Starts this run's journal at path with the view's text. */
-    void beginJournal(const QString& path);
-    void Text1_Edited(qsizetype position, qsizetype removed, qsizetype added);
-    void compactJournalWhenIdle();
-    /** What the journal answered to a change: a failure is told, once until it takes changes again. */
-    void journalTook(int error);
-    void journalFailed();
     /** The log pane: the log view and the preview side by side, the find bar under them. */
     void buildLogPane();
     void setPreviewShown(bool shown);
@@ -164,9 +158,9 @@ private:
     UndoStep m_undo{m_state};
     SpeakerWalk m_walk{services.random};
     ChatLayout m_layout;
-    std::unique_ptr<RecoveryJournal> m_journal;
-    QTimer* m_journalIdle = nullptr;
-    bool m_journalWarned = false;
+    /** Text1 as the undo step and the session read and change it. */
+    std::unique_ptr<LogViewText> m_log;
+    std::unique_ptr<JournalFeed> m_journal;
     bool m_closing = false;
     bool m_closed = false;
     bool m_orderlyEnd = false;

@@ -1,19 +1,19 @@
 // At start: the text of a run that ended without writing its log (a kill, a crash, a power cut,
 // or a close that could not write it).
-#include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
 #include "durability/KnownFiles.h"
-#include "durability/RecoveryJournal.h"
 #include "formats/DailyLog.h"
 #include "log_view/LogView.h"
+#include "session/JournalFeed.h"
 #include "session/LogOverwrite.h"
+#include "session/SessionTexts.h"
 
 namespace parlevo {
 
-using namespace chat_texts;
+using namespace session_texts;
 
 namespace {
 
@@ -82,14 +82,14 @@ void Form1::recoverAndBeginJournal(const FileDigest& logRead) {
         return;
     const QString path = recoveryJournalPath(m_state.AppDir);
     if (pathExists(path) && !settleOldJournal(path)) {
-        journalFailed(); // the old journal could not be put aside: it is not written over
+        m_journal->failed(); // the old journal could not be put aside: it is not written over
         return;
     }
     if (services.endRequested())
         return;
-    m_journal->setClock(&services.clock);
-    m_journal->setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
-    beginJournal(path);
+    m_journal->journal().setClock(&services.clock);
+    m_journal->journal().setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
+    m_journal->begin(path);
 }
 
 bool Form1::settleOldJournal(const QString& path) {

@@ -1,15 +1,16 @@
-// Shut-down: today's log and then the settings reach the disk.
-#include "chat_window/ChatTexts.h"
+// Shut-down: today's log and then the settings reach the disk; the close that nobody answers.
 #include "chat_window/Form1.h"
-#include "durability/RecoveryJournal.h"
+#include "chat_window/ProcessGuards.h"
 #include "formats/DailyLog.h"
 #include "formats/SettingsFile.h"
 #include "log_view/LogView.h"
+#include "session/JournalFeed.h"
 #include "session/LogOverwrite.h"
+#include "session/SessionTexts.h"
 
 namespace parlevo {
 
-using namespace chat_texts;
+using namespace session_texts;
 
 bool Form1::Form_Unload() {
     AppState& s = m_state;
@@ -47,10 +48,21 @@ bool Form1::Form_Unload() {
     // The journal goes when the log is on disk or the user chose to leave it deleted; after a
     // failed write (or a deleted log at a close nobody answered) it stays for the next start.
     if (logWritten || (s.LogDeleted && !m_orderlyEnd))
-        m_journal->finish();
+        m_journal->journal().finish();
     else
-        m_journal->keep(s.LogDeleted ? journal::KeptReason::LogDeleted : journal::KeptReason::LogUnwritten);
+        m_journal->journal().keep(s.LogDeleted ? journal::KeptReason::LogDeleted
+                                               : journal::KeptReason::LogUnwritten);
     return false;
+}
+
+void Form1::closeOrderly() {
+    m_orderlyEnd = true;
+    const bool boxOpen = closeOpenBoxes();
+    // With a box closed, its caller must run on first: close once control is back in the loop.
+    if (boxOpen || m_closing)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    else
+        close();
 }
 
 } // namespace parlevo
