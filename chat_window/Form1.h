@@ -24,7 +24,6 @@ class QToolBar;
 
 namespace parlevo {
 
-struct FileDigest;
 class FindBar;
 class LogPreview;
 class LogView;
@@ -120,15 +119,6 @@ private:
     /** Returns true when the close is to be cancelled. */
     bool Form_Unload();
     void Form_Resize();
-    /**
-     * Offers the text of a run that ended without writing its log, then starts this run's journal;
-     * logRead: what this run read of today's log.
-     */
-    void recoverAndBeginJournal(const FileDigest& logRead);
-    /** The journal's answer to the last run's journal; false when it must stay where it is. */
-    bool settleOldJournal(const QString& path);
-    /** Renames the last run's journal aside, with its date; the new name, or empty. */
-    QString setJournalAside(const QString& path, const QString& logDate);
     /** The log pane: the log view and the preview side by side, the find bar under them. */
     void buildLogPane();
     void setPreviewShown(bool shown);
