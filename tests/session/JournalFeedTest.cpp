@@ -3,7 +3,7 @@
 #include "session/JournalFeed.h"
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
-#include "session/LogText.h"
+#include "tests/session/StringLog.h"
 #include "tests/support/StorageFixture.h"
 
 #include <QCoreApplication>
@@ -15,28 +15,6 @@ using namespace parlevo::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-/** The log as a string; each change is fed to the journal inside the call, as the log view does. */
-class StringLog : public LogText {
-public:
-    qsizetype length() const override { return kept.size(); }
-    QString mid(qsizetype index, qsizetype count) const override { return kept.mid(index, count); }
-    QString text() const override { return kept; }
-    TextSnapshot snapshot() const override { return TextSnapshot::of(kept); }
-    void append(const QString& tail) override { replace(kept.size(), 0, tail); }
-    void truncate(qsizetype length) override { replace(length, kept.size() - length, QString()); }
-    void setText(const QString& text) override { replace(0, kept.size(), text); }
-    void moveCaretToEnd() override {}
-
-    void replace(qsizetype position, qsizetype removed, const QString& added) {
-        kept.replace(position, removed, added);
-        if (feed)
-            feed->edited(position, removed, added.size());
-    }
-
-    QString kept;
-    JournalFeed* feed = nullptr;
-};
 
 struct JournalFeeding : StorageFixture {
     StringLog log;
