@@ -23,12 +23,6 @@ inline const QString kAutoTageOff = QStringLiteral("オートターゲット－�
 inline const QString kAutoTageInOrder = QStringLiteral("オートターゲット－順番");
 inline const QString kAutoTageRandom = QStringLiteral("オートターゲット－乱数");
 
-// Start-up (the status labels: core/StatusLabels.h)
-inline QString roomFileQuestion(int error, const QString& newLine) {
-    return QStringLiteral("データファイルの読み込み時に、エラー") + QString::number(error) +
-           QStringLiteral("が発生しました。") + newLine + QStringLiteral("サンプルデータをセットしますか？");
-}
-
 // A second copy on the same application directory
 inline QString processIdNote(qint64 pid) {
     return pid > 0 ? QStringLiteral("（プロセスID ") + QString::number(pid) + QStringLiteral("）")

@@ -2,10 +2,10 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/LogViewText.h"
-#include "chat_window/StartupLoad.h"
 #include "log_view/LogView.h"
 #include "session/JournalFeed.h"
 #include "session/JournalRecovery.h"
+#include "session/StartupLoad.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +17,8 @@ namespace parlevo {
 using namespace chat_texts;
 
 void Form1::Form_Load() {
-    const StartupFound found = LoadAtStartup(m, services, m_walk);
+    const StartupFound found = LoadAtStartup(
+        m, services, [this](int count, const QStringList& tags) { return m_walk.move(0, count, -1, tags); });
     showAutoTageMode();
     if (found.fontSize)
         Text1->setFontSize(*found.fontSize);

@@ -2,8 +2,14 @@
 #include <QDateTime>
 #include <QString>
 
-// The session's own texts: the close's questions, the recovery at start, the journal's warning.
+// The session's own texts: the start's question, the close's, the recovery's, the journal's warning.
 namespace parlevo::session_texts {
+
+// Start-up (the status labels: core/StatusLabels.h)
+inline QString roomFileQuestion(int error, const QString& newLine) {
+    return QStringLiteral("データファイルの読み込み時に、エラー") + QString::number(error) +
+           QStringLiteral("が発生しました。") + newLine + QStringLiteral("サンプルデータをセットしますか？");
+}
 
 // Shut-down
 inline const QString kLogDeletedQuestion =
