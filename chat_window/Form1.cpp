@@ -1,13 +1,14 @@
 #include "chat_window/Form1.h"
 
 #include "chat_window/ChatTexts.h"
-#include "durability/RecoveryJournal.h"
+#include "chat_window/LogViewText.h"
 #include "log_view/LogView.h"
 #include "platform/Twips.h"
 #include "platform/qt/ButtonEnter.h"
 #include "platform/qt/FieldContextMenu.h"
 #include "platform/qt/WindowGeometry.h"
 #include "preview/LogPreview.h"
+#include "session/JournalFeed.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 #include <limits>
 
@@ -24,21 +24,10 @@ namespace parlevo {
 
 using namespace chat_texts;
 
-namespace {
-// Quiet this long after the last change, the journal compacts: never in the middle of typing.
-constexpr int kJournalIdleMs = 2000;
-} // namespace
-
 Form1::Form1(AppServices& s, QWidget* parent)
-    : QMainWindow(parent), services(s), m(m_state, s.dialogs, s.clock), m_layout(designLayout()),
-      m_journal(std::make_unique<RecoveryJournal>()) {
+    : QMainWindow(parent), services(s), m(m_state, s.dialogs, s.clock), m_layout(designLayout()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
-    m_journalIdle = new QTimer(this);
-    m_journalIdle->setObjectName(QStringLiteral("journalIdle"));
-    m_journalIdle->setSingleShot(true);
-    m_journalIdle->setInterval(kJournalIdleMs);
-    connect(m_journalIdle, &QTimer::timeout, this, &Form1::compactJournalWhenIdle);
     buildControls();
     buildToolbar();
     buildMenu();
@@ -78,7 +67,10 @@ void Form1::buildControls() {
     Text1->setAccessibleName(kLogViewName);
     preview->setAccessibleName(kPreviewName);
     Text1->setTabChangesFocus(true);
-    connect(Text1, &LogView::edited, this, &Form1::Text1_Edited);
+    m_log = std::make_unique<LogViewText>(*Text1);
+    // A child, so that its idle timer is found among the window's; the pointer deletes it first.
+    m_journal = std::make_unique<JournalFeed>(*m_log, m_state, services.dialogs, this);
+    connect(Text1, &LogView::edited, m_journal.get(), &JournalFeed::edited);
     connect(Text1, &LogView::changed, this, &Form1::Text1_Change);
 
     List1 = new QListWidget(inner);
@@ -175,6 +167,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         saveWindowGeometry(this, services.applicationDirectory);
         savePaneState();
         m_closed = true;
+        m_journal->stop();
         event->accept();
         return;
     }
@@ -204,6 +197,10 @@ void Form1::setLogText(const QString& text) {
 
 void Form1::moveLogCaretToEnd() {
     Text1->setSelStart(Text1->length());
+}
+
+void Form1::logPathChanged() {
+    m_journal->logPathChanged();
 }
 
 } // namespace parlevo

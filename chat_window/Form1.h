@@ -24,11 +24,11 @@ class QToolBar;
 
 namespace parlevo {
 
-struct FileDigest;
 class FindBar;
 class LogPreview;
 class LogView;
-class RecoveryJournal;
+class JournalFeed;
+class LogViewText;
 
 /**
  * The chat window: the log of the day, the participant list, the input line, the menu and
@@ -121,22 +121,6 @@ private:
     /** Returns true when the close is to be cancelled. */
     bool Form_Unload();
     void Form_Resize();
-    /**
-     * Offers the text of a run that ended without writing its log, then starts this run's journal;
-     * logRead: what this run read of today's log.
-     */
-    void recoverAndBeginJournal(const FileDigest& logRead);
-    /** The journal's answer to the last run's journal; false when it must stay where it is. */
-    bool settleOldJournal(const QString& path);
-    /** Renames the last run's journal aside, with its date; the new name, or empty. */
-    QString setJournalAside(const QString& path, const QString& logDate);
-    /** Starts this run's journal at path with the view's text. */
-    void beginJournal(const QString& path);
-    void Text1_Edited(qsizetype position, qsizetype removed, qsizetype added);
-    void compactJournalWhenIdle();
-    /** What the journal answered to a change: a failure is told, once until it takes changes again. */
-    void journalTook(int error);
-    void journalFailed();
     /** The log pane: the log view and the preview side by side, the find bar under them. */
     void buildLogPane();
     void setPreviewShown(bool shown);
@@ -166,9 +150,9 @@ private:
     UndoStep m_undo{m_state};
     SpeakerWalk m_walk{services.random};
     ChatLayout m_layout;
-    std::unique_ptr<RecoveryJournal> m_journal;
-    QTimer* m_journalIdle = nullptr;
-    bool m_journalWarned = false;
+    /** Text1 as the undo step and the session read and change it. */
+    std::unique_ptr<LogViewText> m_log;
+    std::unique_ptr<JournalFeed> m_journal;
     bool m_closing = false;
     bool m_closed = false;
     bool m_orderlyEnd = false;

@@ -3,12 +3,12 @@
 #include "chat_window/AboutBox.h"
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
-#include "chat_window/StartupLoad.h"
 #include "chat_window/ToolbarImages.h"
 #include "formats/DailyLog.h"
 #include "log_view/LogView.h"
 #include "room_editor/Form3.h"
 #include "save_dialog/Form2.h"
+#include "session/StartupLoad.h"
 
 #include <QAction>
 #include <QDir>

@@ -57,10 +57,6 @@ int nextAutoTageMode(int mode) {
     return next == 3 ? 0 : next;
 }
 
-int restoredAutoTageMode(int stored) {
-    return stored == 3 ? 0 : stored;
-}
-
 AutoTageLook autoTageLook(int mode) {
     if (mode == 1)
         return {kAutoTageInOrder, toolbar_slot::kAutoTageInOrder};

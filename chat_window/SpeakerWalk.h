@@ -30,12 +30,6 @@ private:
 /** The auto-target mode after one click: 3 wraps to 0; any other value counts on. */
 int nextAutoTageMode(int mode);
 
-/**
- * The mode the start-up restores from the stored one, as the toggle brings back the stored
- * mode minus 1: a stored 3 gives 0, any other value stays.
- */
-int restoredAutoTageMode(int stored);
-
 /** How a mode shows: the caption of menu_autotage and the picture slot of the "atage" button. */
 struct AutoTageLook {
     QString caption;

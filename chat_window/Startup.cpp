@@ -1,8 +1,11 @@
 // Start-up: what LoadAtStartup found, shown in the controls; then the journal.
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
-#include "chat_window/StartupLoad.h"
+#include "chat_window/LogViewText.h"
 #include "log_view/LogView.h"
+#include "session/JournalFeed.h"
+#include "session/JournalRecovery.h"
+#include "session/StartupLoad.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +17,8 @@ namespace parlevo {
 using namespace chat_texts;
 
 void Form1::Form_Load() {
-    const StartupFound found = LoadAtStartup(m, services, m_walk);
+    const StartupFound found = LoadAtStartup(
+        m, services, [this](int count, const QStringList& tags) { return m_walk.move(0, count, -1, tags); });
     showAutoTageMode();
     if (found.fontSize)
         Text1->setFontSize(*found.fontSize);
@@ -41,7 +45,10 @@ void Form1::Form_Load() {
     Text2->setFocus();
     Command1->setText(kSendCaption);
 
-    recoverAndBeginJournal(found.logRead);
+    // The last run's text, if it ended without writing its log; then this run's journal.
+    JournalRecovery(m_state, services.dialogs, services.clock, services.endRequest, *m_log, *m_journal,
+                    m_orderlyEnd)
+        .recoverAndBeginJournal(found.logRead);
 }
 
 } // namespace parlevo

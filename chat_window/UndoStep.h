@@ -1,24 +1,11 @@
 #pragma once
 #include "core/AppState.h"
+#include "session/LogText.h"
 
 #include <QString>
 #include <optional>
 
 namespace parlevo {
-
-/**
- * What the undo step needs of the log view. Every change must reach UndoStep::logChanged()
- * before the changing call returns, as the log view's change notification does.
- */
-class LogText {
-public:
-    virtual ~LogText() = default;
-    virtual qsizetype length() const = 0;
-    virtual QString mid(qsizetype index, qsizetype count) const = 0;
-    virtual void append(const QString& tail) = 0;
-    virtual void truncate(qsizetype length) = 0;
-    virtual void setText(const QString& text) = 0;
-};
 
 /**
  * The one step of undo that alternates with redo, over AppState's UndoInput and UndoLog.

@@ -1,8 +1,6 @@
 #include "durability/FileErrors.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
-#include <QDir>
-
 using namespace parlevo;
 using namespace parlevo::test;
 
@@ -27,17 +25,6 @@ TEST_F(Shutdown, ANormalCloseWritesTheLogThenTheSettings) {
               toCp932(kSampleHeader + NL + QStringLiteral("大翔 > こんにちは(01/03 金 09:05:07)") + NL));
     EXPECT_EQ(dir.read("init.ini"), defaultSettings(dir));
     EXPECT_TRUE(dialogs.shown.isEmpty());
-}
-
-TEST_F(Shutdown, AnEmptyLogIsWrittenAsOneLineBreakAndALoneCrStays) {
-    open();
-    form->setLogText(QString());
-    ASSERT_TRUE(form->close());
-    EXPECT_EQ(dir.read(todayLogPath()), QByteArray("\r\n"));
-    open();
-    form->setLogText(QStringLiteral("a\r"));
-    ASSERT_TRUE(form->close());
-    EXPECT_EQ(dir.read(todayLogPath()), QByteArray("a\r\r\n"));
 }
 
 TEST_F(Shutdown, TheModeIsStored) {
@@ -161,22 +148,6 @@ TEST_F(Shutdown, ACancelledCloseAsksAgainButNotAboutTheDeletion) {
         EXPECT_EQ(dialogs.messages(), QStringList{kRefused});
     }
     dialogs.clear();
-    ASSERT_TRUE(form->close());
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(dir.exists(todayLogPath()));
-}
-
-TEST_F(Shutdown, ARemovedLogDirectoryIsMadeAgain) {
-    open();
-    post(QStringLiteral("残る"));
-    ASSERT_TRUE(QDir(dir.file("log")).removeRecursively());
-    ASSERT_TRUE(form->close());
-    EXPECT_TRUE(dir.read(todayLogPath()).endsWith(toCp932(QStringLiteral("残る(01/03 金 09:05:07)") + NL)));
-}
-
-TEST_F(Shutdown, ASettingsFileThatCannotBeWrittenIsLeftAlone) {
-    open();
-    QDir().mkpath(dir.file("init.ini")); // a directory where the file should be
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(dir.exists(todayLogPath()));

@@ -1,5 +1,6 @@
 // The speaker walk and the auto-target mode without a window.
 #include "chat_window/SpeakerWalk.h"
+#include "session/StartupLoad.h"
 #include "tests/doubles/ScriptedRandom.h"
 #include "tests/support/QtPrinting.h"
 

@@ -1,5 +1,5 @@
 // What the start-up finds, without a window: the values the chat window then shows.
-#include "chat_window/StartupLoad.h"
+#include "session/StartupLoad.h"
 #include "chat_window/SpeakerWalk.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
@@ -11,6 +11,11 @@ using namespace parlevo;
 using namespace parlevo::test;
 
 namespace {
+
+/** The first speaker in random mode as the chat window chooses it: one step of its walk. */
+RandomSpeaker firstOf(SpeakerWalk& walk) {
+    return [&walk](int count, const QStringList& tags) { return walk.move(0, count, -1, tags); };
+}
 
 struct File {
     const char* relative;
@@ -191,7 +196,7 @@ TEST(StartupLoad, FindsTheRoomTheSpeakerAndTheLog) {
         AppServices services{dialogs, clock, random, shell, dir.path()};
         SpeakerWalk walk(random);
 
-        const StartupFound found = LoadAtStartup(m, services, walk);
+        const StartupFound found = LoadAtStartup(m, services, firstOf(walk));
         EXPECT_EQ(found.participantNames, c.names) << c.what;
         EXPECT_EQ(found.firstSpeaker, c.firstSpeaker) << c.what;
         EXPECT_EQ(found.present, QString::fromUtf8(c.present)) << c.what;
@@ -218,7 +223,7 @@ TEST(StartupLoad, FixesThePathsAndTheDayOnce) {
     Module1 m(state, dialogs, clock);
     AppServices services{dialogs, clock, random, shell, dir.path()};
     SpeakerWalk walk(random);
-    LoadAtStartup(m, services, walk);
+    LoadAtStartup(m, services, firstOf(walk));
     EXPECT_EQ(state.AppDir, dir.appDir());
     EXPECT_EQ(state.DataDir, dir.appDir() + "data/");
     EXPECT_EQ(state.LogDir, dir.appDir() + "log/");

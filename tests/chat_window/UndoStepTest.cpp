@@ -15,18 +15,21 @@ namespace {
 class FakeLog : public LogText {
 public:
     explicit FakeLog(UndoStep& undo) : undo(undo) {}
-    qsizetype length() const override { return text.size(); }
-    QString mid(qsizetype index, qsizetype count) const override { return text.mid(index, count); }
-    void append(const QString& tail) override { change(text + tail, "append"); }
-    void truncate(qsizetype length) override { change(text.left(length), "truncate"); }
+    qsizetype length() const override { return kept.size(); }
+    QString mid(qsizetype index, qsizetype count) const override { return kept.mid(index, count); }
+    QString text() const override { return kept; }
+    TextSnapshot snapshot() const override { return TextSnapshot::of(kept); }
+    void append(const QString& tail) override { change(kept + tail, "append"); }
+    void truncate(qsizetype length) override { change(kept.left(length), "truncate"); }
     void setText(const QString& t) override { change(t, "setText"); }
+    void moveCaretToEnd() override { calls << QStringLiteral("moveCaretToEnd"); }
 
-    QString text;
+    QString kept;
     QStringList calls;
 
 private:
     void change(const QString& t, const char* call) {
-        text = t;
+        kept = t;
         calls << QString::fromLatin1(call);
         undo.logChanged();
     }
@@ -156,7 +159,7 @@ TEST(UndoStep, SwapsTheLogAndTheInputLine) {
     };
     for (const UndoCase& c : cases) {
         Session t;
-        t.log.text = QString::fromUtf8(c.log);
+        t.log.kept = QString::fromUtf8(c.log);
         t.input = QString::fromUtf8(c.input);
         for (const Step& s : c.steps) {
             const QString text = QString::fromUtf8(s.text);
@@ -175,7 +178,7 @@ TEST(UndoStep, SwapsTheLogAndTheInputLine) {
                 break;
             }
         }
-        EXPECT_EQ(t.log.text, QString::fromUtf8(c.logAfter)) << c.what;
+        EXPECT_EQ(t.log.kept, QString::fromUtf8(c.logAfter)) << c.what;
         EXPECT_EQ(t.input, QString::fromUtf8(c.inputAfter)) << c.what;
         EXPECT_EQ(t.undo.available(), c.available) << c.what;
         EXPECT_EQ(t.log.calls, c.calls) << c.what;
@@ -184,7 +187,7 @@ TEST(UndoStep, SwapsTheLogAndTheInputLine) {
 
 TEST(UndoStep, TheSecondPostsWordsComeBack) {
     Session t;
-    t.log.text = "H\r\n";
+    t.log.kept = "H\r\n";
     t.input = "one";
     t.post("A: one\r\n");
     t.input = "two";
@@ -199,17 +202,17 @@ TEST(UndoStep, TheSecondPostsWordsComeBack) {
 // bypassed the notification could leave them so): the whole text is set, and the swap still holds.
 TEST(UndoStep, BuffersAgainstAnotherLengthSetTheWholeText) {
     Session t;
-    t.log.text = "abcdefgh";
+    t.log.kept = "abcdefgh";
     t.state.UndoLog.keep = 5;
     t.state.UndoLog.tail = "xyz";
     t.state.UndoInput = "in";
     t.ctrlZ();
-    EXPECT_EQ(t.log.text, "abcdexyz");
+    EXPECT_EQ(t.log.kept, "abcdexyz");
     EXPECT_EQ(t.input, "in");
     EXPECT_EQ(t.state.UndoLog.keep, 5);
     EXPECT_EQ(t.state.UndoLog.tail, "fgh");
     t.ctrlZ();
-    EXPECT_EQ(t.log.text, "abcdefgh");
+    EXPECT_EQ(t.log.kept, "abcdefgh");
     EXPECT_EQ(t.log.calls, (QStringList{"setText", "setText"}));
 }
 

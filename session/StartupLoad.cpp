@@ -1,7 +1,5 @@
-#include "chat_window/StartupLoad.h"
+#include "session/StartupLoad.h"
 
-#include "chat_window/ChatTexts.h"
-#include "chat_window/SpeakerWalk.h"
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
 #include "durability/KnownFiles.h"
@@ -9,12 +7,13 @@
 #include "formats/RoomFile.h"
 #include "formats/SettingsFile.h"
 #include "platform/AppDirectory.h"
+#include "session/SessionTexts.h"
 
 #include <cmath>
 
 namespace parlevo {
 
-using namespace chat_texts;
+using namespace session_texts;
 
 namespace {
 
@@ -46,7 +45,11 @@ double startingFontSize(double stored) {
     return stored;
 }
 
-StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk) {
+int restoredAutoTageMode(int stored) {
+    return stored == 3 ? 0 : stored;
+}
+
+StartupFound LoadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker) {
     forgetRememberedFiles(); // this run has read and written nothing yet
     StartupFound found;
     AppState& s = m.state;
@@ -113,7 +116,7 @@ StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk)
         QStringList tags;
         for (int i = 0; i < count; ++i)
             tags << r.ParticipantTag[static_cast<size_t>(i)];
-        found.firstSpeaker = walk.move(0, count, -1, tags);
+        found.firstSpeaker = randomSpeaker(count, tags);
     } else if (count > 0) {
         found.firstSpeaker = 0;
     }

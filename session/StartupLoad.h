@@ -4,11 +4,10 @@
 #include "platform/AppServices.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace parlevo {
-
-class SpeakerWalk;
 
 /** The font commands keep the log view's size within these points. */
 inline constexpr double kMinFontSize = 5;
@@ -22,6 +21,12 @@ inline constexpr double kMaxFontSize = 20;
  * less is no size, and stays as it is (the view ignores it).
  */
 double startingFontSize(double stored);
+
+/**
+ * The auto-target mode the start-up restores from the stored one, as the toggle brings back the
+ * stored mode minus 1: a stored 3 gives 0, any other value stays.
+ */
+int restoredAutoTageMode(int stored);
 
 /** What the start-up found, for the chat window to show. */
 struct StartupFound {
@@ -40,11 +45,17 @@ struct StartupFound {
 };
 
 /**
+ * In random mode, the first speaker's index among count participants with these tags (-1 for
+ * none): the window's walk of the speaker decides.
+ */
+using RandomSpeaker = std::function<int(int count, const QStringList& tags)>;
+
+/**
  * The start-up's work on the state: constants, paths, the seeding of the generator, the
  * settings, the room (or the sample room, or none after the question), today's date and log
  * path, the first speaker and today's log. Questions go through services.dialogs; the state
  * (m.state) holds everything that outlives it.
  */
-StartupFound LoadAtStartup(Module1& m, AppServices& services, SpeakerWalk& walk);
+StartupFound LoadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker);
 
 } // namespace parlevo

@@ -1,19 +1,21 @@
 // At start: the text of a run that ended without writing its log (a kill, a crash, a power cut,
 // or a close that could not write it).
-#include "chat_window/ChatTexts.h"
-#include "chat_window/Form1.h"
+#include "session/JournalRecovery.h"
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
 #include "durability/KnownFiles.h"
-#include "durability/RecoveryJournal.h"
 #include "formats/DailyLog.h"
-#include "log_view/LogView.h"
+#include "platform/Dialogs.h"
+#include "platform/EndRequest.h"
+#include "session/JournalFeed.h"
 #include "session/LogOverwrite.h"
+#include "session/LogText.h"
+#include "session/SessionTexts.h"
 
 namespace parlevo {
 
-using namespace chat_texts;
+using namespace session_texts;
 
 namespace {
 
@@ -76,23 +78,27 @@ QString damageNote(const JournalReplay& run, const std::optional<FileStamp>& jou
 
 } // namespace
 
-void Form1::recoverAndBeginJournal(const FileDigest& logRead) {
+bool JournalRecovery::endRequested() const {
+    return endRequest && endRequest->requested();
+}
+
+void JournalRecovery::recoverAndBeginJournal(const FileDigest& logRead) {
     // Asked to end during a question of the start: the last run's journal stays for the next.
-    if (services.endRequested())
+    if (endRequested())
         return;
     const QString path = recoveryJournalPath(m_state.AppDir);
     if (pathExists(path) && !settleOldJournal(path)) {
-        journalFailed(); // the old journal could not be put aside: it is not written over
+        journal.failed(); // the old journal could not be put aside: it is not written over
         return;
     }
-    if (services.endRequested())
+    if (endRequested())
         return;
-    m_journal->setClock(&services.clock);
-    m_journal->setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
-    beginJournal(path);
+    journal.journal().setClock(&clock);
+    journal.journal().setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
+    journal.begin(path);
 }
 
-bool Form1::settleOldJournal(const QString& path) {
+bool JournalRecovery::settleOldJournal(const QString& path) {
     AppState& s = m_state;
     const std::optional<FileStamp> journalStamp = stampOf(path);
     const FileBytes file = readWholeFile(path);
@@ -111,7 +117,7 @@ bool Form1::settleOldJournal(const QString& path) {
     // Puts it aside and tells the user said(where it is now), once, at this start.
     auto toldAside = [&](auto said) {
         const bool moved = putAside();
-        services.dialogs.message(said(moved ? aside : path), Buttons::Ok);
+        dialogs.message(said(moved ? aside : path), Buttons::Ok);
         return moved;
     };
     if (file.error)
@@ -130,7 +136,7 @@ bool Form1::settleOldJournal(const QString& path) {
     // Nothing to give back: the file holds the text (killed after the close wrote it), or the
     // view starts with it (killed before any change).
     const bool nothingNew =
-        (logNow.error == 0 && logNow.bytes == restored) || (today && run.text == Text1->text());
+        (logNow.error == 0 && logNow.bytes == restored) || (today && run.text == log.text());
     if (nothingNew && !run.damaged)
         return gone();
     if (run.damaged) {
@@ -145,7 +151,7 @@ bool Form1::settleOldJournal(const QString& path) {
     auto keptAside = [&] {
         if (!putAside())
             return false;
-        services.dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
+        dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
         return true;
     };
     // Asked to end while a question was open: nothing was answered. The journal goes back to its
@@ -157,16 +163,16 @@ bool Form1::settleOldJournal(const QString& path) {
     };
     auto written = [&](int error, const QString& writtenTo) {
         if (error == 0) {
-            services.dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
+            dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
             return settled();
         }
         return toldAside([&](const QString& at) { return recoveryWriteFailed(error, at, s.NewLine); });
     };
 
     const QString damage = run.damaged ? damageNote(run, journalStamp, aside, s.NewLine) : QString();
-    const int answer = services.dialogs.choose(
-        recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine), {kYes, kNo}, 1);
-    if (services.endRequested())
+    const int answer =
+        dialogs.choose(recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine), {kYes, kNo}, 1);
+    if (endRequested())
         return unanswered();
     if (answer != 0)
         return keptAside();
@@ -175,9 +181,9 @@ bool Form1::settleOldJournal(const QString& path) {
     // this run could not read is the close's question, as for any file this run did not read.
     LogCloseAction action = LogCloseAction::Write;
     if (replacingLoses(run, logNow, restored) && (!today || logNow.error == 0))
-        action = m_orderlyEnd ? LogCloseAction::Cancel
-                              : askBeforeReplacing(run.logPath, today, services.dialogs, s.NewLine);
-    if (services.endRequested())
+        action =
+            orderlyEnd ? LogCloseAction::Cancel : askBeforeReplacing(run.logPath, today, dialogs, s.NewLine);
+    if (endRequested())
         return unanswered();
     if (action == LogCloseAction::Cancel)
         return keptAside();
@@ -195,15 +201,15 @@ bool Form1::settleOldJournal(const QString& path) {
     if (today) {
         // Into the view as it stood at the last change; it reaches the log at the next close.
         // This run's journal, started next, replaces the old one in one rename.
-        Text1->setText(run.text);
-        Text1->moveCaretToEnd();
+        log.setText(run.text);
+        log.moveCaretToEnd();
         return true;
     }
     // Another day's log (or another room's extension): written to its own file now.
     return written(WriteTodayLog(other, text), run.logPath);
 }
 
-QString Form1::setJournalAside(const QString& path, const QString& logDate) {
+QString JournalRecovery::setJournalAside(const QString& path, const QString& logDate) {
     for (int n = 1; n <= 100; ++n) {
         const QString aside = recoveryJournalAsidePath(m_state.AppDir, logDate, n);
         if (pathExists(aside))

@@ -1,0 +1,57 @@
+// Shut-down: today's log and then the settings reach the disk.
+#include "session/CloseLog.h"
+#include "durability/RecoveryJournal.h"
+#include "formats/DailyLog.h"
+#include "formats/SettingsFile.h"
+#include "platform/Dialogs.h"
+#include "session/LogOverwrite.h"
+#include "session/LogText.h"
+#include "session/SessionTexts.h"
+
+namespace parlevo {
+
+using namespace session_texts;
+
+bool closeLog(AppState& s, Dialogs& dialogs, const LogText& log, double fontSize, RecoveryJournal& runJournal,
+              bool orderlyEnd) {
+    // A close by a signal or the session's end asks nothing: a deleted log stays deleted, and
+    // the journal keeps the text for the next start.
+    if (s.LogDeleted && !orderlyEnd) {
+        // Escape or the close box keep the window open: "No" would throw the day's text away.
+        const int answer = dialogs.choose(kLogDeletedQuestion, {kYes, kNo}, 2);
+        if (answer == 2)
+            return true;
+        if (answer == 0)
+            s.LogDeleted = false;
+    }
+    bool logWritten = false;
+    if (!s.LogDeleted) {
+        // The trailing line breaks go from what is written, not from the view: after a
+        // cancelled close the next post still starts a line of its own.
+        const QString text = WithoutTrailingLineBreaks(log.text());
+        // A file at LogPath that this run did not read or write is not replaced unasked; a
+        // close nobody answers keeps both.
+        const LogCloseAction action = confirmLogWrite(s, dialogs, orderlyEnd);
+        if (action == LogCloseAction::Cancel)
+            return true;
+        const int error =
+            action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(s, text) : WriteTodayLog(s, text);
+        logWritten = error == 0;
+        // Whatever kept the log from the disk, the user decides: the day's text is only here,
+        // so Enter and Escape keep the window open.
+        if (!logWritten && !orderlyEnd &&
+            dialogs.message(kLogRefusedQuestion, Buttons::YesNoCancel, Answer::No, Answer::Cancel) !=
+                Answer::Yes)
+            return true;
+    }
+    WriteSettings(s, fontSize);
+    // The journal goes when the log is on disk or the user chose to leave it deleted; after a
+    // failed write (or a deleted log at a close nobody answered) it stays for the next start.
+    if (logWritten || (s.LogDeleted && !orderlyEnd))
+        runJournal.finish();
+    else
+        runJournal.keep(s.LogDeleted ? journal::KeptReason::LogDeleted : journal::KeptReason::LogUnwritten);
+    return false;
+}
+
+} // namespace parlevo

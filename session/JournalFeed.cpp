@@ -1,0 +1,70 @@
+#include "session/JournalFeed.h"
+
+#include "durability/FileErrors.h"
+#include "platform/Dialogs.h"
+#include "session/LogText.h"
+#include "session/SessionTexts.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace parlevo {
+
+JournalFeed::JournalFeed(LogText& log, const AppState& state, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), log(log), state(state), dialogs(dialogs) {
+    m_idle.setParent(this);
+    m_idle.setObjectName(QStringLiteral("journalIdle"));
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(kIdleMs);
+    connect(&m_idle, &QTimer::timeout, this, &JournalFeed::compactWhenIdle);
+}
+
+void JournalFeed::begin(const QString& path) {
+    if (m_journal.start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()), state.LogDate,
+                        state.LogPath, log.snapshot()) != 0)
+        failed();
+}
+
+void JournalFeed::edited(qsizetype position, qsizetype removed, qsizetype added) {
+    // Written before the change notification returns: the next event may be a kill.
+    if (m_journal.running())
+        took(m_journal.recordEdit(position, removed, log.mid(position, added)));
+    m_idle.start();
+}
+
+void JournalFeed::logPathChanged() {
+    if (m_journal.running())
+        took(m_journal.recordPathChange(state.LogPath));
+}
+
+void JournalFeed::compactWhenIdle() {
+    if (m_stopped)
+        return;
+    const bool due = m_journal.failed() ||
+                     m_journal.bytesSinceSnapshot() > std::max(kCompactBytes, m_journal.snapshotBytes()) ||
+                     m_journal.editsSinceSnapshot() > kCompactEdits;
+    // Written on the journal's thread. One that fails leaves the open journal going (no alarm:
+    // nothing is at risk) and is tried again after as many changes again.
+    if (due)
+        m_journal.compact(log.snapshot());
+}
+
+void JournalFeed::took(int error) {
+    if (error == 0)
+        m_warned = false; // it takes changes (again): a later failure is news
+    else
+        failed();
+}
+
+void JournalFeed::failed() {
+    if (m_warned)
+        return;
+    m_warned = true;
+    // Told once per failure, after the change that met it has finished.
+    const int error = m_journal.lastError() != 0 ? m_journal.lastError() : FileError::DeviceIO;
+    QTimer::singleShot(0, this, [this, error] {
+        dialogs.message(session_texts::journalWriteFailed(error, state.NewLine), Buttons::Ok);
+    });
+}
+
+} // namespace parlevo

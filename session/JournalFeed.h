@@ -1,0 +1,56 @@
+#pragma once
+#include "core/AppState.h"
+#include "durability/RecoveryJournal.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace parlevo {
+
+class Dialogs;
+class LogText;
+
+/**
+ * Feeds the run's journal from the log: every change and every new log path as it happens, a
+ * new snapshot when the log has been quiet for a while and enough has come since the last one,
+ * and a warning, once per failure, when the journal cannot take a change.
+ */
+class JournalFeed : public QObject {
+public:
+    /** Quiet this long after the last change, the journal compacts: never in the middle of typing. */
+    static constexpr int kIdleMs = 2000;
+    /** A new snapshot once the records since the last one outweigh it (at least 1 MiB)... */
+    static constexpr qsizetype kCompactBytes = 1 << 20;
+    /** ...or once there are so many that replaying them after a crash would take long. */
+    static constexpr qsizetype kCompactEdits = 1000;
+
+    JournalFeed(LogText& log, const AppState& state, Dialogs& dialogs, QObject* parent = nullptr);
+
+    RecoveryJournal& journal() { return m_journal; }
+    /** Starts this run's journal at path with the log's text. */
+    void begin(const QString& path);
+    /** Of the text before the change, removed units from position on became added ones. */
+    void edited(qsizetype position, qsizetype removed, qsizetype added);
+    /** The state's LogPath changed. */
+    void logPathChanged();
+    /** The close is over: no more snapshots. */
+    void stop() { m_stopped = true; }
+    /** Tells the user, once until the journal takes changes again, after the change has finished. */
+    void failed();
+
+private:
+    void compactWhenIdle();
+    /** What the journal answered to a change. */
+    void took(int error);
+
+    LogText& log;
+    const AppState& state;
+    Dialogs& dialogs;
+    RecoveryJournal m_journal;
+    QTimer m_idle;
+    bool m_warned = false;
+    bool m_stopped = false;
+};
+
+} // namespace parlevo
