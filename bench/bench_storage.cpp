@@ -53,8 +53,8 @@ struct LogSetup {
     FixedClock clock;
     Module1 m{state, dialogs, clock};
     LogSetup() {
-        SetConstants(state);
-        MakeSampleRoom(state);
+        setConstants(state);
+        makeSampleRoom(state);
         state.AppDir = dir.path() + QLatin1Char('/');
         state.LogDir = state.AppDir + QStringLiteral("log/");
         state.LogPath = state.LogDir + QStringLiteral("20250103.txt");

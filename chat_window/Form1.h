@@ -88,7 +88,7 @@ private:
     void menu_autotage_Click();
     void menu_random_Click();
     /** The selected index of List1, -1 for none. */
-    int ListIndex() const;
+    int listIndex() const;
 
     // Menu and toolbar
     /** 0 makes the log view's font one point bigger, any other index one smaller (5 to 20). */

@@ -35,7 +35,7 @@ void Form1::linewrite(const QString& text) {
 }
 
 void Form1::Command1_Click() {
-    const int i = ListIndex();
+    const int i = listIndex();
     if (i < 0 || i >= kMaxParticipants) {
         services.dialogs.message(kNoSpeaker, Buttons::Ok);
         return;
@@ -93,7 +93,7 @@ void Form1::menu_hr_Click() {
 }
 
 void Form1::List1_DblClick() {
-    const int i = ListIndex();
+    const int i = listIndex();
     if (i < 0 || i >= kMaxParticipants)
         return;
     const QString& tag = m_state.Room.ParticipantTag[i];

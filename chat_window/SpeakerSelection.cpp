@@ -10,7 +10,7 @@ QString Form1::tagOf(int i) const {
     return i >= 0 && i < kMaxParticipants ? m_state.Room.ParticipantTag[static_cast<size_t>(i)] : QString();
 }
 
-int Form1::ListIndex() const {
+int Form1::listIndex() const {
     const QList<QListWidgetItem*> selected = List1->selectedItems();
     return selected.isEmpty() ? -1 : List1->row(selected.first());
 }
@@ -32,7 +32,7 @@ void Form1::AutoTageChange(int step) {
     QStringList tags;
     for (int i = 0; i < count; ++i)
         tags << tagOf(i);
-    const int target = m_walk.move(step, count, ListIndex(), tags);
+    const int target = m_walk.move(step, count, listIndex(), tags);
     if (target >= 0)
         selectIndex(target);
 }

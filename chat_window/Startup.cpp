@@ -1,4 +1,4 @@
-// Start-up: what LoadAtStartup found, shown in the controls; then the journal.
+// Start-up: what loadAtStartup found, shown in the controls; then the journal.
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/LogViewText.h"
@@ -17,7 +17,7 @@ namespace parlevo {
 using namespace chat_texts;
 
 void Form1::Form_Load() {
-    const StartupFound found = LoadAtStartup(
+    const StartupFound found = loadAtStartup(
         m, services, [this](int count, const QStringList& tags) { return m_walk.move(0, count, -1, tags); });
     showAutoTageMode();
     if (found.fontSize)

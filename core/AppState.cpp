@@ -24,12 +24,12 @@ void RoomData::clearParticipants() {
     }
 }
 
-void SetConstants(AppState& state) {
+void setConstants(AppState& state) {
     state.AppVersion = QStringLiteral("2.0");
     state.NewLine = QStringLiteral("\r\n");
 }
 
-void MakeSampleRoom(AppState& state) {
+void makeSampleRoom(AppState& state) {
     RoomData& r = state.Room;
     r.DataVersion = state.AppVersion;
     r.RoomTitle = QStringLiteral("初心者");

@@ -85,9 +85,9 @@ struct AppState {
 };
 
 /** The fixed values that start-up sets first. */
-void SetConstants(AppState& state);
+void setConstants(AppState& state);
 
 /** Fills the room with the built-in sample room (List1 gets its names from the start-up). */
-void MakeSampleRoom(AppState& state);
+void makeSampleRoom(AppState& state);
 
 } // namespace parlevo

@@ -11,7 +11,7 @@ namespace {
 const QByteArray kCrLfBytes("\r\n");
 }
 
-QString TodayLogPath(const AppState& state, const QString& extension) {
+QString todaysLogPath(const AppState& state, const QString& extension) {
     return state.LogDir + state.LogDate + QLatin1Char('.') + extension;
 }
 
@@ -44,19 +44,19 @@ QString LoadTodayLog(Module1& m, FileDigest* read) {
     return fromCp932(file.bytes);
 }
 
-QByteArray LogFileBytes(const QString& text) {
+QByteArray logFileBytes(const QString& text) {
     return toCp932(text) + kCrLfBytes;
 }
 
-QString WithoutTrailingLineBreaks(const QString& text) {
+QString withoutTrailingLineBreaks(const QString& text) {
     qsizetype end = text.size();
     while (end >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\n')
         end -= 2;
     return text.left(end);
 }
 
-int WriteLogFile(const QString& path, const QString& logDir, const QString& text) {
-    const QByteArray bytes = LogFileBytes(text);
+int writeLogFile(const QString& path, const QString& logDir, const QString& text) {
+    const QByteArray bytes = logFileBytes(text);
     int error = writeFileAtomically(path, bytes);
     if (error == FileError::PathNotFound) {
         makeDirectory(logDir);
@@ -68,7 +68,7 @@ int WriteLogFile(const QString& path, const QString& logDir, const QString& text
 }
 
 int WriteTodayLog(const AppState& state, const QString& text) {
-    return WriteLogFile(state.LogPath, state.LogDir, text);
+    return writeLogFile(state.LogPath, state.LogDir, text);
 }
 
 void DeleteTodayLog(AppState& state, Dialogs& dialogs) {

@@ -5,7 +5,7 @@
 namespace parlevo {
 
 /** Today's log under extension: LogDir + LogDate + "." + extension. */
-QString TodayLogPath(const AppState& state, const QString& extension);
+QString todaysLogPath(const AppState& state, const QString& extension);
 
 /** The header expanded with the kind "HEADER", then NewLine. */
 QString NewLogText(Module1& m);
@@ -26,13 +26,13 @@ QString LoadTodayLog(Module1& m, FileDigest* read = nullptr);
 int WriteTodayLog(const AppState& state, const QString& text);
 
 /** The same write to any log path: text + CR LF at path, logDir made when missing. */
-int WriteLogFile(const QString& path, const QString& logDir, const QString& text);
+int writeLogFile(const QString& path, const QString& logDir, const QString& text);
 
 /** The bytes a log file holds for text: text in CP932 and one CR LF. */
-QByteArray LogFileBytes(const QString& text);
+QByteArray logFileBytes(const QString& text);
 
 /** The view's text as a close writes it: without its trailing line breaks (the file gets one). */
-QString WithoutTrailingLineBreaks(const QString& text);
+QString withoutTrailingLineBreaks(const QString& text);
 
 /** The delete command: asks, deletes LogPath, tells the outcome, sets LogDeleted. */
 void DeleteTodayLog(AppState& state, Dialogs& dialogs);

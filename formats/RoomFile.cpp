@@ -25,7 +25,7 @@ QList<Participant> storedParticipants(const RoomToWrite& room) {
 
 } // namespace
 
-RoomFileContents ParseRoomFile(Module1& m, const QByteArray& bytes) {
+RoomFileContents parseRoomFile(Module1& m, const QByteArray& bytes) {
     RoomFileContents c;
     RecordReader reader(fromCp932(bytes));
     c.error =
@@ -58,10 +58,10 @@ RoomFileContents ReadRoomFile(Module1& m, const QString& fileName) {
         c.error = file.error;
         return c;
     }
-    return ParseRoomFile(m, file.bytes);
+    return parseRoomFile(m, file.bytes);
 }
 
-RoomFileContents ReadRoomFileNative(Module1& m, const QByteArray& nativeName) {
+RoomFileContents readRoomFileNative(Module1& m, const QByteArray& nativeName) {
     // The lossless text form of the bytes names the same file.
     return ReadRoomFile(m, fromNativeName(nativeName));
 }
@@ -78,7 +78,7 @@ QString logExtensionAsRead(Module1& m, const QString& stored) {
     return usableExtension(m, stored);
 }
 
-QByteArray RoomFileBytes(Module1& m, const RoomToWrite& room, QString* header, QString* footer) {
+QByteArray roomFileBytes(Module1& m, const RoomToWrite& room, QString* header, QString* footer) {
     QString storedHeader = room.header;
     m.ReplaceAll(storedHeader, kCrLf, kLineBreakCode);
     QString storedFooter = room.footer;
@@ -109,7 +109,7 @@ QByteArray RoomFileBytes(Module1& m, const RoomToWrite& room, QString* header, Q
 
 int WriteRoomFile(Module1& m, const QString& fileName, const RoomToWrite& room) {
     QString header, footer;
-    const QByteArray bytes = RoomFileBytes(m, room, &header, &footer);
+    const QByteArray bytes = roomFileBytes(m, room, &header, &footer);
     if (int error = writeFileAtomically(m.state.DataDir + fileName, bytes))
         return error; // the old file is whole, so the room stays as it was too
 

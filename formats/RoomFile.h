@@ -33,10 +33,10 @@ struct RoomFileContents {
 RoomFileContents ReadRoomFile(Module1& m, const QString& fileName);
 
 /** ReadRoomFile for a name given as the bytes the directory holds. */
-RoomFileContents ReadRoomFileNative(Module1& m, const QByteArray& nativeName);
+RoomFileContents readRoomFileNative(Module1& m, const QByteArray& nativeName);
 
 /** What ReadRoomFile gives for a file holding bytes. */
-RoomFileContents ParseRoomFile(Module1& m, const QByteArray& bytes);
+RoomFileContents parseRoomFile(Module1& m, const QByteArray& bytes);
 
 /**
  * An extension as the editor keeps a typed one: the characters Delcode deletes (among them
@@ -68,7 +68,7 @@ int WriteRoomFile(Module1& m, const QString& fileName, const RoomToWrite& room);
  * The bytes WriteRoomFile writes; header and footer, when given, receive the templates as
  * stored (line breaks as "%N", without quote entities).
  */
-QByteArray RoomFileBytes(Module1& m, const RoomToWrite& room, QString* header = nullptr,
+QByteArray roomFileBytes(Module1& m, const RoomToWrite& room, QString* header = nullptr,
                          QString* footer = nullptr);
 
 } // namespace parlevo

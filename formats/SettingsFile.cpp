@@ -28,7 +28,7 @@ int modeFromText(const QString& text) {
 
 } // namespace
 
-void ParseSettings(AppState& state, const QByteArray& bytes) {
+void parseSettings(AppState& state, const QByteArray& bytes) {
     state.SettingsVersion.clear();
     state.DataFileName.clear();
     state.AutoTageMode = 0;
@@ -53,7 +53,7 @@ void ReadSettings(AppState& state) {
         state.SaveNameTemplate = QStringLiteral("%Y%M%D.TXT");
         return;
     }
-    ParseSettings(state, file.bytes);
+    parseSettings(state, file.bytes);
     // Names written in another form (by an earlier version, or a folder CP932 cannot hold)
     // are taken as the one entry they stand for.
     if (!state.DataDir.isEmpty())
@@ -61,7 +61,7 @@ void ReadSettings(AppState& state) {
     state.SaveDir = recoverStoredPath(state.SaveDir);
 }
 
-QByteArray SettingsBytes(const AppState& state, double fontSize) {
+QByteArray settingsBytes(const AppState& state, double fontSize) {
     RecordWriter writer;
     // A string field cannot hold '"', and a character CP932 gives back as another would name
     // another entry at the next start: both are written as "&#N;", which reading recovers.
@@ -71,7 +71,7 @@ QByteArray SettingsBytes(const AppState& state, double fontSize) {
 }
 
 int WriteSettings(const AppState& state, double fontSize) {
-    return writeFileAtomically(settingsPath(state), SettingsBytes(state, fontSize));
+    return writeFileAtomically(settingsPath(state), settingsBytes(state, fontSize));
 }
 
 } // namespace parlevo

@@ -15,7 +15,7 @@ namespace parlevo {
 void ReadSettings(AppState& state);
 
 /** The six settings from the bytes of a settings file, as ReadSettings takes an opened file. */
-void ParseSettings(AppState& state, const QByteArray& bytes);
+void parseSettings(AppState& state, const QByteArray& bytes);
 
 /**
  * Replaces AppDir + "init.ini" with the settings line; returns 0 or the error. DataFileName
@@ -25,6 +25,6 @@ void ParseSettings(AppState& state, const QByteArray& bytes);
 int WriteSettings(const AppState& state, double fontSize);
 
 /** The bytes WriteSettings writes. */
-QByteArray SettingsBytes(const AppState& state, double fontSize);
+QByteArray settingsBytes(const AppState& state, double fontSize);
 
 } // namespace parlevo

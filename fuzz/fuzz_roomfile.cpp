@@ -28,13 +28,13 @@ Room decoded(Module1& m, const RoomFileContents& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppState state;
-    SetConstants(state);
+    setConstants(state);
     ScriptedDialogs dialogs;
     FixedClock clock;
     Module1 m(state, dialogs, clock);
 
     const RoomFileContents c =
-        ParseRoomFile(m, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        parseRoomFile(m, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if ((c.error != 0 && c.error != 62) || c.participants.size() > kMaxParticipants ||
         c.fieldsRead > 12 + 2 * kMaxParticipants || (c.error == 0 && c.fieldsRead < 12))
         std::abort();
@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const RoomToWrite w{room.fields[0], room.fields[1], room.fields[2],   room.fields[3],
                         room.fields[4], room.fields[5], room.participants};
-    const QByteArray bytes = RoomFileBytes(m, w);
+    const QByteArray bytes = roomFileBytes(m, w);
     if (!dialogs.shown.isEmpty())
         return 0; // a replacement reached its cap of 1000
-    const RoomFileContents again = ParseRoomFile(m, bytes);
+    const RoomFileContents again = parseRoomFile(m, bytes);
     if (again.error != 0 || again.version != state.AppVersion || !(decoded(m, again) == room))
         std::abort();
     return 0;

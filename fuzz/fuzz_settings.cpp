@@ -11,15 +11,15 @@ using namespace parlevo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppState state;
-    SetConstants(state);
-    ParseSettings(state, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    setConstants(state);
+    parseSettings(state, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
     for (const QString* s : {&state.DataFileName, &state.SaveDir, &state.SaveNameTemplate})
         if (s->contains(QLatin1Char('"')))
             return 0; // a string field cannot be sure to hold these
     const double fontSize = leadingNumber(state.LogFontSize);
     AppState back;
-    ParseSettings(back, SettingsBytes(state, fontSize));
+    parseSettings(back, settingsBytes(state, fontSize));
     if (back.SettingsVersion != state.AppVersion || back.DataFileName != state.DataFileName ||
         back.AutoTageMode != state.AutoTageMode || back.SaveDir != state.SaveDir ||
         back.SaveNameTemplate != state.SaveNameTemplate)

@@ -104,7 +104,7 @@ void Form4::Command1_Click() {
     const QByteArray native = selectedNative();
     if (!native.isEmpty()) {
         const QString name = selectedFile();
-        RoomFileContents room = ReadRoomFileNative(m, native);
+        RoomFileContents room = readRoomFileNative(m, native);
         // The participants are taken only from a file that holds the whole head.
         if (room.fieldsRead >= kRoomHeadFields) {
             editor.setDataFileName(name, native);

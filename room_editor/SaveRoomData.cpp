@@ -83,7 +83,7 @@ void Form3::Command5_Click() {
     room.extension = usableExtension(m, storedForm(room.extension));
 
     // Keeping the view under a new extension must not silently write over a log found there.
-    const QString newLogPath = TodayLogPath(s, room.extension);
+    const QString newLogPath = todaysLogPath(s, room.extension);
     int action = LogAction();
     bool overwriteAtClose = false;
     if (action != 1 && action != 2) {

@@ -113,7 +113,7 @@ void Form2::buildControls() {
 void Form2::Load() {
     const AppState& s = m.state;
     Text2->setText(s.SaveNameTemplate);
-    MakeFileName(s.SaveNameTemplate);
+    makeFileName(s.SaveNameTemplate);
     Drive1->setDrive(DriveList::driveOf(s.SaveDir));
     Dir1->setPath(s.SaveDir);
     Label1->setText(QStringLiteral("ファイル名テンプレート"));

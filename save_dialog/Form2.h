@@ -29,7 +29,7 @@ public:
     /** Fills the fields from AppState; runs whenever the dialog is shown. */
     void Load() override;
     /** Sets Text1 to the file name that nameTemplate gives; nothing is remembered. */
-    void MakeFileName(const QString& nameTemplate);
+    void makeFileName(const QString& nameTemplate);
 
 public slots:
     /** Cancel: nothing is remembered. */

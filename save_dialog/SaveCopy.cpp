@@ -41,19 +41,19 @@ void rememberTemplateAndFolder(Module1& m, const QString& nameTemplate, const QS
 
 } // namespace
 
-QString BuildSaveName(Module1& m, const QString& nameTemplate) {
+QString buildSaveName(Module1& m, const QString& nameTemplate) {
     QString name = nameTemplate;
     m.ReplaceAll(name, QStringLiteral("%K"), m.state.Room.LogExtension);
     return m.ExpandTemplate(QStringLiteral("NAMESAVE"), name);
 }
 
-QString JoinSavePath(const QString& directory, const QString& name) {
+QString joinSavePath(const QString& directory, const QString& name) {
     if (directory.endsWith(QLatin1Char('/')))
         return directory + name;
     return directory + QLatin1Char('/') + name;
 }
 
-QString SaveFailureMessage(int error, const QString& newLine) {
+QString saveFailureMessage(int error, const QString& newLine) {
     QString detail;
     if (error == FileError::BadFileName)
         detail = QStringLiteral("ファイル名が不正なようです。") + newLine +
@@ -64,17 +64,17 @@ QString SaveFailureMessage(int error, const QString& newLine) {
            QStringLiteral("正しく保存されているかどうか確認してください。");
 }
 
-int WriteLogCopy(const QString& path, const QString& text, const QString& newLine) {
+int writeLogCopy(const QString& path, const QString& text, const QString& newLine) {
     // Unlike today's log, the copy keeps the view's trailing line breaks.
     return writeFileAtomically(path, toCp932(text + newLine));
 }
 
-void Form2::MakeFileName(const QString& nameTemplate) {
-    Text1->setText(BuildSaveName(m, nameTemplate));
+void Form2::makeFileName(const QString& nameTemplate) {
+    Text1->setText(buildSaveName(m, nameTemplate));
 }
 
 void Form2::Command3_Click() {
-    MakeFileName(Text2->text());
+    makeFileName(Text2->text());
 }
 
 void Form2::Command2_Click() {
@@ -85,15 +85,15 @@ void Form2::Command2_Click() {
     QString name = Text1->text();
     m.Doublecode(name); // no "/" is left, so the name stays inside the directory
     const QString directory = Dir1->path();
-    const QString path = JoinSavePath(directory, name);
+    const QString path = joinSavePath(directory, name);
 
     // Any entry of that name is asked about, readable or not: a failed read is no proof of absence.
     if (pathExists(path) && m.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No,
                                               Answer::Cancel) != Answer::Yes)
         return;
 
-    if (const int error = WriteLogCopy(path, m_logText, m.state.NewLine)) {
-        m.dialogs.message(SaveFailureMessage(error, m.state.NewLine), Buttons::Ok);
+    if (const int error = writeLogCopy(path, m_logText, m.state.NewLine)) {
+        m.dialogs.message(saveFailureMessage(error, m.state.NewLine), Buttons::Ok);
         reject();
         return;
     }

@@ -19,18 +19,18 @@ QString folderNotRemembered(const QString& characters);
  * The file name a name template gives: every "%K" becomes the room's extension first, so
  * codes inside the extension are expanded too, then the template is expanded as "NAMESAVE".
  */
-QString BuildSaveName(Module1& m, const QString& nameTemplate);
+QString buildSaveName(Module1& m, const QString& nameTemplate);
 
 /** directory + name, with a "/" between them unless directory already ends in one (the root). */
-QString JoinSavePath(const QString& directory, const QString& name);
+QString joinSavePath(const QString& directory, const QString& name);
 
 /**
  * The message after a failed save: a fixed first and last line around a detail line, which
  * explains error 52 (bad file name) and 76 (path not found) and is empty for any other error.
  */
-QString SaveFailureMessage(int error, const QString& newLine);
+QString saveFailureMessage(int error, const QString& newLine);
 
 /** Replaces the file at path with text + newLine in CP932; 0 or the error number. */
-int WriteLogCopy(const QString& path, const QString& text, const QString& newLine);
+int writeLogCopy(const QString& path, const QString& text, const QString& newLine);
 
 } // namespace parlevo

@@ -28,14 +28,14 @@ bool closeLog(AppState& s, Dialogs& dialogs, const LogText& log, double fontSize
     if (!s.LogDeleted) {
         // The trailing line breaks go from what is written, not from the view: after a
         // cancelled close the next post still starts a line of its own.
-        const QString text = WithoutTrailingLineBreaks(log.text());
+        const QString text = withoutTrailingLineBreaks(log.text());
         // A file at LogPath that this run did not read or write is not replaced unasked; a
         // close nobody answers keeps both.
         const LogCloseAction action = confirmLogWrite(s, dialogs, orderlyEnd);
         if (action == LogCloseAction::Cancel)
             return true;
         const int error =
-            action == LogCloseAction::KeepBoth ? WriteTodayLogBeside(s, text) : WriteTodayLog(s, text);
+            action == LogCloseAction::KeepBoth ? writeTodayLogBeside(s, text) : WriteTodayLog(s, text);
         logWritten = error == 0;
         // Whatever kept the log from the disk, the user decides: the day's text is only here,
         // so Enter and Escape keep the window open.

@@ -130,8 +130,8 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         return gone();
 
     const FileBytes logNow = readWholeFile(run.logPath);
-    const QString text = WithoutTrailingLineBreaks(run.text);
-    const QByteArray restored = LogFileBytes(text);
+    const QString text = withoutTrailingLineBreaks(run.text);
+    const QByteArray restored = logFileBytes(text);
     const bool today = run.logPath == s.LogPath;
     // Nothing to give back: the file holds the text (killed after the close wrote it), or the
     // view starts with it (killed before any change).
@@ -195,7 +195,7 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         // Both stay whole: the restored log in a file of its own beside, the file as it is (in the
         // view, when it is today's).
         QString writtenTo;
-        const int error = WriteTodayLogBeside(other, text, &writtenTo);
+        const int error = writeTodayLogBeside(other, text, &writtenTo);
         return written(error, writtenTo);
     }
     if (today) {

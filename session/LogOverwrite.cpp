@@ -59,11 +59,11 @@ QString besidePath(const QString& logPath) {
     }
 }
 
-int WriteTodayLogBeside(const AppState& state, const QString& text, QString* writtenTo) {
+int writeTodayLogBeside(const AppState& state, const QString& text, QString* writtenTo) {
     const QString path = besidePath(state.LogPath);
     if (writtenTo)
         *writtenTo = path;
-    return WriteLogFile(path, state.LogDir, text);
+    return writeLogFile(path, state.LogDir, text);
 }
 
 QString newLogPathQuestion(const QString& newLogPath, const QString& newLine) {

@@ -52,7 +52,7 @@ LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool byS
 QString besidePath(const QString& logPath);
 
 /** Writes text + CR LF to besidePath(LogPath); 0 or the error. writtenTo gets the path. */
-int WriteTodayLogBeside(const AppState& state, const QString& text, QString* writtenTo = nullptr);
+int writeTodayLogBeside(const AppState& state, const QString& text, QString* writtenTo = nullptr);
 
 // The room editor: "何もしない" with an extension whose log exists already.
 

@@ -22,7 +22,7 @@ constexpr int kSampleParticipants = 3;
 
 /** Sets up the sample room; the names List1 then shows. */
 QStringList MakeSample(AppState& s) {
-    MakeSampleRoom(s);
+    makeSampleRoom(s);
     QStringList names;
     for (int i = 0; i < kSampleParticipants; ++i)
         names << s.Room.ParticipantName[static_cast<size_t>(i)];
@@ -49,12 +49,12 @@ int restoredAutoTageMode(int stored) {
     return stored == 3 ? 0 : stored;
 }
 
-StartupFound LoadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker) {
+StartupFound loadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker) {
     forgetRememberedFiles(); // this run has read and written nothing yet
     StartupFound found;
     AppState& s = m.state;
     RoomData& r = s.Room;
-    SetConstants(s);
+    setConstants(s);
     s.AppDir = withTrailingSlash(services.applicationDirectory);
     s.LogDir = s.AppDir + QStringLiteral("log/");
     s.DataDir = s.AppDir + QStringLiteral("data/");
@@ -108,7 +108,7 @@ StartupFound LoadAtStartup(Module1& m, AppServices& services, const RandomSpeake
 
     m.GetDateParts();
     s.LogDate = s.DateYear + s.DateMonth + s.DateDay;
-    s.LogPath = TodayLogPath(s, r.LogExtension);
+    s.LogPath = todaysLogPath(s, r.LogExtension);
 
     // In random mode a random participant who may post, else the first whatever its tag.
     const int count = static_cast<int>(found.participantNames.size());

@@ -56,6 +56,6 @@ using RandomSpeaker = std::function<int(int count, const QStringList& tags)>;
  * path, the first speaker and today's log. Questions go through services.dialogs; the state
  * (m.state) holds everything that outlives it.
  */
-StartupFound LoadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker);
+StartupFound loadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker);
 
 } // namespace parlevo

@@ -10,8 +10,8 @@ namespace {
 
 struct Engine : parlevo::test::EngineTest {
     void SetUp() override {
-        SetConstants(state);
-        MakeSampleRoom(state);
+        setConstants(state);
+        makeSampleRoom(state);
     }
 };
 

@@ -12,7 +12,7 @@ struct DailyLog : StorageFixture {
     const QString header = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】\r\n");
     void SetUp() override {
         StorageFixture::SetUp();
-        MakeSampleRoom(state);
+        makeSampleRoom(state);
     }
     QByteArray logBytes() const { return dir.read(QStringLiteral("log/20250103.txt")); }
 };

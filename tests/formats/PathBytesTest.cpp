@@ -48,7 +48,7 @@ TEST_F(PathBytes, AShiftJisNamedFileIsListedReadRenamedAndDeleted) {
     EXPECT_EQ(list.entries[2].shown, u"サンプル.dat"_s);
     EXPECT_EQ(list.entries[2].native, kShiftJisName);
 
-    const RoomFileContents room = ReadRoomFileNative(m, kShiftJisName);
+    const RoomFileContents room = readRoomFileNative(m, kShiftJisName);
     EXPECT_EQ(room.error, 0);
     EXPECT_EQ(room.title, u"初心者"_s);
 

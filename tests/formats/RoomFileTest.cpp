@@ -12,8 +12,8 @@ using RoomFile = StorageFixture;
 
 RoomToWrite sampleRoomToWrite() {
     AppState s;
-    SetConstants(s);
-    MakeSampleRoom(s);
+    setConstants(s);
+    makeSampleRoom(s);
     RoomToWrite r{s.Room.RoomTitle,
                   s.Room.LogExtension,
                   s.Room.HeaderTemplate,
@@ -153,13 +153,13 @@ TEST_F(RoomFile, EarlyEnds) {
         EXPECT_EQ(r.participants.size(), c.participants) << c.name;
     }
     // The name before the end of the file counts, with an empty tag.
-    const RoomFileContents r = ParseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"x\""
+    const RoomFileContents r = parseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"x\""
                                                                          << "\"b\""));
     EXPECT_EQ(r.participants.last(), (Participant{QStringLiteral("b"), QString()}));
 }
 
 TEST_F(RoomFile, EmptyNameEndsTheListAndEmptyTagDoesNot) {
-    const RoomFileContents c = ParseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"\""
+    const RoomFileContents c = parseRoomFile(m, lines(QStringList(kHead) << "\"a\",\"\""
                                                                          << "\"\",\"x\""
                                                                          << "\"c\",\"y\""));
     EXPECT_EQ(c.error, 0);
@@ -191,7 +191,7 @@ TEST_F(RoomFile, WritingReplacesTheWholeFile) {
 
 TEST_F(RoomFile, FailureLeavesTheOldFileAndTheState) {
     dir.write(QStringLiteral("data/r.dat"), test::fixture(QStringLiteral("storage/room_4_no_end_mark.dat")));
-    MakeSampleRoom(state);
+    makeSampleRoom(state);
     state.DataFileName = QStringLiteral("old.dat");
     RoomToWrite r = sampleRoomToWrite();
     r.title = QStringLiteral("新しい");

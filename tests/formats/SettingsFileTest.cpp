@@ -115,7 +115,7 @@ TEST_F(Settings, FileThatCannotBeOpenedGivesTheDefaults) {
     test::TempAppDir other;
     QDir().mkpath(other.file(QStringLiteral("init.ini")));
     AppState s;
-    SetConstants(s);
+    setConstants(s);
     s.AppDir = other.appDir();
     ReadSettings(s);
     EXPECT_EQ(settingsOf(s), (QStringList{"2.0", "sample.dat", "0", "9", s.AppDir, "%Y%M%D.TXT"}));
@@ -142,12 +142,12 @@ TEST_F(Settings, ParseAndTheFileReaderGiveTheSixFields) {
     const QByteArray bytes = toCp932(QStringLiteral("\"2.0\",\"部屋.dat\",1,11.5,\"/保存/\",\"%Y.TXT\"\r\n"));
     const QStringList fields{"2.0", "部屋.dat", "1", "11.5", "/保存/", "%Y.TXT"};
     AppState parsed;
-    ParseSettings(parsed, bytes);
+    parseSettings(parsed, bytes);
     EXPECT_EQ(settingsOf(parsed), fields);
     dir.write(QStringLiteral("init.ini"), bytes);
     ReadSettings(state);
     EXPECT_EQ(settingsOf(state), fields);
-    EXPECT_EQ(SettingsBytes(state, 11.5), bytes);
+    EXPECT_EQ(settingsBytes(state, 11.5), bytes);
 }
 
 } // namespace

@@ -157,7 +157,7 @@ struct SettingsNames : StorageFixture {
     AppState startAgain(const AppState& from) {
         EXPECT_EQ(WriteSettings(from, 9), 0);
         AppState next;
-        SetConstants(next);
+        setConstants(next);
         next.AppDir = from.AppDir;
         next.DataDir = from.DataDir;
         ReadSettings(next);
@@ -213,7 +213,7 @@ TEST_F(SettingsNames, AQuoteIsWrittenAsItsReference) {
     state.DataFileName = u"sample.dat"_s;
     state.SaveDir = u"/a\",b/"_s;
     state.SaveNameTemplate = u"%Y"_s;
-    EXPECT_EQ(SettingsBytes(state, 9), QByteArray("\"2.0\",\"sample.dat\",0,9,\"/a&#34;,b/\",\"%Y\"\r\n"));
+    EXPECT_EQ(settingsBytes(state, 9), QByteArray("\"2.0\",\"sample.dat\",0,9,\"/a&#34;,b/\",\"%Y\"\r\n"));
 }
 
 TEST_F(SettingsNames, NamesWrittenByEarlierVersionsRecover) {

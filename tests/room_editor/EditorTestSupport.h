@@ -76,8 +76,8 @@ struct EditorTest : parlevo::test::EngineTest {
     std::unique_ptr<Form3> editor;
 
     void SetUp() override {
-        SetConstants(state);
-        MakeSampleRoom(state);
+        setConstants(state);
+        makeSampleRoom(state);
         state.AppDir = dir.appDir();
         state.DataDir = state.AppDir + "data/";
         state.LogDir = state.AppDir + "log/";

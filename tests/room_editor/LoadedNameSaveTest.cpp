@@ -20,7 +20,7 @@ struct LoadedNameSave : Picker {
     QByteArray dataDir() const { return QFile::encodeName(state.DataDir); }
     QByteArray roomBytes(const QString& title, const QString& extension = u"txt"_s) {
         RoomToWrite room{title, extension, u"h"_s, u"f"_s, u"%C %Q"_s, u"-"_s, {{u"A"_s, u""_s}}};
-        return RoomFileBytes(m, room);
+        return roomFileBytes(m, room);
     }
     void putNative(const QByteArray& name, const QByteArray& bytes) const {
         const int fd = ::open((dataDir() + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -52,7 +52,7 @@ struct LoadedNameSave : Picker {
     QString dataFileNameAtNextStart() {
         EXPECT_EQ(WriteSettings(state, 9), 0);
         AppState next;
-        SetConstants(next);
+        setConstants(next);
         next.AppDir = state.AppDir;
         next.DataDir = state.DataDir;
         ReadSettings(next);

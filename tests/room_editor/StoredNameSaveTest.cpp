@@ -65,7 +65,7 @@ TEST_F(StoredNameSave, EachNameComesBackAtTheNextStartOrIsRefused) {
         // The next start: init.ini read back, then the room file it names.
         ASSERT_EQ(WriteSettings(state, 9), 0);
         AppState next;
-        SetConstants(next);
+        setConstants(next);
         next.AppDir = state.AppDir;
         next.DataDir = state.DataDir;
         ReadSettings(next);

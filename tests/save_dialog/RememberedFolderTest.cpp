@@ -16,7 +16,7 @@ struct RememberedFolder : SaveDialogTest {
         state.DataFileName = u"sample.dat"_s;
         EXPECT_EQ(WriteSettings(state, 9), 0);
         AppState next;
-        SetConstants(next);
+        setConstants(next);
         next.AppDir = state.AppDir;
         ReadSettings(next);
         EXPECT_EQ(next.SaveNameTemplate, u"%Y%M%D.TXT"_s); // the line stayed whole

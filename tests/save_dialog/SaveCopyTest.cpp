@@ -11,8 +11,8 @@ namespace {
 
 struct SaveCopy : parlevo::test::EngineTest {
     void SetUp() override {
-        SetConstants(state);
-        MakeSampleRoom(state);
+        setConstants(state);
+        makeSampleRoom(state);
     }
 };
 
@@ -36,7 +36,7 @@ TEST_F(SaveCopy, NameFromTemplate) {
     };
     for (const Case& c : cases) {
         state.Room.LogExtension = QString::fromUtf8(c.extension);
-        EXPECT_EQ(BuildSaveName(m, QString::fromUtf8(c.nameTemplate)), QString::fromUtf8(c.name))
+        EXPECT_EQ(buildSaveName(m, QString::fromUtf8(c.nameTemplate)), QString::fromUtf8(c.name))
             << c.nameTemplate;
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -53,27 +53,27 @@ TEST_F(SaveCopy, PathJoinsWithOneSlash) {
         {"/tmp/", "/tmp/a.txt"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JoinSavePath(QString::fromUtf8(c.directory), QStringLiteral("a.txt")),
+        EXPECT_EQ(joinSavePath(QString::fromUtf8(c.directory), QStringLiteral("a.txt")),
                   QString::fromUtf8(c.path));
 }
 
 TEST_F(SaveCopy, FailureMessageHasDetailFor52And76Only) {
     const QString head = QStringLiteral("エラーが起きました。") + NL;
     const QString tail = NL + QStringLiteral("正しく保存されているかどうか確認してください。");
-    EXPECT_EQ(SaveFailureMessage(FileError::BadFileName, NL),
+    EXPECT_EQ(saveFailureMessage(FileError::BadFileName, NL),
               head + QStringLiteral("ファイル名が不正なようです。") + NL +
                   QStringLiteral("/ \\ | : , ; * ? \" < > | などは使えません。") + tail);
-    EXPECT_EQ(SaveFailureMessage(FileError::PathNotFound, NL),
+    EXPECT_EQ(saveFailureMessage(FileError::PathNotFound, NL),
               head + QStringLiteral("パスが存在しないようです。") + tail);
     for (int error :
          {FileError::FileNotFound, FileError::DeviceIO, FileError::DiskFull, FileError::PermissionDenied})
-        EXPECT_EQ(SaveFailureMessage(error, NL), head + tail) << error;
+        EXPECT_EQ(saveFailureMessage(error, NL), head + tail) << error;
 }
 
 TEST_F(SaveCopy, WritesCp932ByteForByte) {
     TempAppDir dir;
     const QString log = QStringLiteral("こんにちは①～ｱ\r\nアー￥\U0001F600\r\n");
-    ASSERT_EQ(WriteLogCopy(dir.file("copy.txt"), log, NL), 0);
+    ASSERT_EQ(writeLogCopy(dir.file("copy.txt"), log, NL), 0);
     EXPECT_EQ(dir.read("copy.txt"), fixture("save_dialog/cp932_copy.txt"));
 }
 

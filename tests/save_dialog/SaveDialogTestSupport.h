@@ -28,8 +28,8 @@ struct SaveDialogTest : parlevo::test::EngineTest {
     std::unique_ptr<Form2> form;
 
     void SetUp() override {
-        SetConstants(state);
-        MakeSampleRoom(state);
+        setConstants(state);
+        makeSampleRoom(state);
         state.AppDir = dir.appDir();
         state.SaveDir = state.AppDir;
         state.SaveNameTemplate = QStringLiteral("%Y%M%D.TXT");

@@ -135,7 +135,7 @@ TEST_F(CloseTheLog, EachAnswerLeavesTheLogTheSettingsAndTheJournal) {
         }
         EXPECT_EQ(dir.exists(u"init.ini"_s), c.settingsWritten);
         if (c.settingsWritten) {
-            EXPECT_EQ(dir.read(u"init.ini"_s), SettingsBytes(state, 9));
+            EXPECT_EQ(dir.read(u"init.ini"_s), settingsBytes(state, 9));
         }
         EXPECT_EQ(log.kept, u"朝の分"_s + NL + u"大翔 > 昼"_s + NL + NL) << "the log is not touched";
         const bool exists = QFile::exists(journalPath());

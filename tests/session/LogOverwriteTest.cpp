@@ -120,7 +120,7 @@ TEST_F(LogOverwrite, KeepBothSavesTheViewBesideTheFile) {
     dir.write(kLog, "theirs\r\n");
     dir.write(u"log/20250103-2.txt"_s, "older copy\r\n");
     QString written;
-    EXPECT_EQ(WriteTodayLogBeside(state, u"mine"_s, &written), 0);
+    EXPECT_EQ(writeTodayLogBeside(state, u"mine"_s, &written), 0);
     EXPECT_EQ(written, state.LogDir + u"20250103-3.txt"_s);
     EXPECT_EQ(dir.read(u"log/20250103-3.txt"_s), QByteArray("mine\r\n"));
     EXPECT_EQ(dir.read(kLog), QByteArray("theirs\r\n"));

@@ -14,7 +14,7 @@ struct StorageFixture : parlevo::test::EngineTest {
     TempAppDir dir;
 
     void SetUp() override {
-        SetConstants(state);
+        setConstants(state);
         state.AppDir = dir.appDir();
         state.DataDir = state.AppDir + QStringLiteral("data/");
         state.LogDir = state.AppDir + QStringLiteral("log/");
