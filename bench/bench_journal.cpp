@@ -16,6 +16,7 @@
 #include "chat_window/Form1.h"
 #include "core/Cp932.h"
 #include "durability/FileAccess.h"
+#include "durability/RecoveryJournal.h"
 #include "log_view/LogView.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
@@ -78,7 +79,7 @@ struct Services {
     ScriptedRandom random;
     RecordingShell shell;
     AppServices services{dialogs, clock, random, shell, dir.path()};
-    QString journal() const { return dir.path() + QStringLiteral("/parlevo-recovery.journal"); }
+    QString journal() const { return recoveryJournalPath(dir.path() + QLatin1Char('/')); }
 };
 
 void BM_Compaction30MB(benchmark::State& state) {

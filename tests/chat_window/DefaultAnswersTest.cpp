@@ -5,6 +5,7 @@
 #include "durability/JournalFormat.h"
 #include "durability/RecoveryJournal.h"
 #include "tests/chat_window/ChatTestSupport.h"
+#include "tests/support/BoxAnswers.h"
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -181,12 +182,9 @@ const Question kQuestions[] = {
 TEST_P(DefaultAnswers, EnterAndEscapeLoseNothing) {
     const Question& q = kQuestions[std::get<0>(GetParam())];
     q.ask(*this);
-    const auto box = std::find_if(dialogs.shown.cbegin(), dialogs.shown.cend(), [&q](const auto& s) {
-        return s.prompt.contains(QString::fromUtf8(q.marker));
-    });
-    ASSERT_NE(box, dialogs.shown.cend()) << "the question came";
-    EXPECT_EQ(box->enterCaption(), q.enter);
-    EXPECT_EQ(box->escapeCaption(), q.escape);
+    test::expectBoxAnswers(dialogs, QString::fromUtf8(q.marker), q.enter, q.escape);
+    if (HasFatalFailure())
+        return;
     q.kept(*this);
 }
 

@@ -3,6 +3,7 @@
 #include "durability/KnownFiles.h"
 #include "room_editor/EditorTexts.h"
 #include "tests/room_editor/PickerTestSupport.h"
+#include "tests/support/BoxAnswers.h"
 
 #include <QComboBox>
 
@@ -129,11 +130,9 @@ const Question kQuestions[] = {
 TEST_P(DefaultAnswers, EnterAndEscapeLoseNothing) {
     const Question& q = kQuestions[std::get<0>(GetParam())];
     q.ask(*this);
-    const auto box = std::find_if(dialogs.shown.cbegin(), dialogs.shown.cend(),
-                                  [&q](const auto& s) { return s.prompt.contains(q.marker); });
-    ASSERT_NE(box, dialogs.shown.cend()) << "the question came";
-    EXPECT_EQ(box->enterCaption(), q.enter);
-    EXPECT_EQ(box->escapeCaption(), q.escape);
+    test::expectBoxAnswers(dialogs, q.marker, q.enter, q.escape);
+    if (HasFatalFailure())
+        return;
     q.kept(*this);
 }
 
