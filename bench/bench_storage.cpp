@@ -52,6 +52,7 @@ struct LogSetup {
     ScriptedDialogs dialogs;
     FixedClock clock;
     Module1 m{state, dialogs, clock};
+    KnownFiles known;
     LogSetup() {
         setConstants(state);
         makeSampleRoom(state);
@@ -86,7 +87,7 @@ void BM_WriteTodayLog(benchmark::State& st) {
     LogSetup s;
     const QString& text = japaneseLog();
     for (auto _ : st) {
-        if (WriteTodayLog(s.state, text) != 0)
+        if (WriteTodayLog(s.state, text, s.known) != 0)
             st.SkipWithError("WriteTodayLog failed");
     }
     st.SetBytesProcessed(int64_t(st.iterations()) * readWholeFile(s.state.LogPath).bytes.size());
@@ -94,10 +95,10 @@ void BM_WriteTodayLog(benchmark::State& st) {
 
 void BM_LoadTodayLog(benchmark::State& st) {
     LogSetup s;
-    WriteTodayLog(s.state, japaneseLog());
+    WriteTodayLog(s.state, japaneseLog(), s.known);
     const qsizetype size = readWholeFile(s.state.LogPath).bytes.size();
     for (auto _ : st) {
-        const QString t = LoadTodayLog(s.m);
+        const QString t = LoadTodayLog(s.m, s.known);
         if (t.size() < japaneseLog().size())
             st.SkipWithError("LoadTodayLog gave a new log");
         benchmark::DoNotOptimize(t.constData());

@@ -3,6 +3,7 @@
 #include "chat_window/UndoStep.h"
 #include "chat_window/WindowLayout.h"
 #include "core/Module1.h"
+#include "durability/KnownFiles.h"
 #include "platform/AppServices.h"
 #include "platform/qt/WindowGeometry.h"
 #include "room_editor/ChatWindowAccess.h"
@@ -147,6 +148,8 @@ private:
     AppServices& services;
     AppState m_state;
     Module1 m;
+    /** The files this run read or wrote: the close and the room editor ask before replacing others. */
+    KnownFiles m_knownFiles;
     UndoStep m_undo{m_state};
     SpeakerWalk m_walk{services.random};
     ChatLayout m_layout;

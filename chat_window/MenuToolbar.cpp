@@ -251,7 +251,7 @@ void Form1::menu_logopen_Click() {
 
 // The room data editor and the save-as dialog, each shown modally over the chat window.
 void Form1::menu_setup_Click() {
-    Form3 editor(m, *this, this);
+    Form3 editor(m, *this, m_knownFiles, this);
     editor.exec();
 }
 

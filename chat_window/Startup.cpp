@@ -17,8 +17,9 @@ namespace parlevo {
 using namespace chat_texts;
 
 void Form1::Form_Load() {
-    const StartupFound found = loadAtStartup(
-        m, services, [this](int count, const QStringList& tags) { return m_walk.move(0, count, -1, tags); });
+    const StartupFound found =
+        loadAtStartup(m, services, m_knownFiles,
+                      [this](int count, const QStringList& tags) { return m_walk.move(0, count, -1, tags); });
     showAutoTageMode();
     if (found.fontSize)
         Text1->setFontSize(*found.fontSize);
@@ -46,8 +47,8 @@ void Form1::Form_Load() {
     Command1->setText(kSendCaption);
 
     // The last run's text, if it ended without writing its log; then this run's journal.
-    JournalRecovery(m_state, services.dialogs, services.clock, services.endRequest, *m_log, *m_journal,
-                    m_orderlyEnd)
+    JournalRecovery(m_state, m_knownFiles, services.dialogs, services.clock, services.endRequest, *m_log,
+                    *m_journal, m_orderlyEnd)
         .recoverAndBeginJournal(found.logRead);
 }
 

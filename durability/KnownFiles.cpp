@@ -2,17 +2,11 @@
 
 #include "durability/NativeNames.h"
 
-#include <QHash>
 #include <sys/stat.h>
 
 namespace parlevo {
 
 namespace {
-
-QHash<QString, FileStamp>& records() {
-    static QHash<QString, FileStamp> r;
-    return r;
-}
 
 qint64 nanoseconds(const timespec& t) {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -34,24 +28,20 @@ std::optional<FileStamp> stampOf(const QString& path) {
     return s;
 }
 
-void rememberFile(const QString& path, const FileStamp& stamp) {
-    records().insert(path, stamp);
+void KnownFiles::remember(const QString& path, const FileStamp& stamp) {
+    records.insert(path, stamp);
 }
 
-void rememberFileNow(const QString& path) {
+void KnownFiles::rememberNow(const QString& path) {
     if (const std::optional<FileStamp> s = stampOf(path))
-        rememberFile(path, *s);
+        remember(path, *s);
 }
 
-std::optional<FileStamp> rememberedFile(const QString& path) {
-    const auto it = records().constFind(path);
-    if (it == records().constEnd())
+std::optional<FileStamp> KnownFiles::recorded(const QString& path) const {
+    const auto it = records.constFind(path);
+    if (it == records.constEnd())
         return std::nullopt;
     return *it;
-}
-
-void forgetRememberedFiles() {
-    records().clear();
 }
 
 } // namespace parlevo

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -19,13 +20,17 @@ std::optional<FileStamp> stampOf(const QString& path);
 /**
  * The record of the files this run read or wrote itself (or was told it may replace), by
  * path: what is at a path now may be replaced without a question only when it is the file
- * recorded there. Kept for the whole run.
+ * recorded there. One run owns one and hands it to what reads, writes or asks.
  */
-void rememberFile(const QString& path, const FileStamp& stamp);
-/** Records the file now at path; nothing when no file is there. */
-void rememberFileNow(const QString& path);
-std::optional<FileStamp> rememberedFile(const QString& path);
-/** Forgets every record (a test's fresh run). */
-void forgetRememberedFiles();
+class KnownFiles {
+public:
+    void remember(const QString& path, const FileStamp& stamp);
+    /** Records the file now at path; nothing when no file is there. */
+    void rememberNow(const QString& path);
+    std::optional<FileStamp> recorded(const QString& path) const;
+
+private:
+    QHash<QString, FileStamp> records;
+};
 
 } // namespace parlevo

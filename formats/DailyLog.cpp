@@ -3,7 +3,6 @@
 #include "core/Cp932.h"
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
-#include "durability/KnownFiles.h"
 
 namespace parlevo {
 
@@ -21,7 +20,7 @@ QString NewLogText(Module1& m) {
     return header + QStringLiteral("\r\n");
 }
 
-QString LoadTodayLog(Module1& m, FileDigest* read) {
+QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     if (read)
         *read = FileDigest{};
     const AppState& s = m.state;
@@ -38,7 +37,7 @@ QString LoadTodayLog(Module1& m, FileDigest* read) {
         return NewLogText(m);
     // The file read is one this run may write over; one that changed while it was read is not.
     if (before && stampOf(s.LogPath) == before)
-        rememberFile(s.LogPath, *before);
+        known.remember(s.LogPath, *before);
     if (read)
         *read = digestOf(file.bytes);
     return fromCp932(file.bytes);
@@ -55,7 +54,7 @@ QString withoutTrailingLineBreaks(const QString& text) {
     return text.left(end);
 }
 
-int writeLogFile(const QString& path, const QString& logDir, const QString& text) {
+int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known) {
     const QByteArray bytes = logFileBytes(text);
     int error = writeFileAtomically(path, bytes);
     if (error == FileError::PathNotFound) {
@@ -63,12 +62,12 @@ int writeLogFile(const QString& path, const QString& logDir, const QString& text
         error = writeFileAtomically(path, bytes);
     }
     if (error == 0)
-        rememberFileNow(path);
+        known.rememberNow(path);
     return error;
 }
 
-int WriteTodayLog(const AppState& state, const QString& text) {
-    return writeLogFile(state.LogPath, state.LogDir, text);
+int WriteTodayLog(const AppState& state, const QString& text, KnownFiles& known) {
+    return writeLogFile(state.LogPath, state.LogDir, text, known);
 }
 
 void DeleteTodayLog(AppState& state, Dialogs& dialogs) {

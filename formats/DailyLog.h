@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Module1.h"
 #include "durability/JournalFormat.h"
+#include "durability/KnownFiles.h"
 
 namespace parlevo {
 
@@ -12,21 +13,21 @@ QString NewLogText(Module1& m);
 
 /**
  * The whole of today's log (LogPath), or NewLogText() when it cannot be read; makes LogDir
- * when missing. A file read whole is recorded as read by this run (durability/KnownFiles.h), and
- * read (when given) gets the digest of its bytes, or no file when none was read.
+ * when missing. A file read whole is recorded in known as read by this run, and read (when
+ * given) gets the digest of its bytes, or no file when none was read.
  */
-QString LoadTodayLog(Module1& m, FileDigest* read = nullptr);
+QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read = nullptr);
 
 /**
  * Writes text + CR LF to LogPath (atomically; LogDir made when missing). Returns 0, or the
  * number of the failure: the caller asks the user, since the day's text is not on disk.
- * The file written is recorded as written by this run. Whether a file there may be replaced
- * is the caller's question first (session/LogOverwrite.h).
+ * The file written is recorded in known as written by this run. Whether a file there may be
+ * replaced is the caller's question first (session/LogOverwrite.h).
  */
-int WriteTodayLog(const AppState& state, const QString& text);
+int WriteTodayLog(const AppState& state, const QString& text, KnownFiles& known);
 
 /** The same write to any log path: text + CR LF at path, logDir made when missing. */
-int writeLogFile(const QString& path, const QString& logDir, const QString& text);
+int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known);
 
 /** The bytes a log file holds for text: text in CP932 and one CR LF. */
 QByteArray logFileBytes(const QString& text);

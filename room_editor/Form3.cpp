@@ -21,8 +21,8 @@ namespace parlevo {
 
 using namespace editor_texts;
 
-Form3::Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent)
-    : FormDialog(QStringLiteral("Form3"), parent), m(m), chat(chat) {
+Form3::Form3(Module1& m, ChatWindowAccess& chat, KnownFiles& known, QWidget* parent)
+    : FormDialog(QStringLiteral("Form3"), parent), m(m), chat(chat), known(known) {
     buildControls();
     loadNow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Module1.h"
 #include "durability/FileAccess.h"
+#include "durability/KnownFiles.h"
 #include "formats/RoomFile.h"
 #include "room_editor/ChatWindowAccess.h"
 
@@ -25,7 +26,8 @@ namespace parlevo {
 class Form3 : public FormDialog {
     Q_OBJECT
 public:
-    Form3(Module1& m, ChatWindowAccess& chat, QWidget* parent = nullptr);
+    /** known: the files this run read or wrote; a log the user lets the close replace joins them. */
+    Form3(Module1& m, ChatWindowAccess& chat, KnownFiles& known, QWidget* parent = nullptr);
 
     /** Fills every field from AppState; runs whenever the editor is shown. */
     void Load() override;
@@ -68,6 +70,7 @@ private:
 
     Module1& m;
     ChatWindowAccess& chat;
+    KnownFiles& known;
     /**
      * The data file name that Load (the current room's) or the picker put into Text1, with the
      * bytes of its file: while Text1 shows it, OK saves to that very file.

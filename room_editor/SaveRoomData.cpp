@@ -1,5 +1,4 @@
 // OK of the room data editor: checks, warnings, writing the room, refreshing the chat window.
-#include "durability/KnownFiles.h"
 #include "durability/NativeNames.h"
 #include "formats/DailyLog.h"
 #include "formats/StoredNames.h"
@@ -87,7 +86,7 @@ void Form3::Command5_Click() {
     int action = LogAction();
     bool overwriteAtClose = false;
     if (action != 1 && action != 2) {
-        const NewLogPathAction answer = confirmNewLogPath(s, newLogPath, m.dialogs);
+        const NewLogPathAction answer = confirmNewLogPath(s, known, newLogPath, m.dialogs);
         if (answer == NewLogPathAction::Cancel)
             return;
         if (answer == NewLogPathAction::Load)
@@ -133,12 +132,12 @@ void Form3::Command5_Click() {
         break;
     case 2:
         chat.setLogText(QString());
-        chat.setLogText(LoadTodayLog(m));
+        chat.setLogText(LoadTodayLog(m, known));
         chat.moveLogCaretToEnd();
         break;
     default:
         if (overwriteAtClose)
-            rememberFileNow(s.LogPath); // the close may write over the file the user was asked about
+            known.rememberNow(s.LogPath); // the close may write over the file the user was asked about
         break;
     }
     accept();

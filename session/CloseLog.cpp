@@ -12,8 +12,8 @@ namespace parlevo {
 
 using namespace session_texts;
 
-bool closeLog(AppState& s, Dialogs& dialogs, const LogText& log, double fontSize, RecoveryJournal& runJournal,
-              bool orderlyEnd) {
+bool closeLog(AppState& s, KnownFiles& known, Dialogs& dialogs, const LogText& log, double fontSize,
+              RecoveryJournal& runJournal, bool orderlyEnd) {
     // A close by a signal or the session's end asks nothing: a deleted log stays deleted, and
     // the journal keeps the text for the next start.
     if (s.LogDeleted && !orderlyEnd) {
@@ -31,11 +31,11 @@ bool closeLog(AppState& s, Dialogs& dialogs, const LogText& log, double fontSize
         const QString text = withoutTrailingLineBreaks(log.text());
         // A file at LogPath that this run did not read or write is not replaced unasked; a
         // close nobody answers keeps both.
-        const LogCloseAction action = confirmLogWrite(s, dialogs, orderlyEnd);
+        const LogCloseAction action = confirmLogWrite(s, known, dialogs, orderlyEnd);
         if (action == LogCloseAction::Cancel)
             return true;
-        const int error =
-            action == LogCloseAction::KeepBoth ? writeTodayLogBeside(s, text) : WriteTodayLog(s, text);
+        const int error = action == LogCloseAction::KeepBoth ? writeTodayLogBeside(s, text, known)
+                                                             : WriteTodayLog(s, text, known);
         logWritten = error == 0;
         // Whatever kept the log from the disk, the user decides: the day's text is only here,
         // so Enter and Escape keep the window open.

@@ -195,7 +195,7 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         // Both stay whole: the restored log in a file of its own beside, the file as it is (in the
         // view, when it is today's).
         QString writtenTo;
-        const int error = writeTodayLogBeside(other, text, &writtenTo);
+        const int error = writeTodayLogBeside(other, text, known, &writtenTo);
         return written(error, writtenTo);
     }
     if (today) {
@@ -206,7 +206,7 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         return true;
     }
     // Another day's log (or another room's extension): written to its own file now.
-    return written(WriteTodayLog(other, text), run.logPath);
+    return written(WriteTodayLog(other, text, known), run.logPath);
 }
 
 QString JournalRecovery::setJournalAside(const QString& path, const QString& logDate) {

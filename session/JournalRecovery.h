@@ -9,6 +9,7 @@ class Clock;
 class Dialogs;
 class EndRequest;
 class JournalFeed;
+class KnownFiles;
 class LogText;
 struct FileDigest;
 
@@ -19,13 +20,14 @@ struct FileDigest;
 class JournalRecovery {
 public:
     /**
-     * log: today's log as this run read it; orderlyEnd: set while the start runs when the run is
-     * to end without questions (read at each question).
+     * log: today's log as this run read it; known: the files this run read or wrote, which a
+     * restored log written now joins; orderlyEnd: set while the start runs when the run is to
+     * end without questions (read at each question).
      */
-    JournalRecovery(AppState& state, Dialogs& dialogs, const Clock& clock, const EndRequest* endRequest,
-                    LogText& log, JournalFeed& journal, const bool& orderlyEnd)
-        : m_state(state), dialogs(dialogs), clock(clock), endRequest(endRequest), log(log), journal(journal),
-          orderlyEnd(orderlyEnd) {}
+    JournalRecovery(AppState& state, KnownFiles& known, Dialogs& dialogs, const Clock& clock,
+                    const EndRequest* endRequest, LogText& log, JournalFeed& journal, const bool& orderlyEnd)
+        : m_state(state), known(known), dialogs(dialogs), clock(clock), endRequest(endRequest), log(log),
+          journal(journal), orderlyEnd(orderlyEnd) {}
 
     /** logRead: what this run read of today's log. */
     void recoverAndBeginJournal(const FileDigest& logRead);
@@ -38,6 +40,7 @@ private:
     bool endRequested() const;
 
     AppState& m_state;
+    KnownFiles& known;
     Dialogs& dialogs;
     const Clock& clock;
     const EndRequest* endRequest;

@@ -12,8 +12,8 @@ ReplaceCheck checkReplace(const std::optional<FileStamp>& onDisk,
     return ReplaceCheck::Ask;
 }
 
-ReplaceCheck checkReplaceAt(const QString& path) {
-    return checkReplace(stampOf(path), rememberedFile(path));
+ReplaceCheck checkReplaceAt(const QString& path, const KnownFiles& known) {
+    return checkReplace(stampOf(path), known.recorded(path));
 }
 
 QString closeReplaceQuestion(const QString& logPath, const QString& beside, const QString& newLine) {
@@ -36,8 +36,9 @@ LogCloseAction askWriteOrKeepBoth(Dialogs& dialogs, const QString& question) {
     }
 }
 
-LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool bySignal) {
-    if (checkReplaceAt(state.LogPath) == ReplaceCheck::Free)
+LogCloseAction confirmLogWrite(const AppState& state, const KnownFiles& known, Dialogs& dialogs,
+                               bool bySignal) {
+    if (checkReplaceAt(state.LogPath, known) == ReplaceCheck::Free)
         return LogCloseAction::Write;
     if (bySignal)
         return LogCloseAction::KeepBoth;
@@ -59,11 +60,11 @@ QString besidePath(const QString& logPath) {
     }
 }
 
-int writeTodayLogBeside(const AppState& state, const QString& text, QString* writtenTo) {
+int writeTodayLogBeside(const AppState& state, const QString& text, KnownFiles& known, QString* writtenTo) {
     const QString path = besidePath(state.LogPath);
     if (writtenTo)
         *writtenTo = path;
-    return writeLogFile(path, state.LogDir, text);
+    return writeLogFile(path, state.LogDir, text, known);
 }
 
 QString newLogPathQuestion(const QString& newLogPath, const QString& newLine) {
@@ -73,8 +74,9 @@ QString newLogPathQuestion(const QString& newLogPath, const QString& newLine) {
            QStringLiteral("キャンセル：保存を取り消します。");
 }
 
-NewLogPathAction confirmNewLogPath(const AppState& state, const QString& newLogPath, Dialogs& dialogs) {
-    if (newLogPath == state.LogPath || checkReplaceAt(newLogPath) == ReplaceCheck::Free)
+NewLogPathAction confirmNewLogPath(const AppState& state, const KnownFiles& known, const QString& newLogPath,
+                                   Dialogs& dialogs) {
+    if (newLogPath == state.LogPath || checkReplaceAt(newLogPath, known) == ReplaceCheck::Free)
         return NewLogPathAction::KeepView;
     // Loading drops the view, overwriting drops the file: Enter and Escape cancel the save.
     const int cancel = int(kNewLogPathCaptions.size()) - 1;

@@ -19,8 +19,8 @@ enum class ReplaceCheck { Free, Ask };
  * there (read, written, or accepted); Ask for any other file.
  */
 ReplaceCheck checkReplace(const std::optional<FileStamp>& onDisk, const std::optional<FileStamp>& remembered);
-/** checkReplace for the file at path now and the record of this run. */
-ReplaceCheck checkReplaceAt(const QString& path);
+/** checkReplace for the file at path now and this run's record of it. */
+ReplaceCheck checkReplaceAt(const QString& path, const KnownFiles& known);
 
 // The close: today's log over a file the run did not read.
 
@@ -43,7 +43,8 @@ LogCloseAction askWriteOrKeepBoth(Dialogs& dialogs, const QString& question);
  * Asks before the close writes LogPath, when a file is there that this run did not read or
  * write. bySignal: no box is shown and the answer is KeepBoth (nothing is lost either way).
  */
-LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool bySignal);
+LogCloseAction confirmLogWrite(const AppState& state, const KnownFiles& known, Dialogs& dialogs,
+                               bool bySignal);
 
 /**
  * Where "keep both" writes: logPath with "-2" (or the first free "-3", "-4", ...) put before
@@ -52,7 +53,8 @@ LogCloseAction confirmLogWrite(const AppState& state, Dialogs& dialogs, bool byS
 QString besidePath(const QString& logPath);
 
 /** Writes text + CR LF to besidePath(LogPath); 0 or the error. writtenTo gets the path. */
-int writeTodayLogBeside(const AppState& state, const QString& text, QString* writtenTo = nullptr);
+int writeTodayLogBeside(const AppState& state, const QString& text, KnownFiles& known,
+                        QString* writtenTo = nullptr);
 
 // The room editor: "何もしない" with an extension whose log exists already.
 
@@ -66,9 +68,10 @@ QString newLogPathQuestion(const QString& newLogPath, const QString& newLine);
  * When the room's new LogPath differs from the current one and holds a file this run did not
  * read or write, asks whether to load it (Load), keep the view and write over it at close
  * (Overwrite), or cancel the save (Cancel); KeepView, without a question, otherwise. After a
- * save answered Overwrite the caller records the file there (rememberFileNow) as one the
+ * save answered Overwrite the caller records the file there (KnownFiles::rememberNow) as one the
  * close may replace.
  */
-NewLogPathAction confirmNewLogPath(const AppState& state, const QString& newLogPath, Dialogs& dialogs);
+NewLogPathAction confirmNewLogPath(const AppState& state, const KnownFiles& known, const QString& newLogPath,
+                                   Dialogs& dialogs);
 
 } // namespace parlevo

@@ -2,7 +2,6 @@
 
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
-#include "durability/KnownFiles.h"
 #include "formats/DailyLog.h"
 #include "formats/RoomFile.h"
 #include "formats/SettingsFile.h"
@@ -49,8 +48,8 @@ int restoredAutoTageMode(int stored) {
     return stored == 3 ? 0 : stored;
 }
 
-StartupFound loadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker) {
-    forgetRememberedFiles(); // this run has read and written nothing yet
+StartupFound loadAtStartup(Module1& m, AppServices& services, KnownFiles& known,
+                           const RandomSpeaker& randomSpeaker) {
     StartupFound found;
     AppState& s = m.state;
     RoomData& r = s.Room;
@@ -125,7 +124,7 @@ StartupFound loadAtStartup(Module1& m, AppServices& services, const RandomSpeake
                            &r.CommentTemplate, &r.LineTemplate})
         m.DecodeQuotes(*field);
 
-    found.logText = LoadTodayLog(m, &found.logRead);
+    found.logText = LoadTodayLog(m, known, &found.logRead);
     s.LogDeleted = false;
     s.ScrollPending = true;
     return found;

@@ -9,6 +9,8 @@
 
 namespace parlevo {
 
+class KnownFiles;
+
 /** The font commands keep the log view's size within these points. */
 inline constexpr double kMinFontSize = 5;
 inline constexpr double kMaxFontSize = 20;
@@ -54,8 +56,9 @@ using RandomSpeaker = std::function<int(int count, const QStringList& tags)>;
  * The start-up's work on the state: constants, paths, the seeding of the generator, the
  * settings, the room (or the sample room, or none after the question), today's date and log
  * path, the first speaker and today's log. Questions go through services.dialogs; the state
- * (m.state) holds everything that outlives it.
+ * (m.state) holds everything that outlives it, known (a new run's, empty) the log file read.
  */
-StartupFound loadAtStartup(Module1& m, AppServices& services, const RandomSpeaker& randomSpeaker);
+StartupFound loadAtStartup(Module1& m, AppServices& services, KnownFiles& known,
+                           const RandomSpeaker& randomSpeaker);
 
 } // namespace parlevo

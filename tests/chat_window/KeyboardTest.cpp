@@ -203,7 +203,8 @@ TEST_F(Keyboard, TabReachesTheToolbarAndEnterPressesItsButtons) {
 
 TEST_F(Keyboard, EnterPressesTheFocusedButtonOfTheEditorAndOnlyThere) {
     openActive();
-    Form3 editor(form->module(), *form, form.get());
+    KnownFiles known;
+    Form3 editor(form->module(), *form, known, form.get());
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     auto* title = editor.findChild<QLineEdit*>(QStringLiteral("Text2"));
@@ -229,7 +230,8 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOfTheEditorAndOnlyThere) {
 
 TEST_F(Keyboard, EnterPressesTheFocusedButtonOfThePicker) {
     openActive();
-    Form3 editor(form->module(), *form, form.get());
+    KnownFiles known;
+    Form3 editor(form->module(), *form, known, form.get());
     Form4 picker(form->module(), editor, &editor);
     picker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));

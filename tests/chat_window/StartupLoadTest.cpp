@@ -195,8 +195,9 @@ TEST(StartupLoad, FindsTheRoomTheSpeakerAndTheLog) {
         Module1 m(state, dialogs, clock);
         AppServices services{dialogs, clock, random, shell, dir.path()};
         SpeakerWalk walk(random);
+        KnownFiles known;
 
-        const StartupFound found = loadAtStartup(m, services, firstOf(walk));
+        const StartupFound found = loadAtStartup(m, services, known, firstOf(walk));
         EXPECT_EQ(found.participantNames, c.names) << c.what;
         EXPECT_EQ(found.firstSpeaker, c.firstSpeaker) << c.what;
         EXPECT_EQ(found.present, QString::fromUtf8(c.present)) << c.what;
@@ -223,7 +224,8 @@ TEST(StartupLoad, FixesThePathsAndTheDayOnce) {
     Module1 m(state, dialogs, clock);
     AppServices services{dialogs, clock, random, shell, dir.path()};
     SpeakerWalk walk(random);
-    loadAtStartup(m, services, firstOf(walk));
+    KnownFiles known;
+    loadAtStartup(m, services, known, firstOf(walk));
     EXPECT_EQ(state.AppDir, dir.appDir());
     EXPECT_EQ(state.DataDir, dir.appDir() + "data/");
     EXPECT_EQ(state.LogDir, dir.appDir() + "log/");

@@ -25,32 +25,32 @@ TEST_F(DailyLog, NewLogIsTheExpandedHeaderAndALineBreak) {
 }
 
 TEST_F(DailyLog, LoadingWithoutAFileGivesTheHeader) {
-    EXPECT_EQ(LoadTodayLog(m), header);
+    EXPECT_EQ(LoadTodayLog(m, known), header);
     EXPECT_FALSE(dir.exists(QStringLiteral("log/20250103.txt")));
 }
 
 TEST_F(DailyLog, LoadingMakesAMissingLogDirectory) {
     QDir(state.LogDir).removeRecursively();
-    EXPECT_EQ(LoadTodayLog(m), header);
+    EXPECT_EQ(LoadTodayLog(m, known), header);
     EXPECT_TRUE(QFileInfo(state.LogDir).isDir());
 }
 
 TEST_F(DailyLog, LoadingGivesTheFileAsItIs) {
     dir.write(QStringLiteral("log/20250103.txt"), QByteArray());
-    EXPECT_EQ(LoadTodayLog(m), QString()); // an empty log, without the header
+    EXPECT_EQ(LoadTodayLog(m, known), QString()); // an empty log, without the header
     dir.write(QStringLiteral("log/20250103.txt"), test::fixture(QStringLiteral("storage/today_log.txt")));
-    EXPECT_EQ(LoadTodayLog(m),
+    EXPECT_EQ(LoadTodayLog(m, known),
               header + QStringLiteral("大翔 > こんにちは(01/03 金 09:05:07)\r\n──────────\r\n"
                                       "①～～－髙\r\n")); // U+301C was stored as 0x8160
     dir.write(QStringLiteral("log/20250103.txt"), "no line break at the end");
-    EXPECT_EQ(LoadTodayLog(m), "no line break at the end");
+    EXPECT_EQ(LoadTodayLog(m, known), "no line break at the end");
 }
 
 TEST_F(DailyLog, LogWithStrayBytesComesBackUnchanged) {
     const QByteArray all = test::fixture(QStringLiteral("storage/all_bytes.bin"));
     dir.write(QStringLiteral("log/20250103.txt"), all + "\r\n");
-    const QString text = LoadTodayLog(m);
-    EXPECT_EQ(WriteTodayLog(state, text.chopped(2)), 0);
+    const QString text = LoadTodayLog(m, known);
+    EXPECT_EQ(WriteTodayLog(state, text.chopped(2), known), 0);
     EXPECT_EQ(logBytes(), all + "\r\n");
 }
 
@@ -67,7 +67,7 @@ TEST_F(DailyLog, FileThatCannotBeOpenedOrReadGivesTheHeader) {
         ScopedFileFault fault([&](FileOp op, const QString&) {
             return op == FileOp::OpenRead && ++calls == c.failOnCall ? c.error : 0;
         });
-        EXPECT_EQ(LoadTodayLog(m), header) << c.name;
+        EXPECT_EQ(LoadTodayLog(m, known), header) << c.name;
         EXPECT_EQ(calls, c.failOnCall) << c.name;
     }
     EXPECT_EQ(logBytes(), "old");
@@ -84,7 +84,7 @@ TEST_F(DailyLog, WritingAddsOneLineBreak) {
         {QStringLiteral("😀"), "&#128512;\r\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WriteTodayLog(state, c.text), 0);
+        EXPECT_EQ(WriteTodayLog(state, c.text, known), 0);
         EXPECT_EQ(logBytes(), c.bytes) << c.text.toStdString();
     }
     EXPECT_EQ(entries(QStringLiteral("log")), QStringList{QStringLiteral("20250103.txt")});
@@ -92,7 +92,7 @@ TEST_F(DailyLog, WritingAddsOneLineBreak) {
 
 TEST_F(DailyLog, WritingMakesAMissingLogDirectory) {
     QDir(state.LogDir).removeRecursively();
-    EXPECT_EQ(WriteTodayLog(state, header.chopped(2)), 0);
+    EXPECT_EQ(WriteTodayLog(state, header.chopped(2), known), 0);
     EXPECT_EQ(logBytes(), toCp932(header));
 }
 
@@ -109,7 +109,7 @@ TEST_F(DailyLog, EveryWriteFailureIsReported) {
     };
     for (const auto& c : cases) {
         ScopedFileFault fault([&](FileOp op, const QString&) { return op == c.op ? c.error : 0; });
-        EXPECT_EQ(WriteTodayLog(state, QStringLiteral("new text")), c.error) << c.name;
+        EXPECT_EQ(WriteTodayLog(state, QStringLiteral("new text"), known), c.error) << c.name;
         EXPECT_EQ(logBytes(), "old") << c.name;
         EXPECT_EQ(entries(QStringLiteral("log")), QStringList{QStringLiteral("20250103.txt")}) << c.name;
     }
@@ -119,12 +119,12 @@ TEST_F(DailyLog, LogDirectoryThatCannotBeMadeIsReported) {
     // The application directory itself is gone: the log directory cannot be made either.
     state.LogDir = dir.file(QStringLiteral("gone/log/"));
     state.LogPath = state.LogDir + QStringLiteral("20250103.txt");
-    EXPECT_EQ(WriteTodayLog(state, QStringLiteral("x")), 76);
+    EXPECT_EQ(WriteTodayLog(state, QStringLiteral("x"), known), 76);
     EXPECT_FALSE(dir.exists(QStringLiteral("gone")));
     // A directory where the log file should be.
     QDir().mkpath(dir.file(QStringLiteral("log/20250103.txt")));
     state.LogPath = dir.file(QStringLiteral("log/20250103.txt"));
-    EXPECT_EQ(WriteTodayLog(state, QStringLiteral("x")), 70);
+    EXPECT_EQ(WriteTodayLog(state, QStringLiteral("x"), known), 70);
 }
 
 struct DeleteLog : DailyLog {

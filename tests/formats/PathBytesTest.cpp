@@ -70,7 +70,7 @@ TEST_F(PathBytes, ANulInAPathIsABadFileName) {
     EXPECT_FALSE(pathExists(withNul));
     EXPECT_EQ(entries(u"log"_s), QStringList()); // nothing under the shorter name "2025"
     state.LogPath = withNul;
-    EXPECT_EQ(WriteTodayLog(state, u"text"_s), 52);
+    EXPECT_EQ(WriteTodayLog(state, u"text"_s, known), 52);
     EXPECT_EQ(entries(u"log"_s), QStringList());
 }
 
@@ -90,7 +90,7 @@ TEST_F(PathBytes, WritingThroughADanglingLinkCreatesItsTarget) {
         const QString link = state.LogDir + u"20250103.txt"_s;
         ::unlink(QFile::encodeName(link).constData());
         ASSERT_EQ(::symlink(c.target.constData(), QFile::encodeName(link).constData()), 0) << c.what;
-        EXPECT_EQ(WriteTodayLog(state, u"day"_s), 0) << c.what;
+        EXPECT_EQ(WriteTodayLog(state, u"day"_s, known), 0) << c.what;
         struct stat st;
         ASSERT_EQ(::lstat(QFile::encodeName(link).constData(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what << ": the link stays a link";

@@ -1,6 +1,5 @@
 // Enter and Escape on every question of the room editor and the data file picker: each is
 // reached through the window, answered by the key alone, and what was written is looked for.
-#include "durability/KnownFiles.h"
 #include "room_editor/EditorTexts.h"
 #include "tests/room_editor/PickerTestSupport.h"
 #include "tests/support/BoxAnswers.h"
@@ -16,14 +15,6 @@ namespace {
 using Key = ScriptedDialogs::Key;
 
 struct DefaultAnswers : Picker, ::testing::WithParamInterface<std::tuple<int, Key>> {
-    void SetUp() override {
-        Picker::SetUp();
-        forgetRememberedFiles();
-    }
-    void TearDown() override {
-        forgetRememberedFiles();
-        Picker::TearDown();
-    }
     bool enter() const { return std::get<1>(GetParam()) == Key::Enter; }
     /** Scripts the key for the next question. */
     void scriptKey() {

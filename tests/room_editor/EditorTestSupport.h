@@ -73,6 +73,8 @@ public:
 struct EditorTest : parlevo::test::EngineTest {
     TempAppDir dir;
     RecordingChat chat;
+    /** The files this run read or wrote, as the chat window keeps them. */
+    KnownFiles known;
     std::unique_ptr<Form3> editor;
 
     void SetUp() override {
@@ -89,7 +91,7 @@ struct EditorTest : parlevo::test::EngineTest {
 
     /** Opens the editor as the chat window would (shown, active, Text1 focused). */
     Form3& open() {
-        editor = std::make_unique<Form3>(m, chat, nullptr);
+        editor = std::make_unique<Form3>(m, chat, known, nullptr);
         editor->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
         return *editor;

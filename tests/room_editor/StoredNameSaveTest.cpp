@@ -1,6 +1,5 @@
 // The editor's save stores names that come back the same at the next start, and keeps no
 // view over a log it did not read without asking.
-#include "durability/KnownFiles.h"
 #include "formats/RoomFile.h"
 #include "formats/SettingsFile.h"
 #include "session/LogOverwrite.h"
@@ -13,14 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 struct StoredNameSave : EditorTest {
-    void SetUp() override {
-        EditorTest::SetUp();
-        forgetRememberedFiles();
-    }
-    void TearDown() override {
-        forgetRememberedFiles();
-        EditorTest::TearDown();
-    }
     void retype(QLineEdit* e, const QString& s) {
         e->setFocus();
         e->selectAll();
@@ -110,7 +101,7 @@ TEST_F(StoredNameSave, KeepingTheViewOverAnExistingLogIsAnsweredEveryWay) {
         {"closed", 5, false, {}},
     };
     for (const Case& c : cases) {
-        forgetRememberedFiles();
+        known = KnownFiles();
         chat = RecordingChat();
         dialogs.clear();
         QFile::remove(state.DataDir + u"room.dat"_s);
@@ -131,13 +122,13 @@ TEST_F(StoredNameSave, KeepingTheViewOverAnExistingLogIsAnsweredEveryWay) {
             EXPECT_TRUE(closedAfterSaving()) << c.what;
             EXPECT_EQ(state.LogPath, htm);
             // Loaded or accepted: the close writes over it without asking again.
-            EXPECT_EQ(checkReplaceAt(htm), ReplaceCheck::Free) << c.what;
+            EXPECT_EQ(checkReplaceAt(htm, known), ReplaceCheck::Free) << c.what;
         } else {
             EXPECT_TRUE(editor->isVisible()) << c.what;
             EXPECT_FALSE(dir.exists(u"data/room.dat"_s)) << c.what;
             EXPECT_EQ(state.LogPath, state.LogDir + u"20250103.txt"_s);
             EXPECT_EQ(state.Room.LogExtension, u"txt"_s);
-            EXPECT_EQ(checkReplaceAt(htm), ReplaceCheck::Ask) << c.what;
+            EXPECT_EQ(checkReplaceAt(htm, known), ReplaceCheck::Ask) << c.what;
             editor->reject();
         }
     }
@@ -153,7 +144,7 @@ TEST_F(StoredNameSave, NoQuestionWhenTheLogPathStaysOrNothingIsThere) {
         EXPECT_TRUE(closedAfterSaving());
         EXPECT_TRUE(dialogs.shown.isEmpty()) << extension.toStdString();
     }
-    EXPECT_EQ(checkReplaceAt(state.LogDir + u"20250103.txt"_s),
+    EXPECT_EQ(checkReplaceAt(state.LogDir + u"20250103.txt"_s, known),
               ReplaceCheck::Ask); // still the close's question
 }
 

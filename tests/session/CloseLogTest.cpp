@@ -3,7 +3,6 @@
 #include "core/Cp932.h"
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
-#include "durability/KnownFiles.h"
 #include "durability/RecoveryJournal.h"
 #include "formats/SettingsFile.h"
 #include "tests/session/StringLog.h"
@@ -30,18 +29,15 @@ struct CloseTheLog : StorageFixture {
     void SetUp() override {
         StorageFixture::SetUp();
         state.NewLine = NL;
-        forgetRememberedFiles();
-    }
-    void TearDown() override {
-        forgetRememberedFiles();
-        StorageFixture::TearDown();
     }
     QString journalPath() const { return recoveryJournalPath(dir.appDir()); }
     void begin(const QString& text) {
         log.kept = text;
         ASSERT_EQ(journal.start(journalPath(), 1, state.LogDate, state.LogPath, text), 0);
     }
-    bool close(bool orderlyEnd = false) { return closeLog(state, dialogs, log, 9, journal, orderlyEnd); }
+    bool close(bool orderlyEnd = false) {
+        return closeLog(state, known, dialogs, log, 9, journal, orderlyEnd);
+    }
     QString todayLog() const { return u"log/20250103.txt"_s; }
 };
 

@@ -49,7 +49,8 @@ struct JournalRecoveryAtStart : StorageFixture {
         log.kept = kToday;
         feed = std::make_unique<JournalFeed>(log, state, dialogs);
         log.feed = feed.get();
-        JournalRecovery(state, dialogs, clock, &end, log, *feed, orderlyEnd).recoverAndBeginJournal({});
+        JournalRecovery(state, known, dialogs, clock, &end, log, *feed, orderlyEnd)
+            .recoverAndBeginJournal({});
         ASSERT_EQ(feed->journal().waitForSnapshot(), 0);
     }
     QStringList journals() const {

@@ -1,7 +1,6 @@
 // No file the run did not read or write is replaced without a question.
 #include "session/LogOverwrite.h"
 #include "durability/FileErrors.h"
-#include "durability/KnownFiles.h"
 #include "formats/DailyLog.h"
 #include "tests/support/StorageFixture.h"
 
@@ -17,14 +16,6 @@ namespace {
 const QString kLog = u"log/20250103.txt"_s;
 
 struct LogOverwrite : StorageFixture {
-    void SetUp() override {
-        StorageFixture::SetUp();
-        forgetRememberedFiles();
-    }
-    void TearDown() override {
-        forgetRememberedFiles();
-        StorageFixture::TearDown();
-    }
     /** Another program puts a new file at path (a new inode, as an editor's save gives). */
     void replaceBehindOurBack(const QString& relative, const QByteArray& bytes) {
         dir.write(relative + u".new"_s, bytes);
@@ -54,15 +45,15 @@ TEST(ReplaceDecision, AskOnlyForAFileThisRunDidNotRecord) {
 }
 
 TEST_F(LogOverwrite, TheRunRecordsWhatItReadAndWrote) {
-    EXPECT_EQ(checkReplaceAt(state.LogPath), ReplaceCheck::Free); // no file yet
+    EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Free); // no file yet
     dir.write(kLog, "old\r\n");
-    EXPECT_EQ(checkReplaceAt(state.LogPath), ReplaceCheck::Ask); // came after the start
-    EXPECT_EQ(LoadTodayLog(m), u"old\r\n"_s);
-    EXPECT_EQ(checkReplaceAt(state.LogPath), ReplaceCheck::Free);
+    EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Ask); // came after the start
+    EXPECT_EQ(LoadTodayLog(m, known), u"old\r\n"_s);
+    EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Free);
     replaceBehindOurBack(kLog, "other\r\n");
-    EXPECT_EQ(checkReplaceAt(state.LogPath), ReplaceCheck::Ask);
-    EXPECT_EQ(WriteTodayLog(state, u"mine"_s), 0);
-    EXPECT_EQ(checkReplaceAt(state.LogPath), ReplaceCheck::Free);
+    EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Ask);
+    EXPECT_EQ(WriteTodayLog(state, u"mine"_s, known), 0);
+    EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Free);
 }
 
 TEST_F(LogOverwrite, ALogThatCouldNotBeReadAtStartIsNotRecorded) {
@@ -73,8 +64,8 @@ TEST_F(LogOverwrite, ALogThatCouldNotBeReadAtStartIsNotRecorded) {
         return op == FileOp::OpenRead && ++reads == 2 ? FileError::PermissionDenied : 0;
     });
     state.Room.HeaderTemplate = u"H"_s;
-    EXPECT_EQ(LoadTodayLog(m), u"H\r\n"_s);
-    EXPECT_EQ(checkReplaceAt(state.LogPath), ReplaceCheck::Ask);
+    EXPECT_EQ(LoadTodayLog(m, known), u"H\r\n"_s);
+    EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Ask);
 }
 
 TEST_F(LogOverwrite, TheCloseQuestionAnsweredEveryWay) {
@@ -93,7 +84,7 @@ TEST_F(LogOverwrite, TheCloseQuestionAnsweredEveryWay) {
     for (const Case& c : cases) {
         dialogs.clear();
         dialogs.pick(c.pick);
-        EXPECT_EQ(confirmLogWrite(state, dialogs, false), c.action) << c.what;
+        EXPECT_EQ(confirmLogWrite(state, known, dialogs, false), c.action) << c.what;
         ASSERT_EQ(dialogs.shown.size(), 1) << c.what;
         EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Choice);
         EXPECT_EQ(dialogs.shown[0].captions, (QStringList{u"上書きする"_s, u"両方残す"_s, u"キャンセル"_s}));
@@ -104,15 +95,15 @@ TEST_F(LogOverwrite, TheCloseQuestionAnsweredEveryWay) {
                                                beside + u"に保存します。\r\nキャンセル：終了しません。"_s);
     }
     dialogs.clear();
-    EXPECT_EQ(confirmLogWrite(state, dialogs, true), LogCloseAction::KeepBoth);
+    EXPECT_EQ(confirmLogWrite(state, known, dialogs, true), LogCloseAction::KeepBoth);
     EXPECT_TRUE(dialogs.shown.isEmpty());                // a close by a signal shows no box
     EXPECT_EQ(dir.read(kLog), QByteArray("theirs\r\n")); // asking writes nothing
 }
 
 TEST_F(LogOverwrite, NoQuestionOverTheRunsOwnFile) {
-    EXPECT_EQ(confirmLogWrite(state, dialogs, false), LogCloseAction::Write);
-    EXPECT_EQ(WriteTodayLog(state, u"mine"_s), 0);
-    EXPECT_EQ(confirmLogWrite(state, dialogs, false), LogCloseAction::Write);
+    EXPECT_EQ(confirmLogWrite(state, known, dialogs, false), LogCloseAction::Write);
+    EXPECT_EQ(WriteTodayLog(state, u"mine"_s, known), 0);
+    EXPECT_EQ(confirmLogWrite(state, known, dialogs, false), LogCloseAction::Write);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -120,7 +111,7 @@ TEST_F(LogOverwrite, KeepBothSavesTheViewBesideTheFile) {
     dir.write(kLog, "theirs\r\n");
     dir.write(u"log/20250103-2.txt"_s, "older copy\r\n");
     QString written;
-    EXPECT_EQ(writeTodayLogBeside(state, u"mine"_s, &written), 0);
+    EXPECT_EQ(writeTodayLogBeside(state, u"mine"_s, known, &written), 0);
     EXPECT_EQ(written, state.LogDir + u"20250103-3.txt"_s);
     EXPECT_EQ(dir.read(u"log/20250103-3.txt"_s), QByteArray("mine\r\n"));
     EXPECT_EQ(dir.read(kLog), QByteArray("theirs\r\n"));
@@ -140,8 +131,8 @@ TEST(BesidePath, TheNumberGoesBeforeTheFirstPeriodOfTheName) {
 
 TEST_F(LogOverwrite, ANewLogPathOverAnUnreadLogAsksOnce) {
     const QString htm = state.LogDir + u"20250103.htm"_s;
-    EXPECT_EQ(confirmNewLogPath(state, htm, dialogs), NewLogPathAction::KeepView); // nothing there
-    EXPECT_EQ(confirmNewLogPath(state, state.LogPath, dialogs), NewLogPathAction::KeepView);
+    EXPECT_EQ(confirmNewLogPath(state, known, htm, dialogs), NewLogPathAction::KeepView); // nothing there
+    EXPECT_EQ(confirmNewLogPath(state, known, state.LogPath, dialogs), NewLogPathAction::KeepView);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     dir.write(u"log/20250103.htm"_s, "x");
     const std::pair<int, NewLogPathAction> cases[] = {
@@ -149,7 +140,7 @@ TEST_F(LogOverwrite, ANewLogPathOverAnUnreadLogAsksOnce) {
     for (const auto& [pick, action] : cases) {
         dialogs.clear();
         dialogs.pick(pick);
-        EXPECT_EQ(confirmNewLogPath(state, htm, dialogs), action);
+        EXPECT_EQ(confirmNewLogPath(state, known, htm, dialogs), action);
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].captions, (QStringList{u"読み込む"_s, u"上書きする"_s, u"キャンセル"_s}));
         EXPECT_EQ(

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Module1.h"
+#include "durability/KnownFiles.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempAppDir.h"
@@ -12,6 +13,8 @@ namespace parlevo::test {
 /** A fresh application directory with data/ and log/, and the state's paths pointing into it. */
 struct StorageFixture : parlevo::test::EngineTest {
     TempAppDir dir;
+    /** This run's record of the files it read or wrote. */
+    KnownFiles known;
 
     void SetUp() override {
         setConstants(state);
