@@ -1,0 +1,53 @@
+#pragma once
+#include "core/Module1.h"
+#include "durability/KnownFiles.h"
+#include "session/CloseLog.h"
+#include "session/JournalFeed.h"
+#include "session/JournalRecovery.h"
+#include "session/StartupLoad.h"
+#include "tests/doubles/RecordingShell.h"
+#include "tests/doubles/ScriptedRandom.h"
+#include "tests/session/StringLog.h"
+
+#include <memory>
+
+namespace parlevo::test {
+
+/**
+ * One run of the program as the chat window drives it, without the window: the start-up with
+ * the recovery, changes to the log, the close. A run dropped without a close ends as a kill
+ * does: its journal stays for the next start.
+ */
+struct SessionRun {
+    SessionRun(const QString& appDir, Dialogs& dialogs, const Clock& clock)
+        : dialogs(dialogs), clock(clock), services{dialogs, clock, random, shell, appDir} {}
+
+    /** The start: settings, room and today's log, then the last run's journal and this run's. */
+    void start() {
+        const StartupFound found =
+            loadAtStartup(m, services, known, [](int, const QStringList&) { return 0; });
+        log.kept = found.logText;
+        feed = std::make_unique<JournalFeed>(log, state, dialogs);
+        log.feed = feed.get();
+        JournalRecovery(state, known, dialogs, clock, nullptr, log, *feed, orderlyEnd)
+            .recoverAndBeginJournal(found.logRead);
+        feed->journal().waitForSnapshot(); // on the disk before a test reads it
+    }
+    /** The close; true when it was cancelled. */
+    bool close() { return closeLog(state, known, dialogs, log, 9, feed->journal(), orderlyEnd); }
+
+    Dialogs& dialogs;
+    const Clock& clock;
+    ScriptedRandom random;
+    RecordingShell shell;
+    AppServices services;
+    AppState state;
+    Module1 m{state, dialogs, clock};
+    KnownFiles known;
+    /** A close nobody answers (a signal, the session's end). */
+    bool orderlyEnd = false;
+    StringLog log;
+    std::unique_ptr<JournalFeed> feed;
+};
+
+} // namespace parlevo::test
