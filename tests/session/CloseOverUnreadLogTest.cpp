@@ -1,22 +1,15 @@
 // The close never replaces a file at today's log path that this run did not read or write
 // without asking: overwrite, keep both (the log beside it), or stay open.
 #include "core/Cp932.h"
-#include "tests/doubles/FixedClock.h"
-#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/session/SessionRun.h"
-#include "tests/support/DialogsSettled.h"
-#include "tests/support/TempAppDir.h"
 
 #include <QFile>
-#include <gtest/gtest.h>
 
 using namespace parlevo;
 using namespace parlevo::test;
 
 namespace {
 
-const QString NL = QStringLiteral("\r\n");
-const QString kSampleHeader = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】");
 const QString kToday = QStringLiteral("log/20250103.txt");
 const QString kBeside = QStringLiteral("log/20250103-2.txt");
 const QByteArray kOther = "written by another program\r\n";
@@ -25,24 +18,13 @@ QString line(const QString& words) {
     return QStringLiteral("大翔 > ") + words + QStringLiteral("(01/03 金 09:05:07)") + NL;
 }
 
-struct CloseOverUnreadLog : ::testing::Test {
-    TempAppDir dir;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    std::unique_ptr<SessionRun> run;
-
-    void TearDown() override {
-        run.reset();
-        expectDialogsSettled(dialogs);
-    }
+struct CloseOverUnreadLog : SessionRunTest {
     /** A run that starts after a clean end (no journal left). */
-    void start() {
+    void startAfterACleanEnd() {
         run.reset();
         QFile::remove(dir.file(QStringLiteral("parlevo-recovery.journal")));
-        run = std::make_unique<SessionRun>(dir.path(), dialogs, clock);
-        run->start();
+        start();
     }
-    QString log() const { return run->log.text(); }
 };
 
 TEST_F(CloseOverUnreadLog, AFileThatAppearedAfterTheStartIsAnsweredEveryWay) {
@@ -60,7 +42,7 @@ TEST_F(CloseOverUnreadLog, AFileThatAppearedAfterTheStartIsAnsweredEveryWay) {
     for (const auto& c : cases) {
         QFile::remove(dir.file(kToday));
         QFile::remove(dir.file(kBeside));
-        start();
+        startAfterACleanEnd();
         run->log.append(line(QStringLiteral("今日")));
         dir.write(kToday, kOther);
         dialogs.clear();
@@ -85,7 +67,7 @@ TEST_F(CloseOverUnreadLog, AFileThatAppearedAfterTheStartIsAnsweredEveryWay) {
 
 TEST_F(CloseOverUnreadLog, TheLogThisRunReadOrWroteIsReplacedWithoutAQuestion) {
     dir.write(kToday, toCp932(QStringLiteral("朝の分") + NL));
-    start();
+    startAfterACleanEnd();
     run->log.append(line(QStringLiteral("昼")));
     ASSERT_FALSE(run->close());
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -101,7 +83,7 @@ TEST_F(CloseOverUnreadLog, ALogThatCouldNotBeReadAtStartIsKept) {
         ASSERT_TRUE(big.open(QIODevice::ReadWrite));
         ASSERT_TRUE(big.resize(qint64(2) << 30)); // sparse, past the reading limit
     }
-    start();
+    startAfterACleanEnd();
     ASSERT_EQ(log(), kSampleHeader + NL);
     dialogs.clear();
     dialogs.pick(1); // 両方残す

@@ -5,46 +5,22 @@
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
 #include "durability/RecoveryJournal.h"
-#include "tests/doubles/FixedClock.h"
-#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/session/SessionRun.h"
-#include "tests/support/DialogsSettled.h"
-#include "tests/support/TempAppDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <functional>
-#include <gtest/gtest.h>
 
 using namespace parlevo;
 using namespace parlevo::test;
 
 namespace {
 
-const QString NL = QStringLiteral("\r\n");
 const QString kJournal = QStringLiteral("parlevo-recovery.journal");
-/** The sample header on Friday 3 January 2025. */
-const QString kSampleHeader = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】");
 
-struct RecoveryAcrossRuns : ::testing::Test {
-    TempAppDir dir;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    std::unique_ptr<SessionRun> run;
-
-    void TearDown() override {
-        run.reset(); // the journal's thread is done before the directory goes
-        expectDialogsSettled(dialogs);
-    }
-    /** A new run over the application directory; the run before it ends as a kill would. */
-    void start() {
-        run.reset();
-        run = std::make_unique<SessionRun>(dir.path(), dialogs, clock);
-        run->start();
-    }
-    QString log() const { return run->log.text(); }
+struct RecoveryAcrossRuns : SessionRunTest {
     /** A post as the chat window appends it: the first speaker, the words, the clock's time. */
     void post(const QString& words) {
         const QDateTime t = clock.time;

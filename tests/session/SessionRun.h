@@ -5,10 +5,15 @@
 #include "session/JournalFeed.h"
 #include "session/JournalRecovery.h"
 #include "session/StartupLoad.h"
+#include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
+#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/doubles/ScriptedRandom.h"
 #include "tests/session/StringLog.h"
+#include "tests/support/DialogsSettled.h"
+#include "tests/support/TempAppDir.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace parlevo::test {
@@ -48,6 +53,30 @@ struct SessionRun {
     bool orderlyEnd = false;
     StringLog log;
     std::unique_ptr<JournalFeed> feed;
+};
+
+inline const QString NL = QStringLiteral("\r\n");
+/** The sample header on Friday 3 January 2025. */
+inline const QString kSampleHeader = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】");
+
+/** Runs one after another over one application directory, on Friday 3 January 2025 at 9:05:07. */
+struct SessionRunTest : ::testing::Test {
+    TempAppDir dir;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    std::unique_ptr<SessionRun> run;
+
+    void TearDown() override {
+        run.reset(); // the journal's thread is done before the directory goes
+        expectDialogsSettled(dialogs);
+    }
+    /** A new run over the application directory; the run before it ends as a kill would. */
+    void start() {
+        run.reset();
+        run = std::make_unique<SessionRun>(dir.path(), dialogs, clock);
+        run->start();
+    }
+    QString log() const { return run->log.text(); }
 };
 
 } // namespace parlevo::test
