@@ -50,6 +50,8 @@ TEST_F(LogOverwrite, TheRunRecordsWhatItReadAndWrote) {
     EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Ask); // came after the start
     EXPECT_EQ(LoadTodayLog(m, known), u"old\r\n"_s);
     EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Free);
+    EXPECT_EQ(checkReplaceAt(state.LogPath, KnownFiles()), ReplaceCheck::Ask)
+        << "another run's record is its own";
     replaceBehindOurBack(kLog, "other\r\n");
     EXPECT_EQ(checkReplaceAt(state.LogPath, known), ReplaceCheck::Ask);
     EXPECT_EQ(WriteTodayLog(state, u"mine"_s, known), 0);
