@@ -29,8 +29,9 @@ for arg in "$@"; do
 done
 
 # Building and running: the compiler, Qt 6 widgets, a Japanese font, the desktop's opener
-# for the log folder, native Wayland, and Qt's own Japanese texts for its standard buttons.
-packages=(build-essential cmake ninja-build qt6-base-dev
+# for the log folder, native Wayland, Qt's own Japanese texts for its standard buttons, and
+# libxcb for bringing the running window forward on X11.
+packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev
           fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
 # What the tests run by the package build need: GoogleTest, Xvfb and xdotool for the
 # end-to-end runs, the desktop-file and AppStream validators for the install check.

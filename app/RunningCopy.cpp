@@ -1,0 +1,174 @@
+#include "app/RunningCopy.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <unistd.h>
+#if PARLEVO_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
+
+namespace parlevo {
+
+namespace {
+
+// Fixed bytes both ways: the listener trusts nothing else that reaches its socket.
+const QByteArray kRequest = QByteArrayLiteral("parlevo come-forward 1\n");
+const QByteArray kAnswer = QByteArrayLiteral("parlevo forward\n");
+// A connection that has not sent the request by then is dropped.
+constexpr int kListenerPatienceMs = 3000;
+// sun_path holds 108 bytes with its terminating zero.
+constexpr qsizetype kMaxSocketPath = 100;
+
+QString socketFolder(qsizetype nameLength) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && runtime.size() + 1 + nameLength <= kMaxSocketPath)
+        return runtime;
+    return QDir::tempPath();
+}
+
+#if PARLEVO_HAVE_XCB
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
+    const xcb_atom_t check = atomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    const bool runs = reply != nullptr && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+    return runs;
+}
+
+// Qt asks for the focus with the time of the last event the window saw, which predates the
+// second start: the X server, and a window manager's guard against windows stealing the focus,
+// refuse such a request. The second start is the user's own asking, so it goes with the
+// current time, to a window manager as a pager's request.
+void activateOnX11(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (windowManagerRuns(connection, root)) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // a pager's request
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+    } else {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    }
+    xcb_flush(connection);
+}
+#endif
+
+} // namespace
+
+QString runningCopySocket(const QString& appDir) {
+    QString canonical = QFileInfo(appDir).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(QFileInfo(appDir).absoluteFilePath());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The user is in the hash: in a shared temporary folder two users' copies never meet.
+    hash.addData(QByteArray::number(qulonglong(::getuid())));
+    hash.addData(QByteArrayLiteral("\0"));
+    hash.addData(canonical.toUtf8());
+    const QString name = QStringLiteral("parlevo-") + QString::fromLatin1(hash.result().toHex().left(32));
+    return socketFolder(name.size()) + QLatin1Char('/') + name;
+}
+
+bool askRunningCopyForward(const QString& socket, int timeoutMs) {
+    QLocalSocket peer;
+    peer.connectToServer(socket);
+    if (!peer.waitForConnected(timeoutMs))
+        return false;
+    peer.write(kRequest);
+    if (!peer.waitForBytesWritten(timeoutMs))
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray answer;
+    while (answer.size() < kAnswer.size()) {
+        if (peer.bytesAvailable() == 0 && !peer.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+        answer += peer.read(kAnswer.size() - answer.size());
+    }
+    return answer == kAnswer;
+}
+
+RunningCopyListener::RunningCopyListener(const QString& socket, std::function<void()> comeForward)
+    : m_server(new QLocalServer(this)), m_comeForward(std::move(comeForward)) {
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &RunningCopyListener::serve);
+    if (!m_server->listen(socket) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        // The lock is ours, so no running copy listens there: the file is a killed run's.
+        QLocalServer::removeServer(socket);
+        m_server->listen(socket);
+    }
+}
+
+bool RunningCopyListener::listening() const {
+    return m_server->isListening();
+}
+
+void RunningCopyListener::serve() {
+    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        QTimer::singleShot(kListenerPatienceMs, peer, [peer] { peer->abort(); });
+        auto received = std::make_shared<QByteArray>();
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer, received] {
+            if (*received == kRequest)
+                return; // answered already: what follows is not read
+            // One byte past the request at most: more than the request is not the request.
+            *received += peer->read(kRequest.size() + 1 - received->size());
+            if (!kRequest.startsWith(*received)) {
+                peer->abort();
+                return;
+            }
+            if (*received != kRequest)
+                return;
+            m_comeForward();
+            peer->write(kAnswer);
+            peer->disconnectFromServer();
+        });
+    }
+}
+
+void bringForward(QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* w : {window, modal}) {
+        if (w == nullptr || !w->isVisible() || (w == modal && w == window))
+            continue;
+        if (w->isMinimized())
+            w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        w->raise();
+        w->activateWindow();
+#if PARLEVO_HAVE_XCB
+        activateOnX11(w);
+#endif
+    }
+}
+
+} // namespace parlevo

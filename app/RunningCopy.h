@@ -1,0 +1,49 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+class QWidget;
+
+namespace parlevo {
+
+/**
+ * The local socket the copy running on appDir listens at: named from a hash of the directory's
+ * canonical path and the user, in $XDG_RUNTIME_DIR (the temporary folder when there is none or
+ * the path would be too long for a socket), so any spelling of one directory gives one socket.
+ */
+QString runningCopySocket(const QString& appDir);
+
+/**
+ * A second start's side: asks the copy listening at socket to bring its window forward. True
+ * once that copy has answered that it did; false when nobody listens, the answer is not the
+ * expected one, or a step takes longer than timeoutMs.
+ */
+bool askRunningCopyForward(const QString& socket, int timeoutMs = 3000);
+
+/**
+ * The running copy's side: listens at socket and calls comeForward for each connection that
+ * sends exactly the request, then answers it. Anything else (other bytes, more bytes, a
+ * connection that says nothing) is closed unanswered. Made only while this run holds the
+ * directory's lock: a socket file left at that name by a killed run is then removed.
+ */
+class RunningCopyListener : public QObject {
+public:
+    RunningCopyListener(const QString& socket, std::function<void()> comeForward);
+    bool listening() const;
+
+private:
+    void serve();
+
+    QLocalServer* m_server;
+    std::function<void()> m_comeForward;
+};
+
+/**
+ * Shows window above the others with the keyboard focus, restored first when minimised; a
+ * modal box open over it comes forward with it. Without a window, the modal box alone.
+ */
+void bringForward(QWidget* window);
+
+} // namespace parlevo
