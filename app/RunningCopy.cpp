@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <unistd.h>
 #if PARLEVO_HAVE_XCB
 #include <QGuiApplication>
@@ -27,6 +28,15 @@ const QByteArray kAnswer = QByteArrayLiteral("parlevo forward\n");
 constexpr int kListenerPatienceMs = 3000;
 // sun_path holds 108 bytes with its terminating zero.
 constexpr qsizetype kMaxSocketPath = 100;
+
+// The other end runs as this user: in a shared temporary folder another user's program could
+// take the socket's name first, and neither its answers nor its requests count.
+bool peerIsThisUser(qintptr descriptor) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           length == sizeof peer && peer.uid == ::getuid();
+}
 
 QString socketFolder(qsizetype nameLength) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -61,8 +71,10 @@ bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
 // refuse such a request. The second start is the user's own asking, so it goes with the
 // current time, to a window manager as a pager's request.
 void activateOnX11(QWidget* window) {
+    // The offscreen platform may answer for X11 too, without a connection of its own.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr)
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+        x11->connection() == nullptr)
         return;
     xcb_connection_t* connection = x11->connection();
     const auto id = xcb_window_t(window->winId());
@@ -103,7 +115,7 @@ QString runningCopySocket(const QString& appDir) {
 bool askRunningCopyForward(const QString& socket, int timeoutMs) {
     QLocalSocket peer;
     peer.connectToServer(socket);
-    if (!peer.waitForConnected(timeoutMs))
+    if (!peer.waitForConnected(timeoutMs) || !peerIsThisUser(peer.socketDescriptor()))
         return false;
     peer.write(kRequest);
     if (!peer.waitForBytesWritten(timeoutMs))
@@ -118,7 +130,7 @@ bool askRunningCopyForward(const QString& socket, int timeoutMs) {
     return answer == kAnswer;
 }
 
-RunningCopyListener::RunningCopyListener(const QString& socket, std::function<void()> comeForward)
+RunningCopyListener::RunningCopyListener(const QString& socket, std::function<bool()> comeForward)
     : m_server(new QLocalServer(this)), m_comeForward(std::move(comeForward)) {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &RunningCopyListener::serve);
@@ -136,6 +148,10 @@ bool RunningCopyListener::listening() const {
 void RunningCopyListener::serve() {
     while (QLocalSocket* peer = m_server->nextPendingConnection()) {
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        if (!peerIsThisUser(peer->socketDescriptor())) {
+            peer->abort();
+            continue;
+        }
         QTimer::singleShot(kListenerPatienceMs, peer, [peer] { peer->abort(); });
         auto received = std::make_shared<QByteArray>();
         connect(peer, &QLocalSocket::readyRead, this, [this, peer, received] {
@@ -149,15 +165,21 @@ void RunningCopyListener::serve() {
             }
             if (*received != kRequest)
                 return;
-            m_comeForward();
+            // Unanswered when no window could come forward (the run is ending): the second
+            // start then says that this copy runs.
+            if (!m_comeForward()) {
+                peer->abort();
+                return;
+            }
             peer->write(kAnswer);
             peer->disconnectFromServer();
         });
     }
 }
 
-void bringForward(QWidget* window) {
+bool bringForward(QWidget* window) {
     QWidget* modal = QApplication::activeModalWidget();
+    bool brought = false;
     for (QWidget* w : {window, modal}) {
         if (w == nullptr || !w->isVisible() || (w == modal && w == window))
             continue;
@@ -168,7 +190,9 @@ void bringForward(QWidget* window) {
 #if PARLEVO_HAVE_XCB
         activateOnX11(w);
 #endif
+        brought = true;
     }
+    return brought;
 }
 
 } // namespace parlevo

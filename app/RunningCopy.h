@@ -18,32 +18,34 @@ QString runningCopySocket(const QString& appDir);
 /**
  * A second start's side: asks the copy listening at socket to bring its window forward. True
  * once that copy has answered that it did; false when nobody listens, the answer is not the
- * expected one, or a step takes longer than timeoutMs.
+ * expected one, the listener is another user's, or a step takes longer than timeoutMs.
  */
 bool askRunningCopyForward(const QString& socket, int timeoutMs = 3000);
 
 /**
- * The running copy's side: listens at socket and calls comeForward for each connection that
- * sends exactly the request, then answers it. Anything else (other bytes, more bytes, a
- * connection that says nothing) is closed unanswered. Made only while this run holds the
- * directory's lock: a socket file left at that name by a killed run is then removed.
+ * The running copy's side: listens at socket and calls comeForward for each connection of this
+ * user's that sends exactly the request, and answers it when comeForward returns true.
+ * Anything else (other bytes, more bytes, a connection that says nothing, another user's) is
+ * closed unanswered. Made only while this run holds the directory's lock: a socket file left
+ * at that name by a killed run is then removed.
  */
 class RunningCopyListener : public QObject {
 public:
-    RunningCopyListener(const QString& socket, std::function<void()> comeForward);
+    RunningCopyListener(const QString& socket, std::function<bool()> comeForward);
     bool listening() const;
 
 private:
     void serve();
 
     QLocalServer* m_server;
-    std::function<void()> m_comeForward;
+    std::function<bool()> m_comeForward;
 };
 
 /**
  * Shows window above the others with the keyboard focus, restored first when minimised; a
- * modal box open over it comes forward with it. Without a window, the modal box alone.
+ * modal box open over it comes forward with it. Without a window, the modal box alone. False
+ * when there was nothing shown to bring forward.
  */
-void bringForward(QWidget* window);
+bool bringForward(QWidget* window);
 
 } // namespace parlevo

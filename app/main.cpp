@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<parlevo::RunningCopyListener> listener;
     if (lock.state() == parlevo::InstanceLock::State::Held)
         listener = std::make_unique<parlevo::RunningCopyListener>(
-            socket, [&shownWindow] { parlevo::bringForward(shownWindow); });
+            socket, [&shownWindow] { return parlevo::bringForward(shownWindow); });
     if (!passedOver.isEmpty())
         dialogs.message(parlevo::chat_texts::programFolderPassedOver(
                             parlevo::shownName(passedOver),

@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScopeGuard>
+#include <QWidget>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -45,7 +46,7 @@ TEST(RunningCopy, OnlyTheExactRequestIsAnswered) {
     const test::TempAppDir dir;
     const QString socket = dir.file(QStringLiteral("s"));
     int calls = 0;
-    RunningCopyListener listener(socket, [&] { ++calls; });
+    RunningCopyListener listener(socket, [&] { return ++calls > 0; });
     ASSERT_TRUE(listener.listening());
 
     const QByteArray request = "parlevo come-forward 1\n";
@@ -54,12 +55,9 @@ TEST(RunningCopy, OnlyTheExactRequestIsAnswered) {
         const char* answer;
         int calls;
     } cases[] = {
-        {request, "parlevo forward\n", 1},
-        {"hello\n", "", 0},
-        {request + "more", "", 0},
-        {request.toUpper(), "", 0},
-        {QByteArray(1 << 16, 'x'), "", 0},
-        {"parlevo come-forward 2\n", "", 0},
+        {request, "parlevo forward\n", 1}, {"hello\n", "", 0},
+        {request + "more", "", 0},         {request.toUpper(), "", 0},
+        {QByteArray(1 << 16, 'x'), "", 0}, {"parlevo come-forward 2\n", "", 0},
     };
     for (const auto& c : cases) {
         calls = 0;
@@ -69,6 +67,21 @@ TEST(RunningCopy, OnlyTheExactRequestIsAnswered) {
     // The listener still serves after what it refused.
     EXPECT_TRUE(whileServing([&] { return askRunningCopyForward(socket); }));
     EXPECT_EQ(calls, 1);
+
+    // With nothing to bring forward (the run is ending) the request goes unanswered.
+    RunningCopyListener ending(dir.file(QStringLiteral("ending")), [] { return false; });
+    EXPECT_EQ(answerTo(dir.file(QStringLiteral("ending")), request), QByteArray());
+}
+
+TEST(RunningCopy, TheWindowComesBackFromTheTaskbar) {
+    EXPECT_FALSE(bringForward(nullptr)); // nothing shown, no box open
+    QWidget window;
+    EXPECT_FALSE(bringForward(&window)); // built but not shown yet
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    EXPECT_TRUE(bringForward(&window));
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(RunningCopy, TheSecondStartSucceedsOnlyOnTheRunningCopysAnswer) {
@@ -104,7 +117,7 @@ TEST(RunningCopy, ASocketLeftByAKilledRunIsTakenOver) {
     ASSERT_TRUE(QFileInfo(socket).exists());
 
     int calls = 0;
-    RunningCopyListener listener(socket, [&] { ++calls; });
+    RunningCopyListener listener(socket, [&] { return ++calls > 0; });
     ASSERT_TRUE(listener.listening());
     EXPECT_TRUE(whileServing([&] { return askRunningCopyForward(socket); }));
     EXPECT_EQ(calls, 1);
@@ -120,8 +133,8 @@ TEST(RunningCopy, OneDirectoryOneSocketHoweverItIsSpelled) {
 
     const QString socket = runningCopySocket(dir.path());
     EXPECT_EQ(QFileInfo(socket).absolutePath(), otherDir.path());
-    for (const QString& spelling : {dir.appDir(), dir.path() + QStringLiteral("/./"),
-                                    otherDir.file(QStringLiteral("link"))})
+    for (const QString& spelling :
+         {dir.appDir(), dir.path() + QStringLiteral("/./"), otherDir.file(QStringLiteral("link"))})
         EXPECT_EQ(runningCopySocket(spelling), socket) << spelling.toStdString();
     EXPECT_NE(runningCopySocket(otherDir.path()), socket);
 
@@ -130,7 +143,8 @@ TEST(RunningCopy, OneDirectoryOneSocketHoweverItIsSpelled) {
     ASSERT_TRUE(QDir().mkpath(deep));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
     EXPECT_EQ(QFileInfo(runningCopySocket(dir.path())).absolutePath(), QDir::tempPath());
-    EXPECT_LT(QFile::encodeName(runningCopySocket(dir.path())).size(), qsizetype(sizeof(sockaddr_un::sun_path)));
+    EXPECT_LT(QFile::encodeName(runningCopySocket(dir.path())).size(),
+              qsizetype(sizeof(sockaddr_un::sun_path)));
 }
 
 } // namespace
