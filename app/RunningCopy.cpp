@@ -9,7 +9,9 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 #if PARLEVO_HAVE_XCB
@@ -46,6 +48,14 @@ QString socketFolder(qsizetype nameLength) {
 }
 
 #if PARLEVO_HAVE_XCB
+xcb_connection_t* x11Connection() {
+    // The offscreen platform may answer for X11 too, without a connection of its own.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr)
+        return nullptr;
+    return x11->connection();
+}
+
 xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
@@ -95,9 +105,48 @@ void activateOnX11(QWidget* window) {
     }
     xcb_flush(connection);
 }
+
+// Ends the launcher's startup feedback (a busy cursor, a spinning entry) for a start that
+// shows no window of its own: the startup notification's "remove" message, sent to the root
+// window in pieces of 20 bytes as the protocol has them.
+void removeStartupFeedback(xcb_connection_t* connection, const QByteArray& startupId) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t sender = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, sender, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t begin = atomNamed(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atomNamed(connection, "_NET_STARTUP_INFO");
+    const QByteArray message = QByteArrayLiteral("remove: ID=") + startupId + '\0';
+    for (qsizetype at = 0; at < message.size(); at += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = sender;
+        event.type = at == 0 ? begin : more;
+        const QByteArray piece = message.mid(at, 20);
+        std::copy(piece.begin(), piece.end(), event.data.data8);
+        xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_destroy_window(connection, sender);
+    xcb_flush(connection);
+}
+
 #endif
 
 } // namespace
+
+void endStartupFeedback(const QByteArray& startupId) {
+    // An id is one word of printable ASCII; anything else is not a launcher's and is left alone.
+    if (startupId.isEmpty() || startupId.size() > 512 ||
+        !std::all_of(startupId.begin(), startupId.end(),
+                     [](char c) { return c > ' ' && c < 0x7f && c != '"' && c != '\\'; }))
+        return;
+#if PARLEVO_HAVE_XCB
+    if (xcb_connection_t* connection = x11Connection())
+        removeStartupFeedback(connection, startupId);
+#endif
+}
 
 QString runningCopySocket(const QString& appDir) {
     QString canonical = QFileInfo(appDir).canonicalFilePath();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -21,6 +22,13 @@ QString runningCopySocket(const QString& appDir);
  * expected one, the listener is another user's, or a step takes longer than timeoutMs.
  */
 bool askRunningCopyForward(const QString& socket, int timeoutMs = 3000);
+
+/**
+ * Ends the launcher's startup feedback for startupId (DESKTOP_STARTUP_ID, read before Qt takes
+ * it away), for a start that ends without a window: on X11 only; an id that is not one word of
+ * printable ASCII is left alone.
+ */
+void endStartupFeedback(const QByteArray& startupId);
 
 /**
  * The running copy's side: listens at socket and calls comeForward for each connection of this

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
         return answer->exitCode;
     }
 
+    // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
@@ -47,8 +49,10 @@ int main(int argc, char** argv) {
     // A second start brings the running copy's window forward; the message is for when it cannot.
     const QString socket = parlevo::runningCopySocket(services.applicationDirectory);
     if (lock.state() == parlevo::InstanceLock::State::InUse && !lock.owner().otherComputer &&
-        parlevo::askRunningCopyForward(socket))
+        parlevo::askRunningCopyForward(socket)) {
+        parlevo::endStartupFeedback(startupId);
         return 0;
+    }
     if (!parlevo::takeApplicationDirectory(lock, dialogs, services.applicationDirectory))
         return 1;
     QPointer<QWidget> shownWindow; // until the window is shown, a start-up question comes forward

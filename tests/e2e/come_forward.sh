@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A second start on the same application directory brings the running window forward and ends
-# quietly: the first window has the keyboard focus again, taken from another program's window.
+# quietly: the first window has the keyboard focus again, taken from another program's window,
+# and the launcher's startup feedback for the second start is ended.
 #
 #   bash come_forward.sh <path-to-parlevo>
 #
@@ -38,8 +39,20 @@ other_wid="$(window_of "$other_pid")" || fail "the other program's window did no
 xdotool windowfocus --sync "$other_wid" || fail "cannot focus the other window"
 [ "$(xdotool getwindowfocus)" = "$other_wid" ] || fail "the other window did not take the focus"
 
-# The second start: done within its own timeouts, exit status 0, no box of its own.
-timeout 30 "$app/parlevo" >"$work/second.log" 2>&1 || fail "the second start ended with status $?"
+# The second start, as a launcher with startup feedback starts it: done within its own
+# timeouts, exit status 0, no box of its own, and the launcher's feedback ended.
+startup_id="come-forward-$$_TIME0"
+python3 "$(dirname "$0")/startup_messages.py" "ID=$startup_id" >"$work/startup.out" 2>&1 &
+listener_pid=$!
+app_pids+=("$listener_pid")
+for _ in $(seq 100); do
+    grep -q '^ready$' "$work/startup.out" && break
+    sleep 0.1
+done
+DESKTOP_STARTUP_ID="$startup_id" timeout 30 "$app/parlevo" >"$work/second.log" 2>&1 ||
+    fail "the second start ended with status $?"
+wait_end "$listener_pid" || true
+grep -qxF "remove: ID=$startup_id" "$work/startup.out" || fail "the launcher's startup feedback was not ended"
 
 focused=""
 for _ in $(seq 50); do
