@@ -34,8 +34,9 @@ done
 packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev
           fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
 # What the tests run by the package build need: GoogleTest, Xvfb and xdotool for the
-# end-to-end runs, the desktop-file and AppStream validators for the install check.
-checks=(libgtest-dev xvfb xdotool python3 libx11-6 desktop-file-utils appstream)
+# end-to-end runs (openbox and xprop for their part under a window manager), the desktop-file and
+# AppStream validators for the install check.
+checks=(libgtest-dev xvfb xdotool python3 libx11-6 openbox x11-utils desktop-file-utils appstream)
 # Building the Debian package and checking it: the manual page is rendered with man-db.
 packaging=(dpkg-dev debhelper fakeroot lintian man-db groff-base)
 case "$set_name" in

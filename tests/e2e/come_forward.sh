@@ -5,9 +5,10 @@
 #
 #   bash come_forward.sh <path-to-parlevo>
 #
-# No window manager runs: the focus asked for is the X server's input focus (xdotool
-# getwindowfocus). The other program is the same executable on an application directory of
-# its own, which another copy's request must not touch.
+# First with no window manager: the focus asked for is the X server's input focus (xdotool
+# getwindowfocus). Then, where openbox is installed, under it: the first window minimised comes
+# back restored and active (_NET_ACTIVE_WINDOW). The other program is the same executable on an
+# application directory of its own, which another copy's request must not touch.
 set -euo pipefail
 
 . "$(dirname "$0")/common.sh" come_forward "$1"
@@ -46,7 +47,7 @@ python3 "$(dirname "$0")/startup_messages.py" "ID=$startup_id" >"$work/startup.o
 listener_pid=$!
 app_pids+=("$listener_pid")
 for _ in $(seq 100); do
-    grep -q '^ready$' "$work/startup.out" && break
+    grep -q '^ready$' "$work/startup.out" 2>/dev/null && break
     sleep 0.1
 done
 DESKTOP_STARTUP_ID="$startup_id" timeout 30 "$app/parlevo" >"$work/second.log" 2>&1 ||
@@ -67,6 +68,36 @@ kill -0 "$other_pid" 2>/dev/null || fail "the other program ended"
 # (--all: every condition, not any one)
 [ "$(xdotool search --all --onlyvisible --pid "$first_pid" --name "^Parlevo$" | wc -l)" = 1 ] ||
     fail "the running copy shows more than its window"
+
+# second_start <log name>: a second start on the first copy's directory, ending with status 0.
+second_start() {
+    timeout 30 "$app/parlevo" >"$work/$1.log" 2>&1 || fail "the second start ended with status $?"
+}
+
+if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+    openbox >"$work/openbox.log" 2>&1 &
+    app_pids+=("$!")
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+    xdotool windowactivate --sync "$other_wid" 2>/dev/null || fail "cannot activate the other window"
+    xdotool windowminimize --sync "$first_wid" || fail "cannot minimise the first window"
+    xprop -id "$first_wid" WM_STATE | grep -q 'state: Iconic' || fail "the first window was not minimised"
+    second_start second-wm
+    active=""
+    for _ in $(seq 50); do
+        active="$(xdotool getactivewindow 2>/dev/null || true)"
+        [ "$active" = "$first_wid" ] && break
+        sleep 0.1
+    done
+    [ "$active" = "$first_wid" ] || fail "under openbox the first window did not become active (active: $active)"
+    xprop -id "$first_wid" WM_STATE | grep -q 'state: Normal' || fail "under openbox the first window stayed minimised"
+    echo "come_forward: under openbox the minimised window came back, active"
+else
+    echo "come_forward: openbox or xprop is not installed, the window manager's part is skipped"
+fi
 
 for wid in "$first_wid" "$other_wid"; do
     close_window "$wid" || fail "cannot send the close request"
