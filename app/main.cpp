@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSetup.h"
+#include "app/RunningCopy.h"
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/ProcessGuards.h"
@@ -13,7 +14,9 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     // --help, --version, an unknown option and a missing display answer before any display is opened.
@@ -22,6 +25,8 @@ int main(int argc, char** argv) {
         return answer->exitCode;
     }
 
+    // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
@@ -41,8 +46,20 @@ int main(int argc, char** argv) {
 
     // One copy per application directory; the lock is held until the program ends.
     const parlevo::InstanceLock lock(parlevo::withTrailingSlash(services.applicationDirectory));
+    // A second start brings the running copy's window forward; the message is for when it cannot.
+    const QString socket = parlevo::runningCopySocket(services.applicationDirectory);
+    if (lock.state() == parlevo::InstanceLock::State::InUse && !lock.owner().otherComputer &&
+        parlevo::askRunningCopyForward(socket)) {
+        parlevo::endStartupFeedback(startupId);
+        return 0;
+    }
     if (!parlevo::takeApplicationDirectory(lock, dialogs, services.applicationDirectory))
         return 1;
+    QPointer<QWidget> shownWindow; // until the window is shown, a start-up question comes forward
+    std::unique_ptr<parlevo::RunningCopyListener> listener;
+    if (lock.state() == parlevo::InstanceLock::State::Held)
+        listener = std::make_unique<parlevo::RunningCopyListener>(
+            socket, [&shownWindow] { return parlevo::bringForward(shownWindow); });
     if (!passedOver.isEmpty())
         dialogs.message(parlevo::chat_texts::programFolderPassedOver(
                             parlevo::shownName(passedOver),
@@ -56,5 +73,6 @@ int main(int argc, char** argv) {
     if (!ends.attach(window))
         return 0; // ended during a start-up question: nothing to write, nothing shown
     window.show();
+    shownWindow = &window;
     return app.exec();
 }

@@ -29,12 +29,14 @@ for arg in "$@"; do
 done
 
 # Building and running: the compiler, Qt 6 widgets, a Japanese font, the desktop's opener
-# for the log folder, native Wayland, and Qt's own Japanese texts for its standard buttons.
-packages=(build-essential cmake ninja-build qt6-base-dev
+# for the log folder, native Wayland, Qt's own Japanese texts for its standard buttons, and
+# libxcb for bringing the running window forward on X11.
+packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev
           fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
 # What the tests run by the package build need: GoogleTest, Xvfb and xdotool for the
-# end-to-end runs, the desktop-file and AppStream validators for the install check.
-checks=(libgtest-dev xvfb xdotool python3 libx11-6 desktop-file-utils appstream)
+# end-to-end runs (openbox and xprop for their part under a window manager), the desktop-file and
+# AppStream validators for the install check.
+checks=(libgtest-dev xvfb xdotool python3 libx11-6 openbox x11-utils desktop-file-utils appstream)
 # Building the Debian package and checking it: the manual page is rendered with man-db.
 packaging=(dpkg-dev debhelper fakeroot lintian man-db groff-base)
 case "$set_name" in

@@ -3,8 +3,9 @@
 #  1. post two comments, kill -9 the program, start it again and press Enter on the recovery
 #     question: the view holds both, and after a normal close so does today's log;
 #  2. post a comment and send SIGTERM: today's log and init.ini are written;
-#  3. start a second copy on the same directory: it says so and ends; the first copy's posts
-#     reach the log;
+#  3. start a second copy on the same directory: it brings the first forward and ends without
+#     a box; with the first copy stopped (it cannot answer), it says so and ends; the first
+#     copy's posts reach the log;
 #  4. post, kill -9, add a line to today's log by hand, start again and press Enter on the
 #     recovery question: the log changed since the killed run read it, so the program asks
 #     before replacing it, and "両方残す" keeps both (the restored log beside, today's as it is).
@@ -22,9 +23,10 @@ start() {
     app_pids+=("$last_pid")
 }
 
-# The visible windows called Parlevo that belong to a process.
+# The visible windows called Parlevo that belong to a process (--all: both conditions; by
+# default xdotool takes either, which gives another copy's window).
 windows_of() {
-    xdotool search --onlyvisible --pid "$1" --name '^Parlevo$' 2>/dev/null || true
+    xdotool search --all --onlyvisible --pid "$1" --name '^Parlevo$' 2>/dev/null || true
 }
 
 # wait_other_window <pid> <window ids...>: the process's first visible window that is none of these.
@@ -136,18 +138,26 @@ type_post "$w" "fourth comment"
 before="$(md5sum "$app/log/$day.txt" "$app/init.ini")"
 start run5
 second="$last_pid"
+wait_end "$second" || fail "the second copy did not end"
+wait "$second" || fail "the second copy, answered by the first, ended with an error"
+[ "$before" = "$(md5sum "$app/log/$day.txt" "$app/init.ini")" ] || fail "the second copy touched a file"
+# A first copy that cannot answer (stopped): the second copy says that one runs, and ends.
+kill -STOP "$first"
+start run5b
+second="$last_pid"
 box="$(wait_window "$second")"
-[ -n "$box" ] || fail "the second copy showed nothing"
+[ -n "$box" ] || fail "the second copy showed nothing while the first could not answer"
 xdotool windowfocus --sync "$box"
 sleep 0.3
 xdotool key Return
 wait_end "$second" || fail "the second copy did not end"
+kill -CONT "$first"
 [ "$before" = "$(md5sum "$app/log/$day.txt" "$app/init.ini")" ] || fail "the second copy touched a file"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 close_window "$w"
 wait_end "$first" || fail "the first copy did not end after the close request"
 check_log "first comment" "second comment" "third comment" "fourth comment"
-echo "survives: a second copy said so and ended; the first copy's post reached the log"
+echo "survives: a second copy brought the first forward, or said so when it could not, and ended; the first copy's post reached the log"
 
 # 4. kill -9, today's log changed by hand, restart, Enter: asked first, and both are kept.
 start run6
