@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/CommandLineExport.h"
 #include "app/DesktopSetup.h"
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
@@ -22,9 +23,20 @@ int main(int argc, char** argv) {
         return answer->exitCode;
     }
 
+    // An export from the command line: no window, no application directory; offscreen when no display.
+    const auto exportArgs = parlevo::exportArguments(argc, argv);
+    if (exportArgs && exportArgs->offscreen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
+    if (exportArgs) {
+        const parlevo::CommandLineExportResult result = parlevo::runCommandLineExport(*exportArgs);
+        std::fputs(result.out.c_str(), stdout);
+        std::fputs(result.err.c_str(), stderr);
+        return result.exitCode;
+    }
     parlevo::ignoreFileSizeSignal();
 
     parlevo::QtDialogs shownDialogs;

@@ -3,8 +3,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QFontDatabase>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -129,6 +132,38 @@ std::optional<std::vector<RenderedFile>> renderPictures(const ExportRequest& req
     return files;
 }
 
+/**
+ * Whether a PDF in this font gives its characters back: Qt names each glyph in the PDF by the
+ * lowest character the font maps to it, and fonts that draw the Kangxi radicals with the
+ * ideographs' glyphs (Noto Sans CJK) then give "⼼" for 心 to copy and search.
+ */
+bool readsBackInPdf(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return true;
+    const QList<quint32> radical = raw.glyphIndexesForString(QStringLiteral("\u2F3C\u2F47")); // ⼼ ⽇
+    const QList<quint32> ideograph = raw.glyphIndexesForString(QStringLiteral("\u5FC3\u65E5")); // 心 日
+    return radical.size() != 2 || ideograph.size() != 2 || radical[0] == 0 || radical != ideograph;
+}
+
+/** The request's font, or the first Japanese face of the same size that reads back in a PDF. */
+QFont pdfFont(const QFont& font) {
+    if (readsBackInPdf(font))
+        return font;
+    // Proportional for proportional, fixed for fixed, as far as the faces allow.
+    QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+    const bool fixed = QFontDatabase::isFixedPitch(QRawFont::fromFont(font).familyName());
+    std::stable_partition(families.begin(), families.end(),
+                          [&](const QString& f) { return QFontDatabase::isFixedPitch(f) == fixed; });
+    for (const QString& family : families) {
+        QFont other = font;
+        other.setFamilies({family});
+        if (QRawFont::fromFont(other).familyName() == family && readsBackInPdf(other))
+            return other;
+    }
+    return font;
+}
+
 std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request, const QStringList& lines,
                                                    ExportControl& control) {
     QBuffer buffer;
@@ -141,6 +176,7 @@ std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request,
                               QPageLayout::Millimeter);
         const qreal textWidth = writer.width();
         const qreal tabStop = kTabStopCss * writer.resolution() / 96.0;
+        const QFont font = pdfFont(request.font);
         QPainter painter(&writer);
         painter.setPen(kInk);
         bool first = true;
@@ -154,7 +190,7 @@ std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request,
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (control.isCancelled())
                 return std::nullopt;
-            auto layout = std::make_shared<QTextLayout>(lines[i], request.font, &writer);
+            auto layout = std::make_shared<QTextLayout>(lines[i], font, &writer);
             const qreal height = layOut(*layout, textWidth, tabStop);
             pager.add(std::move(layout), height, closed);
             control.setProgress(i + 1, lines.size());
