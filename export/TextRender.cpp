@@ -207,6 +207,8 @@ std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request,
 
 std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request, ExportControl& control) {
     const QStringList lines = shownLines(request.text);
+    if (lines.isEmpty())
+        return std::vector<RenderedFile>{};
     if (request.format == ExportFormat::Png)
         return renderPictures(request, lines, control);
     return renderPdf(request, lines, control);

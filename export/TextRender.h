@@ -17,7 +17,7 @@ constexpr int kPageMarginMm = 15;
  * A PNG is drawn at kPictureScale times its CSS width, and split at line boundaries into
  * several files when taller than the request allows; a PDF keeps the text as text, pages broken
  * between lines (a line that fits on a page is kept on one). Runs on any thread; reports its
- * progress to control and stops early, giving nothing, when cancelled.
+ * progress to control and stops early, giving nothing, when cancelled. No lines: no files.
  */
 std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request, ExportControl& control);
 
