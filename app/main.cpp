@@ -12,6 +12,7 @@
 #include "platform/SignalBridge.h"
 #include "platform/qt/DesktopShell.h"
 #include "platform/qt/QtDialogs.h"
+#include "preview/EngineSetup.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     if (exportArgs && exportArgs->offscreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The preview's engine is set up before the application object, as it requires.
+    parlevo::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
