@@ -46,6 +46,9 @@ CommandLineExportResult runCommandLineExport(const ExportArguments& arguments) {
         result.err = (QStringLiteral("parlevo: 書き出す行がありません / the log holds no lines: ") +
                       arguments.log + QStringLiteral("\n"))
                          .toStdString();
+    } else if (!outcome.unavailable.isEmpty()) {
+        result.exitCode = 1;
+        result.err = (QStringLiteral("parlevo: ") + outcome.unavailable + QStringLiteral("\n")).toStdString();
     } else if (outcome.error) {
         result.exitCode = 1;
         result.err = failure(QStringLiteral("書き出せません: ") + outcome.failedPath,

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     const auto exportArgs = parlevo::exportArguments(argc, argv);
     if (exportArgs && exportArgs->offscreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (exportArgs) // the engine's and Qt's notes would bury the one line a failure prints
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     // The preview's engine is set up before the application object, as it requires.
     parlevo::prepareWebEngine();

@@ -61,6 +61,8 @@ int askPictureWidth(const ExportContext& context) {
 void tellOutcome(const ExportContext& context, const ExportOutcome& outcome) {
     if (outcome.nothingToExport)
         context.dialogs.message(kEmptyLog, Buttons::Ok);
+    else if (!outcome.unavailable.isEmpty())
+        context.dialogs.message(outcome.unavailable, Buttons::Ok);
     else if (outcome.error)
         context.dialogs.message(
             exportFailed(outcome.error, QDir::toNativeSeparators(outcome.failedPath), context.newLine),

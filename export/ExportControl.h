@@ -44,6 +44,7 @@ struct ExportOutcome {
     QString failedPath;   ///< the file the failure was about
     bool cancelled = false;
     bool nothingToExport = false;
+    QString unavailable;  ///< why the engine cannot render here (its packages missing), in words for the user
     QStringList written;  ///< the files written, in order
 };
 

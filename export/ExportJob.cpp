@@ -1,12 +1,15 @@
 #include "export/ExportJob.h"
 
 #include "export/ExportTexts.h"
+#include "export/HtmlRender.h"
+#include "preview/EngineSetup.h"
 #include "export/TextRender.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace parlevo {
 
@@ -41,6 +44,40 @@ void ExportJob::startPlainText() {
         QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
     });
     m_worker->start();
+}
+
+void ExportJob::startHtml() {
+    const bool blank = std::all_of(m_request.text.cbegin(), m_request.text.cend(), [](QChar c) { return c.isSpace(); });
+    if (blank) {
+        ExportOutcome outcome;
+        outcome.nothingToExport = true;
+        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        return;
+    }
+    if (const QString reason = webEngineUnavailableReason(); !reason.isEmpty()) {
+        ExportOutcome outcome;
+        outcome.unavailable = reason;
+        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        return;
+    }
+    auto* render = new HtmlRender(
+        m_request, m_control,
+        [this](std::optional<std::vector<RenderedFile>> files, int error) {
+            m_engine->deleteLater();
+            m_engine = nullptr;
+            if (files) {
+                writeOffThread(std::move(*files));
+                return;
+            }
+            ExportOutcome outcome;
+            outcome.cancelled = !error;
+            outcome.error = error;
+            outcome.failedPath = m_request.path;
+            finish(outcome);
+        },
+        this);
+    m_engine = render;
+    render->start();
 }
 
 void ExportJob::writeOffThread(std::vector<RenderedFile> files) {
@@ -112,14 +149,6 @@ ExportOutcome runQuietly(ExportJob& job) {
     if (!job.isDone())
         loop.exec();
     return job.outcome();
-}
-
-} // namespace parlevo
-
-namespace parlevo {
-
-void ExportJob::startHtml() {
-    startPlainText();
 }
 
 } // namespace parlevo

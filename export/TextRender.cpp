@@ -132,11 +132,7 @@ std::optional<std::vector<RenderedFile>> renderPictures(const ExportRequest& req
     return files;
 }
 
-/**
- * Whether a PDF in this font gives its characters back: Qt names each glyph in the PDF by the
- * lowest character the font maps to it, and fonts that draw the Kangxi radicals with the
- * ideographs' glyphs (Noto Sans CJK) then give "⼼" for 心 to copy and search.
- */
+/** Whether a PDF in this font gives its characters back (pdfFont). */
 bool readsBackInPdf(const QFont& font) {
     const QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
@@ -146,7 +142,8 @@ bool readsBackInPdf(const QFont& font) {
     return radical.size() != 2 || ideograph.size() != 2 || radical[0] == 0 || radical != ideograph;
 }
 
-/** The request's font, or the first Japanese face of the same size that reads back in a PDF. */
+} // namespace
+
 QFont pdfFont(const QFont& font) {
     if (readsBackInPdf(font))
         return font;
@@ -163,6 +160,8 @@ QFont pdfFont(const QFont& font) {
     }
     return font;
 }
+
+namespace {
 
 std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request, const QStringList& lines,
                                                    ExportControl& control) {

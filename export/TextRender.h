@@ -19,6 +19,14 @@ constexpr int kPageMarginMm = 15;
  * between lines (a line that fits on a page is kept on one). Runs on any thread; reports its
  * progress to control and stops early, giving nothing, when cancelled. No lines: no files.
  */
+/**
+ * The font, or the first Japanese face of its size that gives its characters back from a PDF:
+ * Qt and the engine name each glyph by the lowest character the font maps to it, and faces that
+ * draw the Kangxi radicals with the ideographs' glyphs (Noto Sans CJK) then give "⼼" for 心 to
+ * copy and search.
+ */
+QFont pdfFont(const QFont& font);
+
 std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request, ExportControl& control);
 
 } // namespace parlevo
