@@ -16,6 +16,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace parlevo {
@@ -165,57 +166,57 @@ void HtmlRender::printPdf() {
 }
 
 void HtmlRender::measure() {
-    // CSS width at zoom 2: the view is twice the width in device pixels.
+    // CSS width at zoom 2: the view is twice the width in device pixels. Measured in a view a
+    // few pixels tall, the page is as tall as what it holds (a taller view would add its own
+    // height below a short log).
     const qreal dpr = m_view->devicePixelRatioF();
     m_page->setZoomFactor(kPictureScale / dpr);
-    m_view->resize(int(std::lround(m_request.pictureWidth * kPictureScale / dpr)),
-                   int(std::lround(kTileCss * kPictureScale / dpr)));
-    QTimer::singleShot(kPollMs, this, [this] {
+    const int width = int(std::lround(m_request.pictureWidth * kPictureScale / dpr));
+    m_view->resize(width, 16);
+    QTimer::singleShot(kPollMs, this, [this, width, dpr] {
         if (stopIfCancelled())
             return;
-        m_page->runJavaScript(kExtentsScript, kWorld, [this](const QVariant& result) {
+        m_page->runJavaScript(kExtentsScript, kWorld, [this, width, dpr](const QVariant& result) {
             if (m_finished)
                 return;
-            const QVariantMap map = result.toMap();
-            m_pageHeight = std::max(1.0, map.value(QStringLiteral("height")).toDouble());
-            // Cut where a part would be too tall: at the last gap between drawn things above the limit.
-            const qreal limit = qreal(m_request.maxPictureHeight) / kPictureScale;
-            std::vector<std::pair<qreal, qreal>> extents;
-            for (const QVariant& e : map.value(QStringLiteral("extents")).toList()) {
-                const QVariantList pair = e.toList();
-                if (pair.size() == 2)
-                    extents.emplace_back(pair[0].toDouble(), pair[1].toDouble());
-            }
-            qreal top = 0;
-            while (m_pageHeight - top > limit) {
-                qreal cut = top + limit;
-                for (const auto& [a, b] : extents)
-                    if (a < cut && b > cut)
-                        cut = std::floor(a); // a line straddles: cut above it
-                if (cut <= top)
-                    cut = top + limit; // one line taller than a part: it has to be cut
-                m_cuts.push_back(cut);
-                top = cut;
-            }
-            m_cuts.push_back(m_pageHeight);
-            m_part = 0;
-            m_partTop = 0;
-            m_y = 0;
-            captureNext();
+            cutIntoParts(result.toMap());
+            m_view->resize(width, int(std::lround(kTileCss * kPictureScale / dpr)));
+            QTimer::singleShot(kPollMs, this, [this] { captureNext(); });
         });
     });
+}
+
+void HtmlRender::cutIntoParts(const QVariantMap& measured) {
+    m_pageHeight = std::max(1.0, measured.value(QStringLiteral("height")).toDouble());
+    // Cut where a part would be too tall: at the last gap between drawn things above the limit.
+    const qreal limit = qreal(m_request.maxPictureHeight) / kPictureScale;
+    std::vector<std::pair<qreal, qreal>> extents;
+    for (const QVariant& e : measured.value(QStringLiteral("extents")).toList()) {
+        const QVariantList pair = e.toList();
+        if (pair.size() == 2)
+            extents.emplace_back(pair[0].toDouble(), pair[1].toDouble());
+    }
+    qreal top = 0;
+    while (m_pageHeight - top > limit) {
+        qreal cut = top + limit;
+        for (const auto& [a, b] : extents)
+            if (a < cut && b > cut)
+                cut = std::floor(a); // a line straddles: cut above it
+        if (cut <= top)
+            cut = top + limit; // one line taller than a part: it has to be cut
+        m_cuts.push_back(cut);
+        top = cut;
+    }
+    m_cuts.push_back(m_pageHeight);
+    m_part = 0;
+    m_partTop = 0;
+    m_y = 0;
 }
 
 void HtmlRender::captureNext() {
     if (stopIfCancelled())
         return;
     m_control.setProgress(qint64(m_pageHeight + m_y), qint64(m_pageHeight * 2));
-    const qreal partEnd = m_cuts[m_part];
-    if (m_partImage.isNull()) {
-        m_partImage = QImage(m_request.pictureWidth * kPictureScale,
-                             int(std::ceil((partEnd - m_partTop) * kPictureScale)), QImage::Format_RGB32);
-        m_partImage.fill(Qt::white);
-    }
     m_page->runJavaScript(QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(m_y), kWorld,
                           [this](const QVariant& scrolled) {
                               if (m_finished)
@@ -241,30 +242,51 @@ void HtmlRender::takeTile(const QImage& tile) {
     const qreal partEnd = m_cuts[m_part];
     const qreal viewEnd = m_scrolledTo + qreal(tile.height()) / kPictureScale;
     const qreal copyEnd = std::min(partEnd, viewEnd);
-    {
-        QPainter painter(&m_partImage);
-        const int sourceTop = int(std::lround((m_y - m_scrolledTo) * kPictureScale));
-        const int rows = int(std::lround((copyEnd - m_y) * kPictureScale));
-        const int targetTop = int(std::lround((m_y - m_partTop) * kPictureScale));
-        painter.drawImage(QPoint(0, targetTop), tile, QRect(0, sourceTop, m_partImage.width(), rows));
-    }
+    const int sourceTop = int(std::lround((m_y - m_scrolledTo) * kPictureScale));
+    const int rows = int(std::lround((copyEnd - m_y) * kPictureScale));
+    m_tiles.push_back({int(std::lround((m_y - m_partTop) * kPictureScale)),
+                       tile.copy(0, sourceTop, m_request.pictureWidth * kPictureScale, rows)});
     m_y = copyEnd;
     if (m_y >= partEnd - 0.5) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        m_partImage.save(&buffer, "PNG");
-        m_parts.push_back(buffer.data());
-        m_partImage = QImage();
+        // Putting a tall part together and encoding it takes a second or more: off the window's
+        // thread, while the next part is captured.
+        const QSize size(m_request.pictureWidth * kPictureScale, int(std::ceil((partEnd - m_partTop) * kPictureScale)));
+        m_parts.push_back(std::async(std::launch::async, [size, tiles = std::move(m_tiles)]() mutable {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                for (const Tile& t : tiles)
+                    painter.drawImage(QPoint(0, t.top), t.image);
+            }
+            std::vector<Tile>().swap(tiles); // freed here, not on the window's thread with the result
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return buffer.data();
+        }));
+        m_tiles.clear();
         m_partTop = partEnd;
         if (++m_part == m_cuts.size()) {
-            std::vector<RenderedFile> files;
-            for (size_t i = 0; i < m_parts.size(); ++i)
-                files.push_back({m_parts.size() == 1 ? m_request.path : partPath(m_request.path, int(i) + 1),
-                                 m_parts[i]});
-            return finish(std::move(files));
+            return finishEncoding();
         }
     }
     captureNext();
+}
+
+void HtmlRender::finishEncoding() {
+    // A part still being encoded: look again shortly rather than wait here.
+    if (std::any_of(m_parts.begin(), m_parts.end(), [](const std::future<QByteArray>& part) {
+            return part.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        })) {
+        QTimer::singleShot(kPollMs, this, &HtmlRender::finishEncoding);
+        return;
+    }
+    std::vector<RenderedFile> files;
+    for (size_t i = 0; i < m_parts.size(); ++i)
+        files.push_back({m_parts.size() == 1 ? m_request.path : partPath(m_request.path, int(i) + 1),
+                         m_parts[i].get()});
+    finish(std::move(files));
 }
 
 bool HtmlRender::stopIfCancelled() {

@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QObject>
+#include <QVariantMap>
 #include <QPointer>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -42,9 +44,13 @@ private:
     void waitForPictures();
     void printPdf();
     void measure();
+    /** Where the parts end, from the page's height and the extents of what it draws. */
+    void cutIntoParts(const QVariantMap& measured);
     void captureNext();
     void grabSettled(int tries, const QImage& previous);
     void takeTile(const QImage& tile);
+    /** Hands over the parts once the last one is encoded. */
+    void finishEncoding();
     void finish(std::optional<std::vector<RenderedFile>> files, int error = 0);
     bool stopIfCancelled();
 
@@ -64,8 +70,12 @@ private:
     qreal m_partTop = 0;
     qreal m_y = 0;         ///< the next row to capture
     qreal m_scrolledTo = 0;
-    QImage m_partImage;
-    std::vector<QByteArray> m_parts;
+    struct Tile {
+        int top; ///< in the part, in pixels
+        QImage image;
+    };
+    std::vector<Tile> m_tiles; ///< what is captured of the part so far
+    std::vector<std::future<QByteArray>> m_parts; ///< the parts' PNG bytes, encoded off the window's thread
 };
 
 } // namespace parlevo

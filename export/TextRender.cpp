@@ -142,6 +142,13 @@ bool readsBackInPdf(const QFont& font) {
     return radical.size() != 2 || ideograph.size() != 2 || radical[0] == 0 || radical != ideograph;
 }
 
+/** Whether the face gives "i" and "W" the same advance (the faces do not all say so themselves). */
+bool monospaced(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("iW")));
+    return advances.size() == 2 && qFuzzyCompare(advances[0].x(), advances[1].x());
+}
+
 } // namespace
 
 QFont pdfFont(const QFont& font) {
@@ -149,9 +156,12 @@ QFont pdfFont(const QFont& font) {
         return font;
     // Proportional for proportional, fixed for fixed, as far as the faces allow.
     QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
-    const bool fixed = QFontDatabase::isFixedPitch(QRawFont::fromFont(font).familyName());
-    std::stable_partition(families.begin(), families.end(),
-                          [&](const QString& f) { return QFontDatabase::isFixedPitch(f) == fixed; });
+    const bool fixed = monospaced(font);
+    std::stable_partition(families.begin(), families.end(), [&](const QString& f) {
+        QFont other = font;
+        other.setFamilies({f});
+        return monospaced(other) == fixed;
+    });
     for (const QString& family : families) {
         QFont other = font;
         other.setFamilies({family});
