@@ -10,29 +10,30 @@ namespace parlevo {
 
 namespace {
 
-const char* const kHelp = "使い方: parlevo [オプション]\n"
-                          "       parlevo --export OUT LOG\n"
-                          "Usage: parlevo [options]\n"
-                          "       parlevo --export OUT LOG\n"
-                          "\n"
-                          "チャットのログを書くウィンドウを開きます。\n"
-                          "Opens the window for writing simulated chat logs.\n"
-                          "\n"
-                          "オプション / Options:\n"
-                          "  -h, --help     この説明を表示して終了します / show this help and exit\n"
-                          "  -v, --version  バージョンを表示して終了します / show the version and exit\n"
-                          "  --export OUT LOG\n"
-                          "                 ウィンドウを開かずに、ログ LOG を画像 (OUT が .png) か PDF (.pdf) に\n"
-                          "                 書き出して終了します。拡張子が htm/html のログは HTML として描きます。\n"
-                          "                 画面がなくても動き、アプリケーションフォルダには触れません。\n"
-                          "                 成功で 0、失敗で一行のメッセージと 0 以外で終了します。\n"
-                          "                 writes the log LOG as a picture (OUT ending in .png) or a PDF (.pdf)\n"
-                          "                 without opening the window, and exits; a log ending in .htm/.html is\n"
-                          "                 rendered as HTML. Needs no display and never touches the application\n"
-                          "                 directory. Exits 0, or non-zero with a one-line message.\n"
-                          "\n"
-                          "Qt の標準オプション (-platform, -style など) も使えます。\n"
-                          "Qt's standard options (-platform, -style, ...) are accepted as well.\n";
+const char* const kHelp =
+    "使い方: parlevo [オプション]\n"
+    "       parlevo --export OUT LOG\n"
+    "Usage: parlevo [options]\n"
+    "       parlevo --export OUT LOG\n"
+    "\n"
+    "チャットのログを書くウィンドウを開きます。\n"
+    "Opens the window for writing simulated chat logs.\n"
+    "\n"
+    "オプション / Options:\n"
+    "  -h, --help     この説明を表示して終了します / show this help and exit\n"
+    "  -v, --version  バージョンを表示して終了します / show the version and exit\n"
+    "  --export OUT LOG\n"
+    "                 ウィンドウを開かずに、ログ LOG を画像 (OUT が .png) か PDF (.pdf) に\n"
+    "                 書き出して終了します。拡張子が htm/html のログは HTML として描きます。\n"
+    "                 画面がなくても動き、アプリケーションフォルダには触れません。\n"
+    "                 成功で 0、失敗で一行のメッセージと 0 以外で終了します。\n"
+    "                 writes the log LOG as a picture (OUT ending in .png) or a PDF (.pdf)\n"
+    "                 without opening the window, and exits; a log ending in .htm/.html is\n"
+    "                 rendered as HTML. Needs no display and never touches the application\n"
+    "                 directory. Exits 0, or non-zero with a one-line message.\n"
+    "\n"
+    "Qt の標準オプション (-platform, -style など) も使えます。\n"
+    "Qt's standard options (-platform, -style, ...) are accepted as well.\n";
 
 /** After the version line: the licence, in both languages, as GNU programs say it. */
 std::string versionText() {
@@ -198,7 +199,8 @@ std::optional<ExportArguments> exportArguments(int argc, char** argv,
     QString platform;
     QString display;
     (void)unknownOption(arguments, &platform, &display);
-    return ExportArguments{arguments[at + 1], arguments[at + 2], !displayReachable(platform, display, environment)};
+    return ExportArguments{arguments[at + 1], arguments[at + 2],
+                           !displayReachable(platform, display, environment)};
 }
 
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {

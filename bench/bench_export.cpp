@@ -3,6 +3,7 @@
 // window's thread while the export ran (a timer ticking every millisecond measures the gaps).
 #include "bench/BenchLogs.h"
 #include "export/ExportJob.h"
+#include "log_view/LogView.h"
 #include "preview/EngineSetup.h"
 
 #include <QApplication>
@@ -20,9 +21,12 @@ namespace {
 
 QString htmlLog(qsizetype bytes) {
     const QString lines[] = {
-        QStringLiteral("<b><font color=\"#c00000\">大翔</font></b>＞今日はいい天気ですね。散歩に行きませんか<br>\r\n"),
-        QStringLiteral("<b><font color=\"#0060c0\">陽菜</font></b>＞いいですね、公園で待ち合わせしましょう<br>\r\n"),
-        QStringLiteral("<b><font color=\"#008000\">葵</font></b>＞私も行きます！お弁当を持っていきますね<br>\r\n"),
+        QStringLiteral(
+            "<b><font color=\"#c00000\">大翔</font></b>＞今日はいい天気ですね。散歩に行きませんか<br>\r\n"),
+        QStringLiteral(
+            "<b><font color=\"#0060c0\">陽菜</font></b>＞いいですね、公園で待ち合わせしましょう<br>\r\n"),
+        QStringLiteral(
+            "<b><font color=\"#008000\">葵</font></b>＞私も行きます！お弁当を持っていきますね<br>\r\n"),
     };
     QString text = QStringLiteral("<h1>ロビー</h1>\r\n");
     for (qsizetype i = 0; toCp932(text).size() < bytes; ++i)
@@ -72,7 +76,8 @@ void run(benchmark::State& state, ExportFormat format, bool html, qsizetype byte
     for (auto _ : state) {
         ExportRequest r;
         r.format = format;
-        r.path = dir.filePath(format == ExportFormat::Png ? QStringLiteral("scene.png") : QStringLiteral("scene.pdf"));
+        r.path = dir.filePath(format == ExportFormat::Png ? QStringLiteral("scene.png")
+                                                          : QStringLiteral("scene.pdf"));
         r.text = text;
         r.html = html;
         r.baseDirectory = dir.path() + QLatin1Char('/');
@@ -94,6 +99,14 @@ void BM_Html1MBToPng(benchmark::State& state) {
 void BM_Text30MBToPdfWithProgress(benchmark::State& state) {
     run(state, ExportFormat::Pdf, false, 30 << 20, true);
 }
+/** What the window's thread does before a 30 MB export starts: the log view's text, whole. */
+void BM_Text30MBTakenFromTheLogView(benchmark::State& state) {
+    LogView view;
+    view.setText(bench::japaneseLog(30 << 20));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.text());
+}
+BENCHMARK(BM_Text30MBTakenFromTheLogView)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Html1MBToPdf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Html1MBToPng)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text30MBToPdfWithProgress)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -287,8 +287,9 @@ void Form1::menu_deletelog_Click() {
 namespace parlevo {
 
 ExportContext Form1::exportContext() {
-    return ExportContext{this,          *Text1,          services.dialogs, services.clock, services.applicationDirectory,
-                         m_state.LogDir, m_state.LogDate, roomLogIsHtml(),  m_state.NewLine};
+    return ExportContext{
+        this,           *Text1,          services.dialogs, services.clock, services.applicationDirectory,
+        m_state.LogDir, m_state.LogDate, roomLogIsHtml(),  m_state.NewLine};
 }
 
 void Form1::exportLog(ExportFormat format) {

@@ -24,7 +24,8 @@ using namespace export_texts;
 
 namespace {
 
-QString askWithFileDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter) {
+QString askWithFileDialog(QWidget* parent, const QString& caption, const QString& proposed,
+                          const QString& filter) {
     // The question before replacing a file is the program's own (No is its default).
     return QFileDialog::getSaveFileName(parent, caption, proposed, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
@@ -68,10 +69,10 @@ void tellOutcome(const ExportContext& context, const ExportOutcome& outcome) {
             exportFailed(outcome.error, QDir::toNativeSeparators(outcome.failedPath), context.newLine),
             Buttons::Ok);
     else if (outcome.written.size() > 1)
-        context.dialogs.message(pictureSplit(int(outcome.written.size()),
-                                             QDir::toNativeSeparators(outcome.written.front()),
-                                             QDir::toNativeSeparators(outcome.written.back()), context.newLine),
-                                Buttons::Ok);
+        context.dialogs.message(
+            pictureSplit(int(outcome.written.size()), QDir::toNativeSeparators(outcome.written.front()),
+                         QDir::toNativeSeparators(outcome.written.back()), context.newLine),
+            Buttons::Ok);
 }
 
 } // namespace
@@ -95,17 +96,18 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
     if (format == ExportFormat::Png && !(width = askPictureWidth(context)))
         return;
 
-    const QString proposed =
-        context.logDir + proposedExportName(context.logDate, selection.has_value(), context.clock.now().time(), format);
-    QString path = savePathAsker()(context.window, format == ExportFormat::Png ? kPictureCaption : kPdfCaption,
-                                   proposed, format == ExportFormat::Png ? kPictureFilter : kPdfFilter);
+    const QString proposed = context.logDir + proposedExportName(context.logDate, selection.has_value(),
+                                                                 context.clock.now().time(), format);
+    QString path =
+        savePathAsker()(context.window, format == ExportFormat::Png ? kPictureCaption : kPdfCaption, proposed,
+                        format == ExportFormat::Png ? kPictureFilter : kPdfFilter);
     if (path.isEmpty())
         return;
     ExportFormat named;
     if (!formatOfPath(path, &named) || named != format)
         path += extensionOf(format);
-    if (pathExists(path) &&
-        context.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No, Answer::Cancel) != Answer::Yes)
+    if (pathExists(path) && context.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No,
+                                                    Answer::Cancel) != Answer::Yes)
         return;
     if (format == ExportFormat::Png)
         rememberPictureWidth(context.applicationDirectory, width);

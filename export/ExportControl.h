@@ -40,12 +40,12 @@ struct RenderedFile {
 
 /** How an export ended. */
 struct ExportOutcome {
-    int error = 0;        ///< the file error of the first failure (0: none)
-    QString failedPath;   ///< the file the failure was about
+    int error = 0;      ///< the file error of the first failure (0: none)
+    QString failedPath; ///< the file the failure was about
     bool cancelled = false;
     bool nothingToExport = false;
-    QString unavailable;  ///< why the engine cannot render here (its packages missing), in words for the user
-    QStringList written;  ///< the files written, in order
+    QString unavailable; ///< why the engine cannot render here (its packages missing), in words for the user
+    QStringList written; ///< the files written, in order
 };
 
 /**

@@ -2,8 +2,8 @@
 
 #include "export/ExportTexts.h"
 #include "export/HtmlRender.h"
-#include "preview/EngineSetup.h"
 #include "export/TextRender.h"
+#include "preview/EngineSetup.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -13,7 +13,8 @@
 
 namespace parlevo {
 
-ExportJob::ExportJob(ExportRequest request, QObject* parent) : QObject(parent), m_request(std::move(request)) {}
+ExportJob::ExportJob(ExportRequest request, QObject* parent)
+    : QObject(parent), m_request(std::move(request)) {}
 
 ExportJob::~ExportJob() {
     m_control.cancel();
@@ -41,23 +42,27 @@ void ExportJob::startPlainText() {
             outcome.nothingToExport = true;
         else
             outcome = writeRendered(*files, m_control);
-        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
     });
     m_worker->start();
 }
 
 void ExportJob::startHtml() {
-    const bool blank = std::all_of(m_request.text.cbegin(), m_request.text.cend(), [](QChar c) { return c.isSpace(); });
+    const bool blank =
+        std::all_of(m_request.text.cbegin(), m_request.text.cend(), [](QChar c) { return c.isSpace(); });
     if (blank) {
         ExportOutcome outcome;
         outcome.nothingToExport = true;
-        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
         return;
     }
     if (const QString reason = webEngineUnavailableReason(); !reason.isEmpty()) {
         ExportOutcome outcome;
         outcome.unavailable = reason;
-        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
         return;
     }
     auto* render = new HtmlRender(
@@ -83,7 +88,8 @@ void ExportJob::startHtml() {
 void ExportJob::writeOffThread(std::vector<RenderedFile> files) {
     m_worker = QThread::create([this, files = std::move(files)] {
         const ExportOutcome outcome = writeRendered(files, m_control);
-        QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
     });
     m_worker->start();
 }

@@ -25,7 +25,7 @@ bool isHtmlLogPath(const QString& path) {
 
 QPageSize pageSizeForLocale(const QLocale& locale) {
     return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                              : QPageSize::A4);
+                                                                             : QPageSize::A4);
 }
 
 QString partPath(const QString& path, int index) {

@@ -20,14 +20,14 @@ inline const QString kEmptyLog = QStringLiteral("書き出す行がありませ�
 
 /** A failed export: nothing was written (or what was written is taken back). */
 inline QString exportFailed(int error, const QString& path, const QString& newLine) {
-    return QStringLiteral("書き出しの時に、エラー") + QString::number(error) + QStringLiteral("が発生しました。") +
-           newLine + path;
+    return QStringLiteral("書き出しの時に、エラー") + QString::number(error) +
+           QStringLiteral("が発生しました。") + newLine + path;
 }
 /** A picture too tall for one file went into several; names: the files, in order. */
 inline QString pictureSplit(int count, const QString& first, const QString& last, const QString& newLine) {
     return QStringLiteral("画像が長すぎるため、") + QString::number(count) +
-           QStringLiteral("つのファイルに分けて書き出しました。") + newLine + first + newLine + QStringLiteral("～") +
-           newLine + last;
+           QStringLiteral("つのファイルに分けて書き出しました。") + newLine + first + newLine +
+           QStringLiteral("～") + newLine + last;
 }
 
 } // namespace parlevo::export_texts

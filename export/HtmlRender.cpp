@@ -32,7 +32,8 @@ constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld; // page scripts a
 
 /** A JavaScript string literal of text. */
 QString jsString(QStringView text) {
-    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{QJsonValue(text.toString())}).toJson(QJsonDocument::Compact));
+    const QString quoted = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QJsonValue(text.toString())}).toJson(QJsonDocument::Compact));
     return quoted.mid(1, quoted.size() - 2); // without the array's brackets
 }
 
@@ -93,7 +94,8 @@ void HtmlRender::start() {
     s->setFontFamily(QWebEngineSettings::StandardFont, family);
     s->setFontFamily(QWebEngineSettings::SansSerifFont, family);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    s->setFontSize(QWebEngineSettings::DefaultFontSize, int(std::lround(m_request.font.pointSizeF() * 96 / 72)));
+    s->setFontSize(QWebEngineSettings::DefaultFontSize,
+                   int(std::lround(m_request.font.pointSizeF() * 96 / 72)));
     if (m_request.format == ExportFormat::Png) {
         m_view = new QWebEngineView;
         m_view->setAttribute(Qt::WA_DontShowOnScreen);
@@ -105,7 +107,8 @@ void HtmlRender::start() {
             return;
         if (!ok)
             return finish(std::nullopt, FileError::DeviceIO);
-        m_page->runJavaScript(QStringLiteral("document.open(); 0"), kWorld, [this](const QVariant&) { feed(0); });
+        m_page->runJavaScript(QStringLiteral("document.open(); 0"), kWorld,
+                              [this](const QVariant&) { feed(0); });
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this] { finish(std::nullopt, FileError::DeviceIO); });
@@ -125,8 +128,9 @@ void HtmlRender::feed(qsizetype from) {
     qsizetype count = std::min(kPieceLength, text.size() - from);
     if (count < text.size() - from && text[from + count - 1].isHighSurrogate())
         --count; // a pair stays whole
-    m_page->runJavaScript(QStringLiteral("document.write(%1); 0").arg(jsString(QStringView(text).mid(from, count))),
-                          kWorld, [this, next = from + count](const QVariant&) { feed(next); });
+    m_page->runJavaScript(
+        QStringLiteral("document.write(%1); 0").arg(jsString(QStringView(text).mid(from, count))), kWorld,
+        [this, next = from + count](const QVariant&) { feed(next); });
 }
 
 void HtmlRender::waitForPictures() {
@@ -250,7 +254,8 @@ void HtmlRender::takeTile(const QImage& tile) {
     if (m_y >= partEnd - 0.5) {
         // Putting a tall part together and encoding it takes a second or more: off the window's
         // thread, while the next part is captured.
-        const QSize size(m_request.pictureWidth * kPictureScale, int(std::ceil((partEnd - m_partTop) * kPictureScale)));
+        const QSize size(m_request.pictureWidth * kPictureScale,
+                         int(std::ceil((partEnd - m_partTop) * kPictureScale)));
         m_parts.push_back(std::async(std::launch::async, [size, tiles = std::move(m_tiles)]() mutable {
             QImage image(size, QImage::Format_RGB32);
             image.fill(Qt::white);
@@ -284,8 +289,8 @@ void HtmlRender::finishEncoding() {
     }
     std::vector<RenderedFile> files;
     for (size_t i = 0; i < m_parts.size(); ++i)
-        files.push_back({m_parts.size() == 1 ? m_request.path : partPath(m_request.path, int(i) + 1),
-                         m_parts[i].get()});
+        files.push_back(
+            {m_parts.size() == 1 ? m_request.path : partPath(m_request.path, int(i) + 1), m_parts[i].get()});
     finish(std::move(files));
 }
 

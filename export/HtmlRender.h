@@ -4,8 +4,8 @@
 
 #include <QImage>
 #include <QObject>
-#include <QVariantMap>
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 #include <future>
 #include <optional>
@@ -68,13 +68,13 @@ private:
     std::vector<qreal> m_cuts; ///< where each part ends
     size_t m_part = 0;
     qreal m_partTop = 0;
-    qreal m_y = 0;         ///< the next row to capture
+    qreal m_y = 0; ///< the next row to capture
     qreal m_scrolledTo = 0;
     struct Tile {
         int top; ///< in the part, in pixels
         QImage image;
     };
-    std::vector<Tile> m_tiles; ///< what is captured of the part so far
+    std::vector<Tile> m_tiles;                    ///< what is captured of the part so far
     std::vector<std::future<QByteArray>> m_parts; ///< the parts' PNG bytes, encoded off the window's thread
 };
 

@@ -1,9 +1,9 @@
 #include "export/TextRender.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
-#include <QFontDatabase>
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -20,7 +20,8 @@ constexpr qreal kTabStopCss = 80;      // the log view's tab stops
 const QColor kPaper = Qt::white;
 const QColor kInk = QColor(0x20, 0x20, 0x20);
 
-/** Lays the line out as the log view wraps it (at word boundaries, anywhere in a word wider than the line). */
+/** Lays the line out as the log view wraps it (at word boundaries, anywhere in a word wider than the line).
+ */
 qreal layOut(QTextLayout& layout, qreal width, qreal tabStop) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -87,8 +88,8 @@ void drawPlaced(QPainter& painter, const std::vector<Pager::Placed>& page, QPoin
         p.layout->lineAt(p.line).draw(&painter, origin + QPointF(0, p.top));
 }
 
-std::optional<std::vector<RenderedFile>> renderPictures(const ExportRequest& request, const QStringList& lines,
-                                                        ExportControl& control) {
+std::optional<std::vector<RenderedFile>> renderPictures(const ExportRequest& request,
+                                                        const QStringList& lines, ExportControl& control) {
     const int width = request.pictureWidth;
     QImage probe(1, 1, QImage::Format_RGB32);
     probe.setDotsPerMeterX(kCssDotsPerMeter);
@@ -137,7 +138,7 @@ bool readsBackInPdf(const QFont& font) {
     const QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return true;
-    const QList<quint32> radical = raw.glyphIndexesForString(QStringLiteral("\u2F3C\u2F47")); // ⼼ ⽇
+    const QList<quint32> radical = raw.glyphIndexesForString(QStringLiteral("\u2F3C\u2F47"));   // ⼼ ⽇
     const QList<quint32> ideograph = raw.glyphIndexesForString(QStringLiteral("\u5FC3\u65E5")); // 心 日
     return radical.size() != 2 || ideograph.size() != 2 || radical[0] == 0 || radical != ideograph;
 }
@@ -145,7 +146,8 @@ bool readsBackInPdf(const QFont& font) {
 /** Whether the face gives "i" and "W" the same advance (the faces do not all say so themselves). */
 bool monospaced(const QFont& font) {
     const QRawFont raw = QRawFont::fromFont(font);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("iW")));
+    const QList<QPointF> advances =
+        raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("iW")));
     return advances.size() == 2 && qFuzzyCompare(advances[0].x(), advances[1].x());
 }
 
@@ -214,7 +216,8 @@ std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request,
 
 } // namespace
 
-std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request, ExportControl& control) {
+std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request,
+                                                         ExportControl& control) {
     const QStringList lines = shownLines(request.text);
     if (lines.isEmpty())
         return std::vector<RenderedFile>{};

@@ -27,6 +27,7 @@ constexpr int kPageMarginMm = 15;
  */
 QFont pdfFont(const QFont& font);
 
-std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request, ExportControl& control);
+std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request,
+                                                         ExportControl& control);
 
 } // namespace parlevo

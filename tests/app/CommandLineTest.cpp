@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -192,7 +192,8 @@ struct ExportRun {
     QString err;
 };
 
-/** The program with --export, with no display, its application directory and home in a folder of their own. */
+/** The program with --export, with no display, its application directory and home in a folder of their own.
+ */
 ExportRun runExport(const QStringList& args, const QString& home) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -207,8 +208,8 @@ ExportRun runExport(const QStringList& args, const QString& home) {
     p.start(PARLEVO_EXECUTABLE, QStringList{"--export"} + args);
     if (!p.waitForFinished(120000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString fixturePath(const char* name) {
@@ -219,7 +220,8 @@ TEST(CommandLineExport, APlainAndAnHtmlLogToPdfAndPngHeadlessTouchingNothingElse
     const struct {
         const char* log;
         const char* out;
-    } cases[] = {{"scene.txt", "a.pdf"}, {"scene.txt", "a.png"}, {"scene.html", "b.pdf"}, {"scene.html", "b.PNG"}};
+    } cases[] = {
+        {"scene.txt", "a.pdf"}, {"scene.txt", "a.png"}, {"scene.html", "b.pdf"}, {"scene.html", "b.PNG"}};
     for (const auto& c : cases) {
         QTemporaryDir home, outDir;
         const QString out = outDir.filePath(c.out);
@@ -229,8 +231,12 @@ TEST(CommandLineExport, APlainAndAnHtmlLogToPdfAndPngHeadlessTouchingNothingElse
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.out});
         // No application directory, no settings, no cache: the home folder stays empty.
-        EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
-            << QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ').toStdString();
+        EXPECT_TRUE(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(home.path())
+                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                   .join(' ')
+                   .toStdString();
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray head = file.read(8);
@@ -263,7 +269,8 @@ TEST(CommandLineExport, ErrorsEndWithOneLineAndAnExitCode) {
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(" / ")) << run.err.toStdString();
     }
-    EXPECT_TRUE(QDir(outDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(outDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(CommandLineExport, TheHelpSaysSo) {

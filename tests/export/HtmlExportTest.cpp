@@ -3,8 +3,8 @@
 
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -21,7 +21,8 @@ QString htmlLines(int count) {
     return text;
 }
 
-ExportRequest htmlRequest(ExportFormat format, const TempAppDir& dir, const QString& name, const QString& text) {
+ExportRequest htmlRequest(ExportFormat format, const TempAppDir& dir, const QString& name,
+                          const QString& text) {
     ExportRequest r = textRequest(format, dir.file(name), text);
     r.html = true;
     r.baseDirectory = dir.appDir();
@@ -58,6 +59,7 @@ TEST(HtmlExport, APictureShowsWhatThePreviewShowsAtTwiceTheCssPixel) {
     const QImage image(r.path);
     EXPECT_EQ(image.width(), 400 * kPictureScale);
     EXPECT_EQ(bandsOfInk(image), 4);
+    EXPECT_LT(image.height(), 4 * 40 * kPictureScale); // as tall as the lines, not as the engine's view
     EXPECT_GT(pixelsNear(image, kTagColour), 100);
     EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), qRgb(255, 255, 255));
 }
@@ -92,13 +94,15 @@ TEST(HtmlExport, APdfGivesTheLinesBackInOrderWithTheJapaneseFontEmbedded) {
         GTEST_SKIP() << "poppler-utils is not installed";
     int next = 1;
     for (const QString& line : text->split('\n', Qt::SkipEmptyParts))
-        if (QString(line).remove(QChar(u'\f')).trimmed() == QStringLiteral("花子＞行%1：こんにちは").arg(next))
+        if (QString(line).remove(QChar(u'\f')).trimmed() ==
+            QStringLiteral("花子＞行%1：こんにちは").arg(next))
             ++next;
     EXPECT_EQ(next, 91) << text->left(300).toStdString();
     const QStringList fonts = poppler("pdffonts", {r.path})->split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fonts.isEmpty());
     for (const QString& font : fonts)
-        EXPECT_TRUE(font.contains(QRegularExpression("(Gothic|CJK).*(TrueType|CID).* yes +yes +yes"))) << font.toStdString();
+        EXPECT_TRUE(font.contains(QRegularExpression("(Gothic|CJK).*(TrueType|CID).* yes +yes +yes")))
+            << font.toStdString();
 }
 
 TEST(HtmlExport, NothingFromTheNetworkAndOnlyPicturesFromUnderTheLogFolder) {
@@ -118,13 +122,15 @@ TEST(HtmlExport, NothingFromTheNetworkAndOnlyPicturesFromUnderTheLogFolder) {
     QImage blue(20, 20, QImage::Format_RGB32);
     blue.fill(qRgb(0, 0, 220));
     ASSERT_TRUE(blue.save(outside.path() + "/blue.png"));
-    const QString log = QStringLiteral("<img src=\"%1a.png\"><link rel=\"stylesheet\" href=\"%1s.css\">"
-                                       "<iframe src=\"%1f\"></iframe><script src=\"%1j.js\"></script>"
-                                       "<img src=\"green.png\" width=\"40\"><img src=\"file://%2/blue.png\" width=\"40\">"
-                                       "<img src=\"../%3/blue.png\" width=\"40\"><br>\r\n")
-                            .arg(remote, outside.path(), QDir(dir.path()).relativeFilePath(outside.path()));
+    const QString log =
+        QStringLiteral("<img src=\"%1a.png\"><link rel=\"stylesheet\" href=\"%1s.css\">"
+                       "<iframe src=\"%1f\"></iframe><script src=\"%1j.js\"></script>"
+                       "<img src=\"green.png\" width=\"40\"><img src=\"file://%2/blue.png\" width=\"40\">"
+                       "<img src=\"../%3/blue.png\" width=\"40\"><br>\r\n")
+            .arg(remote, outside.path(), QDir(dir.path()).relativeFilePath(outside.path()));
     for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Pdf}) {
-        const ExportRequest r = htmlRequest(format, dir, format == ExportFormat::Png ? "s.png" : "s.pdf", log);
+        const ExportRequest r =
+            htmlRequest(format, dir, format == ExportFormat::Png ? "s.png" : "s.pdf", log);
         const ExportOutcome outcome = exportNow(r);
         ASSERT_EQ(outcome.error, 0);
         if (format == ExportFormat::Png) {

@@ -22,7 +22,9 @@ TEST(ExportProgress, CancelLeavesNoFileNotEvenATemporaryOne) {
     const struct {
         ExportFormat format;
         bool html;
-    } cases[] = {{ExportFormat::Png, false}, {ExportFormat::Pdf, false}, {ExportFormat::Png, true},
+    } cases[] = {{ExportFormat::Png, false},
+                 {ExportFormat::Pdf, false},
+                 {ExportFormat::Png, true},
                  {ExportFormat::Pdf, true}};
     for (const auto& c : cases) {
         TempAppDir dir;
@@ -45,7 +47,8 @@ TEST(ExportProgress, CancelLeavesNoFileNotEvenATemporaryOne) {
         EXPECT_TRUE(outcome.cancelled) << c.html;
         EXPECT_EQ(outcome.error, 0);
         EXPECT_EQ(shownLabel, "書き出しています…");
-        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()) << c.html;
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+            << c.html;
         EXPECT_EQ(progressDialog(), nullptr);
     }
 }

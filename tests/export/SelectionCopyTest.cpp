@@ -38,9 +38,9 @@ TEST(LogSelection, ASelectionTakesTheWholeLinesItTouches) {
         int from, to;
         const char* lines;
     } cases[] = {
-        {1, 5, "一行目\r\n二行目"},       // starts and ends inside lines
-        {5, 1, "一行目\r\n二行目"},       // dragged upwards
-        {4, 8, "二行目"},                 // ends at the start of a line: that line is not taken
+        {1, 5, "一行目\r\n二行目"},          // starts and ends inside lines
+        {5, 1, "一行目\r\n二行目"},          // dragged upwards
+        {4, 8, "二行目"},                    // ends at the start of a line: that line is not taken
         {0, 12, "一行目\r\n二行目\r三行目"}, // the line ends stay as the log keeps them
         {9, 10, "三行目"},
         {6, 6, "(none)"},
@@ -57,7 +57,8 @@ struct RichCopy : ::testing::Test {
     TempAppDir dir;
     LogView view;
     ExportContext context(bool html) {
-        return ExportContext{nullptr, view, dialogs, clock, dir.path(), dir.appDir(), "20250103", html, "\r\n"};
+        return ExportContext{nullptr,      view,       dialogs, clock, dir.path(),
+                             dir.appDir(), "20250103", html,    "\r\n"};
     }
 };
 
@@ -74,7 +75,8 @@ TEST_F(RichCopy, TheClipboardHoldsTheSelectedLinesAsHtmlAndAsPlainText) {
         EXPECT_EQ(data->text(), "大翔＞a < b & c<br>\n陽菜＞はい<br>");
         if (html) {
             // The room's own markup, which renders as in the preview.
-            EXPECT_TRUE(data->html().contains("大翔＞a < b & c<br>\n陽菜＞はい<br>")) << data->html().toStdString();
+            EXPECT_TRUE(data->html().contains("大翔＞a < b & c<br>\n陽菜＞はい<br>"))
+                << data->html().toStdString();
         } else {
             // Plain text shows as it stands, in the log view's face, one line a line.
             EXPECT_TRUE(data->html().contains("大翔＞a &lt; b &amp; c&lt;br&gt;<br>\n陽菜＞はい&lt;br&gt;"))
@@ -99,14 +101,15 @@ TEST(PictureWidth, TypedWidthsAndTheRememberedOne) {
         const char* typed;
         int width; // 0: refused
     } cases[] = {{"600", 600}, {"360", 360}, {"1600", 1600}, {" 800 ", 800}, {"１２００", 1200},
-                 {"359", 0},   {"1601", 0},  {"6OO", 0},     {"", 0},         {"-600", 0}};
+                 {"359", 0},   {"1601", 0},  {"6OO", 0},     {"", 0},        {"-600", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(pictureWidthFrom(QString::fromUtf8(c.typed)), c.width) << c.typed;
 
     TempAppDir dir;
     EXPECT_EQ(rememberedPictureWidth(dir.path()), 600);
     // Kept in window.ini beside the window's place, which stays.
-    ASSERT_TRUE(writeWindowGeometry(windowGeometryFile(dir.path()), SavedGeometry{QRect(10, 20, 300, 200), false}));
+    ASSERT_TRUE(
+        writeWindowGeometry(windowGeometryFile(dir.path()), SavedGeometry{QRect(10, 20, 300, 200), false}));
     ASSERT_TRUE(rememberPictureWidth(dir.path(), 900));
     EXPECT_EQ(rememberedPictureWidth(dir.path()), 900);
     SavedGeometry g;

@@ -105,12 +105,14 @@ TEST(PlainTextExport, APdfKeepsTheLinesAsTextInOrderWithTheJapaneseFontEmbedded)
     const auto fonts = poppler("pdffonts", {r.path});
     const QStringList rows = fonts->split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(rows.size(), 1) << fonts->toStdString();
-    EXPECT_TRUE(rows[0].contains(QRegularExpression("CID TrueType +Identity-H +yes"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QRegularExpression("CID TrueType +Identity-H +yes")))
+        << rows[0].toStdString();
 }
 
 TEST(PlainTextExport, LineEndsBreakAsTheLogViewShowsThem) {
     TempAppDir dir;
-    // CR LF, a lone CR, a lone LF, U+2028 and U+0085 each start a line; the empty lines at the end are left out.
+    // CR LF, a lone CR, a lone LF, U+2028 and U+0085 each start a line; the empty lines at the end are left
+    // out.
     const QString text = QStringLiteral("一\r\n二\r三\n四\u2028五\u0085六\r\n\r\n");
     const ExportRequest r = textRequest(ExportFormat::Pdf, dir.file("ends.pdf"), text);
     ASSERT_EQ(exportNow(r).error, 0);
@@ -138,7 +140,8 @@ TEST(PlainTextExport, AFailedWriteSaysItsNumberAndLeavesNoPart) {
 
 TEST(PlainTextExport, NothingToExportWritesNothing) {
     TempAppDir dir;
-    const ExportOutcome outcome = exportNow(textRequest(ExportFormat::Pdf, dir.file("empty.pdf"), "\r\n\r\n"));
+    const ExportOutcome outcome =
+        exportNow(textRequest(ExportFormat::Pdf, dir.file("empty.pdf"), "\r\n\r\n"));
     EXPECT_TRUE(outcome.nothingToExport);
     EXPECT_FALSE(dir.exists("empty.pdf"));
 }
