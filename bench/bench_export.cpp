@@ -72,13 +72,16 @@ Measured measure(ExportRequest request, bool withProgress) {
 
 void run(benchmark::State& state, ExportFormat format, bool html, qsizetype bytes, bool withProgress) {
     QTemporaryDir dir;
-    const QString text = html ? htmlLog(bytes) : bench::japaneseLog(bytes);
+    // From the log view, as the menu item takes it.
+    LogView view;
+    view.setText(html ? htmlLog(bytes) : bench::japaneseLog(bytes));
     for (auto _ : state) {
         ExportRequest r;
         r.format = format;
         r.path = dir.filePath(format == ExportFormat::Png ? QStringLiteral("scene.png")
                                                           : QStringLiteral("scene.pdf"));
-        r.text = text;
+        r.kept = view.keptSnapshot();
+        r.keptEnd = view.length();
         r.html = html;
         r.baseDirectory = dir.path() + QLatin1Char('/');
         r.font = QApplication::font();
@@ -99,14 +102,24 @@ void BM_Html1MBToPng(benchmark::State& state) {
 void BM_Text30MBToPdfWithProgress(benchmark::State& state) {
     run(state, ExportFormat::Pdf, false, 30 << 20, true);
 }
-/** What the window's thread does before a 30 MB export starts: the log view's text, whole. */
-void BM_Text30MBTakenFromTheLogView(benchmark::State& state) {
+/**
+ * What the window's thread does before a 30 MB export starts: a snapshot of the log view's text
+ * (the export reads it on its worker), against building the whole text there.
+ */
+void BM_Text30MBSnapshotOfTheLogView(benchmark::State& state) {
+    LogView view;
+    view.setText(bench::japaneseLog(30 << 20));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.keptSnapshot());
+}
+void BM_Text30MBWholeTextOfTheLogView(benchmark::State& state) {
     LogView view;
     view.setText(bench::japaneseLog(30 << 20));
     for (auto _ : state)
         benchmark::DoNotOptimize(view.text());
 }
-BENCHMARK(BM_Text30MBTakenFromTheLogView)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text30MBSnapshotOfTheLogView)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text30MBWholeTextOfTheLogView)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Html1MBToPdf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Html1MBToPng)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text30MBToPdfWithProgress)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

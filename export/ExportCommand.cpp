@@ -115,8 +115,9 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
     ExportRequest request;
     request.format = format;
     request.path = path;
-    request.text = selection ? context.view.mid(selection->begin, selection->end - selection->begin)
-                             : context.view.text();
+    request.kept = context.view.keptSnapshot();
+    request.keptBegin = selection ? selection->begin : 0;
+    request.keptEnd = selection ? selection->end : context.view.length();
     request.html = context.html;
     request.baseDirectory = context.logDir;
     request.font = context.view.font();

@@ -49,9 +49,7 @@ void ExportJob::startPlainText() {
 }
 
 void ExportJob::startHtml() {
-    const bool blank =
-        std::all_of(m_request.text.cbegin(), m_request.text.cend(), [](QChar c) { return c.isSpace(); });
-    if (blank) {
+    if (textIsBlank(m_request)) {
         ExportOutcome outcome;
         outcome.nothingToExport = true;
         QMetaObject::invokeMethod(

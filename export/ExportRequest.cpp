@@ -4,8 +4,34 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 namespace parlevo {
+
+qsizetype textLength(const ExportRequest& request) {
+    return request.kept ? request.keptEnd - request.keptBegin : request.text.size();
+}
+
+QString textMid(const ExportRequest& request, qsizetype from, qsizetype count) {
+    if (!request.kept)
+        return request.text.mid(from, count);
+    count = std::clamp<qsizetype>(count, 0, textLength(request) - from);
+    return request.kept->keptMid(request.keptBegin + from, count);
+}
+
+QString wholeText(const ExportRequest& request) {
+    return textMid(request, 0, textLength(request));
+}
+
+bool textIsBlank(const ExportRequest& request) {
+    constexpr qsizetype kStep = 64 * 1024; // a log that is not blank says so in its first characters
+    for (qsizetype from = 0; from < textLength(request); from += kStep) {
+        const QString piece = textMid(request, from, kStep);
+        if (!std::all_of(piece.cbegin(), piece.cend(), [](QChar c) { return c.isSpace(); }))
+            return false;
+    }
+    return true;
+}
 
 bool formatOfPath(const QString& path, ExportFormat* format) {
     const QString suffix = QFileInfo(path).suffix().toLower();

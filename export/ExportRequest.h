@@ -2,6 +2,9 @@
 #include <QFont>
 #include <QPageSize>
 #include <QString>
+#include <optional>
+
+#include "log_view/KeptText.h"
 
 namespace parlevo {
 
@@ -24,8 +27,15 @@ struct ExportRequest {
     ExportFormat format = ExportFormat::Png;
     /** The file to write; a split picture goes to path's name with -1, -2, ... before ".png". */
     QString path;
-    /** The lines to export, as the log keeps them (its line ends). */
+    /** The lines to export, as the log keeps them (its line ends)... */
     QString text;
+    /**
+     * ...or, when set, the span [keptBegin, keptEnd) of the log view's text as it stood: taking
+     * the snapshot costs the window's thread next to nothing, reading it is left to the export.
+     */
+    std::optional<KeptText> kept;
+    qsizetype keptBegin = 0;
+    qsizetype keptEnd = 0;
     /** Rendered as the preview renders an HTML log, else as the log view shows plain text. */
     bool html = false;
     /** The folder an HTML log's relative images come from (the log folder). */
@@ -36,6 +46,12 @@ struct ExportRequest {
     int maxPictureHeight = kMaxPictureHeight;
     QPageSize pageSize = QPageSize(QPageSize::A4);
 };
+
+/** The request's text: its length, a span of it, all of it (one pass), whether it holds only white space. */
+qsizetype textLength(const ExportRequest& request);
+QString textMid(const ExportRequest& request, qsizetype from, qsizetype count);
+QString wholeText(const ExportRequest& request);
+bool textIsBlank(const ExportRequest& request);
 
 /** The format an output file's name asks for (".png" or ".pdf", any case); false for any other. */
 bool formatOfPath(const QString& path, ExportFormat* format);

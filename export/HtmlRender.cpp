@@ -118,19 +118,18 @@ void HtmlRender::start() {
 void HtmlRender::feed(qsizetype from) {
     if (stopIfCancelled())
         return;
-    const QString& text = m_request.text;
-    m_control.setProgress(from, text.size() * 2);
-    if (from >= text.size()) {
+    const qsizetype length = textLength(m_request);
+    m_control.setProgress(from, length * 2);
+    if (from >= length) {
         m_page->runJavaScript(QStringLiteral("document.close(); 0"), kWorld,
                               [this](const QVariant&) { waitForPictures(); });
         return;
     }
-    qsizetype count = std::min(kPieceLength, text.size() - from);
-    if (count < text.size() - from && text[from + count - 1].isHighSurrogate())
-        --count; // a pair stays whole
-    m_page->runJavaScript(
-        QStringLiteral("document.write(%1); 0").arg(jsString(QStringView(text).mid(from, count))), kWorld,
-        [this, next = from + count](const QVariant&) { feed(next); });
+    QString piece = textMid(m_request, from, kPieceLength);
+    if (from + piece.size() < length && piece.back().isHighSurrogate())
+        piece.chop(1); // a pair stays whole
+    m_page->runJavaScript(QStringLiteral("document.write(%1); 0").arg(jsString(piece)), kWorld,
+                          [this, next = from + piece.size()](const QVariant&) { feed(next); });
 }
 
 void HtmlRender::waitForPictures() {

@@ -218,7 +218,7 @@ std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request,
 
 std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request,
                                                          ExportControl& control) {
-    const QStringList lines = shownLines(request.text);
+    const QStringList lines = shownLines(wholeText(request));
     if (lines.isEmpty())
         return std::vector<RenderedFile>{};
     if (request.format == ExportFormat::Png)
