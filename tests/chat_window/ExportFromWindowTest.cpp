@@ -1,5 +1,6 @@
 // The export commands in the chat window: the keys, the name offered, the width asked, the
 // question before replacing a file, the selection's whole lines, the clipboard.
+#include "durability/FileErrors.h"
 #include "export/ExportCommand.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
@@ -101,6 +102,33 @@ TEST_F(ExportWindow, APictureAsksItsWidthAndRemembersIt) {
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].defaultText, "450");
     EXPECT_EQ(proposed.size(), 1);
+}
+
+TEST_F(ExportWindow, ATallPictureIsSplitAndTheUserIsTold) {
+    QString log;
+    for (int i = 1; i <= 1200; ++i)
+        log += QStringLiteral("発言%1").arg(i) + NL;
+    text1()->setText(log);
+    dialogs.type("600");
+    action("menu_exportpng")->trigger();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString told = dialogs.messages()[0];
+    EXPECT_TRUE(told.startsWith("画像が長すぎるため、")) << told.toStdString();
+    EXPECT_TRUE(told.contains(dir.file("log/20250103-1.png"))) << told.toStdString();
+    EXPECT_FALSE(dir.exists("log/20250103.png"));
+    int parts = 0;
+    while (dir.exists(QStringLiteral("log/20250103-%1.png").arg(parts + 1)))
+        ++parts;
+    EXPECT_GE(parts, 2);
+    EXPECT_TRUE(told.contains(QStringLiteral("%1つのファイル").arg(parts))) << told.toStdString();
+}
+
+TEST_F(ExportWindow, AFailedWriteSaysTheNumberAndLeavesNothing) {
+    ScopedFileFault fault([](FileOp op, const QString&) { return op == FileOp::Rename ? 70 : 0; });
+    action("menu_exportpdf")->trigger();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"書き出しの時に、エラー70が発生しました。\r\n" + dir.file("log/20250103.pdf")});
+    EXPECT_EQ(QDir(dir.file("log")).entryList(QDir::Files | QDir::Hidden), QStringList{"20250103.txt"});
 }
 
 TEST_F(ExportWindow, CopyAsRichTextPutsBothFormsOnTheClipboard) {
