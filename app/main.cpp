@@ -17,6 +17,15 @@
 #include <QApplication>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine's own code (built without the sanitizer) deletes some of its objects with
+// a size other than the one they were made with when a page goes away: not ours to mend, and
+// it would stop every run that closes a page.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     // --help, --version, an unknown option and a missing display answer before any display is opened.
     if (const auto answer = parlevo::answerCommandLine(argc, argv)) {
