@@ -131,6 +131,25 @@ TEST_F(ExportWindow, AFailedWriteSaysTheNumberAndLeavesNothing) {
     EXPECT_EQ(QDir(dir.file("log")).entryList(QDir::Files | QDir::Hidden), QStringList{"20250103.txt"});
 }
 
+TEST_F(ExportWindow, AnHtmlRoomsPictureIsWhatThePreviewShows) {
+    dir.write("data/room.dat", roomFile({"ロビー", "htm", "", "", "<b>%C</b>: %Q<br>", ""}, {{"大翔", ""}}));
+    writeSettings(QStringLiteral("\"2.0\",\"room.dat\",0,9,\"%1\",\"%Y%M%D.TXT\"").arg(dir.appDir()));
+    dir.write("log/20250103.htm", toCp932("<font color=\"#00a000\"><b>大翔</b></font>: おはよう<br>" + NL));
+    open();
+    dialogs.type("400");
+    action("menu_exportpng")->trigger();
+    ASSERT_EQ(proposed.back(), dir.file("log/20250103.png"));
+    const QImage image(proposed.back());
+    ASSERT_EQ(image.width(), 800);
+    qint64 green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            green += qGreen(image.pixel(x, y)) > 120 && qRed(image.pixel(x, y)) < 60 &&
+                     qBlue(image.pixel(x, y)) < 60;
+    EXPECT_GT(green, 100); // the tag in its colour, not the markup as text
+    EXPECT_LT(image.height(), 200);
+}
+
 TEST_F(ExportWindow, CopyAsRichTextPutsBothFormsOnTheClipboard) {
     selectTwoLinesFrom(2);
     QTest::keyClick(text1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
