@@ -3,24 +3,37 @@
 #include "platform/ProgramName.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace parlevo {
 
 namespace {
 
-const char* const kHelp = "使い方: parlevo [オプション]\n"
-                          "Usage: parlevo [options]\n"
-                          "\n"
-                          "チャットのログを書くウィンドウを開きます。\n"
-                          "Opens the window for writing simulated chat logs.\n"
-                          "\n"
-                          "オプション / Options:\n"
-                          "  -h, --help     この説明を表示して終了します / show this help and exit\n"
-                          "  -v, --version  バージョンを表示して終了します / show the version and exit\n"
-                          "\n"
-                          "Qt の標準オプション (-platform, -style など) も使えます。\n"
-                          "Qt's standard options (-platform, -style, ...) are accepted as well.\n";
+const char* const kHelp =
+    "使い方: parlevo [オプション]\n"
+    "       parlevo --export OUT LOG\n"
+    "Usage: parlevo [options]\n"
+    "       parlevo --export OUT LOG\n"
+    "\n"
+    "チャットのログを書くウィンドウを開きます。\n"
+    "Opens the window for writing simulated chat logs.\n"
+    "\n"
+    "オプション / Options:\n"
+    "  -h, --help     この説明を表示して終了します / show this help and exit\n"
+    "  -v, --version  バージョンを表示して終了します / show the version and exit\n"
+    "  --export OUT LOG\n"
+    "                 ウィンドウを開かずに、ログ LOG を画像 (OUT が .png) か PDF (.pdf) に\n"
+    "                 書き出して終了します。拡張子が htm/html のログは HTML として描きます。\n"
+    "                 画面がなくても動き、アプリケーションフォルダには触れません。\n"
+    "                 成功で 0、失敗で一行のメッセージと 0 以外で終了します。\n"
+    "                 writes the log LOG as a picture (OUT ending in .png) or a PDF (.pdf)\n"
+    "                 without opening the window, and exits; a log ending in .htm/.html is\n"
+    "                 rendered as HTML. Needs no display and never touches the application\n"
+    "                 directory. Exits 0, or non-zero with a one-line message.\n"
+    "\n"
+    "Qt の標準オプション (-platform, -style など) も使えます。\n"
+    "Qt's standard options (-platform, -style, ...) are accepted as well.\n";
 
 /** After the version line: the licence, in both languages, as GNU programs say it. */
 std::string versionText() {
@@ -66,6 +79,8 @@ constexpr QtOption kQtOptions[] = {
     {"sync", false},
 };
 
+const QString kExport = QStringLiteral("export");
+
 /** The option's name without its dashes and any "=value"; empty for an argument that is no option. */
 QString optionName(const QString& argument) {
     if (argument.size() < 2 || !argument.startsWith(u'-'))
@@ -96,6 +111,10 @@ std::optional<QString> unknownOption(const QStringList& arguments, QString* plat
         if (name == QStringLiteral("h") || name == QStringLiteral("help") || name == QStringLiteral("v") ||
             name == QStringLiteral("version"))
             continue;
+        if (name == kExport) {
+            i += 2; // OUT and LOG
+            continue;
+        }
         const QtOption* o = qtOption(name);
         if (!o)
             return argument;
@@ -134,7 +153,55 @@ bool displayReachable(const QString& platform, const QString& display,
     return false;
 }
 
+/** Where --export stands among the arguments (before "--"), or -1. */
+qsizetype exportIndex(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i)
+        if (arguments[i] == QStringLiteral("--export") || arguments[i] == QStringLiteral("-export"))
+            return i;
+    return -1;
+}
+
+/** What is wrong with --export's files, when it is given. */
+std::optional<QString> exportMistake(const QStringList& arguments) {
+    const qsizetype at = exportIndex(arguments);
+    if (at < 0)
+        return std::nullopt;
+    if (at + 2 >= arguments.size() || arguments[at + 1].isEmpty() || arguments[at + 2].isEmpty())
+        return QStringLiteral("parlevo: --export には書き出すファイルとログファイルを指定してください / "
+                              "usage: parlevo --export OUT LOG");
+    const QString suffix = QFileInfo(arguments[at + 1]).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
+        return QStringLiteral("parlevo: 書き出すファイルの拡張子は .png か .pdf にしてください / "
+                              "OUT must end in .png or .pdf: ") +
+               arguments[at + 1];
+    return std::nullopt;
+}
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
+
+std::optional<ExportArguments> exportArguments(int argc, char** argv) {
+    return exportArguments(argc, argv, [](const char* name) { return qEnvironmentVariable(name); });
+}
+
+std::optional<ExportArguments> exportArguments(int argc, char** argv,
+                                               const std::function<QString(const char*)>& environment) {
+    const QStringList arguments = argumentList(argc, argv);
+    const qsizetype at = exportIndex(arguments);
+    if (at < 0 || exportMistake(arguments))
+        return std::nullopt;
+    QString platform;
+    QString display;
+    (void)unknownOption(arguments, &platform, &display);
+    return ExportArguments{arguments[at + 1], arguments[at + 2],
+                           !displayReachable(platform, display, environment)};
+}
 
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {
     return answerCommandLine(argc, argv, [](const char* name) { return qEnvironmentVariable(name); });
@@ -142,9 +209,7 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {
 
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
                                                    const std::function<QString(const char*)>& environment) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = argumentList(argc, argv);
 
     QCommandLineParser parser;
     // "-platformtheme" must not read as -p -l -a ... -h: one dash starts a long name, so
@@ -171,7 +236,9 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
                                                  "Try 'parlevo --help' for more information.\n"))
                                      .toStdString(),
                                  2, true};
-    if (!displayReachable(platform, display, environment))
+    if (const auto wrong = exportMistake(arguments))
+        return CommandLineAnswer{(*wrong + QStringLiteral("\n")).toStdString(), 2, true};
+    if (exportIndex(arguments) < 0 && !displayReachable(platform, display, environment))
         return CommandLineAnswer{"parlevo: 画面に接続できません (DISPLAY も WAYLAND_DISPLAY もありません) / "
                                  "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
                                  1, true};

@@ -13,16 +13,31 @@ struct CommandLineAnswer {
     bool toStderr = false;
 };
 
+/** `--export OUT LOG`: the picture or PDF to make and the log to make it of, as given. */
+struct ExportArguments {
+    QString out;
+    QString log;
+    /** No display to open: the export runs on the offscreen platform. */
+    bool offscreen = false;
+};
+
 /**
  * Reads --help and --version (also -h, -v) from the arguments. Returns what to print and the
  * exit code when one of them is given; an option that is neither ours nor Qt's (-platform,
  * -style, -reverse, ...) gets a line on standard error and exit code 2; with no display to open
  * (Qt would abort) a line on standard error and exit code 1. Else nothing: the program then
- * starts as usual. Needs no QApplication and no display. environment reads a variable
+ * starts as usual. --export takes OUT (ending in .png or .pdf) and LOG after it, else a line on
+ * standard error and exit code 2; with them no display is needed. Needs no QApplication and no
+ * display. environment reads a variable
  * (qEnvironmentVariable by default).
  */
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv);
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
                                                    const std::function<QString(const char*)>& environment);
+
+/** The export the arguments ask for (after answerCommandLine let them through), else nothing. */
+std::optional<ExportArguments> exportArguments(int argc, char** argv);
+std::optional<ExportArguments> exportArguments(int argc, char** argv,
+                                               const std::function<QString(const char*)>& environment);
 
 } // namespace parlevo

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/CommandLineExport.h"
 #include "app/DesktopSetup.h"
 #include "app/RunningCopy.h"
 #include "chat_window/ChatTexts.h"
@@ -12,11 +13,21 @@
 #include "platform/SignalBridge.h"
 #include "platform/qt/DesktopShell.h"
 #include "platform/qt/QtDialogs.h"
+#include "preview/EngineSetup.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <cstdio>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine's own code (built without the sanitizer) deletes some of its objects with
+// a size other than the one they were made with when a page goes away: not ours to mend, and
+// it would stop every run that closes a page.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
 
 int main(int argc, char** argv) {
     // --help, --version, an unknown option and a missing display answer before any display is opened.
@@ -25,11 +36,27 @@ int main(int argc, char** argv) {
         return answer->exitCode;
     }
 
+    // An export from the command line: no window, no application directory; offscreen when no display.
+    const auto exportArgs = parlevo::exportArguments(argc, argv);
+    if (exportArgs && exportArgs->offscreen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (exportArgs) // the engine's and Qt's notes would bury the one line a failure prints
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+
+    // The preview's engine is set up before the application object, as it requires.
+    parlevo::prepareWebEngine();
+
     // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
+    if (exportArgs) {
+        const parlevo::CommandLineExportResult result = parlevo::runCommandLineExport(*exportArgs);
+        std::fputs(result.out.c_str(), stdout);
+        std::fputs(result.err.c_str(), stderr);
+        return result.exitCode;
+    }
     parlevo::ignoreFileSizeSignal();
 
     parlevo::QtDialogs shownDialogs;

@@ -4,6 +4,7 @@
 #include "chat_window/WindowLayout.h"
 #include "core/Module1.h"
 #include "durability/KnownFiles.h"
+#include "export/ExportCommand.h"
 #include "platform/AppServices.h"
 #include "platform/qt/WindowGeometry.h"
 #include "room_editor/ChatWindowAccess.h"
@@ -106,6 +107,9 @@ private:
     void menu_preview_Click();
     /** Opens the find bar on the preview when it has the focus, else on the log view. */
     void menu_find_Click();
+    /** Exports the log, or its selected lines, as a picture or a PDF (export/). */
+    void exportLog(ExportFormat format);
+    ExportContext exportContext();
     /** Opens the About box over the window. */
     void menu_about_Click();
 
@@ -189,6 +193,9 @@ private:
     QAction* menu_deletelog = nullptr;
     QAction* menu_preview = nullptr;
     QAction* menu_find = nullptr;
+    QAction* menu_exportpng = nullptr;
+    QAction* menu_exportpdf = nullptr;
+    QAction* menu_richcopy = nullptr;
     QAction* menu_about = nullptr;
 };
 

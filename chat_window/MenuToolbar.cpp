@@ -4,6 +4,8 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/ToolbarImages.h"
+#include "export/ExportCommand.h"
+#include "export/ExportTexts.h"
 #include "formats/DailyLog.h"
 #include "log_view/LogView.h"
 #include "room_editor/Form3.h"
@@ -47,7 +49,7 @@ std::span<const Form1::Command> Form1::commands() {
     auto separator = [](const char* name, const char* toolKey) {
         return Command{name, {}, {}, nullptr, nullptr, toolKey, {}, 0};
     };
-    // The preview and find commands, and the preview's button, are additions after those of old.
+    // The preview, find and export commands, and the preview's button, are additions after those of old.
     static const Command table[] = {
         {"menu_hr",
          QStringLiteral("罫線付加"),
@@ -149,6 +151,22 @@ std::span<const Form1::Command> Form1::commands() {
          {K(Qt::CTRL | Qt::Key_F)},
          [](F& f) { f.menu_find_Click(); },
          [](F& f) -> QAction*& { return f.menu_find; }},
+        separator("dummy8", nullptr),
+        {"menu_exportpng",
+         export_texts::kPictureCaption,
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+         [](F& f) { f.exportLog(ExportFormat::Png); },
+         [](F& f) -> QAction*& { return f.menu_exportpng; }},
+        {"menu_exportpdf",
+         export_texts::kPdfCaption,
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+         [](F& f) { f.exportLog(ExportFormat::Pdf); },
+         [](F& f) -> QAction*& { return f.menu_exportpdf; }},
+        {"menu_richcopy",
+         export_texts::kRichCopyCaption,
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+         [](F& f) { copySelectionRich(f.exportContext()); },
+         [](F& f) -> QAction*& { return f.menu_richcopy; }},
         separator("dummy7", nullptr),
         {"menu_about",
          kAboutCaption,
@@ -267,6 +285,16 @@ void Form1::menu_deletelog_Click() {
 } // namespace parlevo
 
 namespace parlevo {
+
+ExportContext Form1::exportContext() {
+    return ExportContext{
+        this,           *Text1,          services.dialogs, services.clock, services.applicationDirectory,
+        m_state.LogDir, m_state.LogDate, roomLogIsHtml(),  m_state.NewLine};
+}
+
+void Form1::exportLog(ExportFormat format) {
+    exportFromWindow(format, exportContext());
+}
 
 void Form1::menu_about_Click() {
     openAboutBox(this, services.applicationDirectory, services.shell);

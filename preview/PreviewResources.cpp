@@ -1,13 +1,12 @@
 #include "preview/PreviewResources.h"
 
+#include "preview/FolderFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QTextDocument>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace parlevo {
 
@@ -57,27 +56,7 @@ QString PreviewResources::localPath(const QUrl& url) const {
 }
 
 bool PreviewResources::readRegularFile(const QString& path, QByteArray* bytes) const {
-    // Opened without blocking and checked on the open descriptor, so a FIFO or a device put in
-    // place after the path was checked cannot hold the reader.
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= m_maxBytes;
-    if (ok) {
-        bytes->resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes->truncate(got);
-    }
-    ::close(fd);
-    return ok;
+    return FolderFiles(m_base, m_maxBytes).read(QDir(m_base).relativeFilePath(path), bytes);
 }
 
 QVariant PreviewResources::load(int type, const QUrl& url) {

@@ -31,7 +31,10 @@ done
 # Building and running: the compiler, Qt 6 widgets, a Japanese font, the desktop's opener
 # for the log folder, native Wayland, Qt's own Japanese texts for its standard buttons, and
 # libxcb for bringing the running window forward on X11.
-packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev
+# The preview's browser engine: its headers (build), and at run time its helper program and
+# its resources, packages of their own.
+packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev qt6-webengine-dev
+          libqt6webenginecore6-bin libqt6webengine6-data
           fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
 # What the tests run by the package build need: GoogleTest, Xvfb and xdotool for the
 # end-to-end runs (openbox and xprop for their part under a window manager), the desktop-file and

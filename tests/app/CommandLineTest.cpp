@@ -2,9 +2,12 @@
 #include "app/DesktopSetup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -177,6 +180,103 @@ TEST(DesktopSetup, QtsOwnTextsComeInJapanese) {
         captions << a->text();
     EXPECT_EQ(captions.filter("コピー").size(), 1) << captions.join('|').toStdString();
     EXPECT_EQ(captions.filter("Copy").size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+struct ExportRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+/** The program with --export, with no display, its application directory and home in a folder of their own.
+ */
+ExportRun runExport(const QStringList& args, const QString& home) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    env.insert("PARLEVO_HOME", home + "/Parlevo");
+    p.setProcessEnvironment(env);
+    p.start(PARLEVO_EXECUTABLE, QStringList{"--export"} + args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString fixturePath(const char* name) {
+    return QStringLiteral(PARLEVO_TEST_DATA "/export/") + name;
+}
+
+TEST(CommandLineExport, APlainAndAnHtmlLogToPdfAndPngHeadlessTouchingNothingElse) {
+    const struct {
+        const char* log;
+        const char* out;
+    } cases[] = {
+        {"scene.txt", "a.pdf"}, {"scene.txt", "a.png"}, {"scene.html", "b.pdf"}, {"scene.html", "b.PNG"}};
+    for (const auto& c : cases) {
+        QTemporaryDir home, outDir;
+        const QString out = outDir.filePath(c.out);
+        const ExportRun run = runExport({out, fixturePath(c.log)}, home.path());
+        EXPECT_EQ(run.exitCode, 0) << c.log << " " << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.out});
+        // No application directory, no settings, no cache: the home folder stays empty.
+        EXPECT_TRUE(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(home.path())
+                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                   .join(' ')
+                   .toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(8);
+        if (QString::fromLatin1(c.out).endsWith("pdf"))
+            EXPECT_TRUE(head.startsWith("%PDF-"));
+        else
+            EXPECT_EQ(QImage(out).width(), 1200) << c.out;
+    }
+}
+
+TEST(CommandLineExport, ErrorsEndWithOneLineAndAnExitCode) {
+    QTemporaryDir home, outDir;
+    const QString log = fixturePath("scene.txt");
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{outDir.filePath("x.pdf"), outDir.filePath("missing.txt")}, 1, "エラー53"},
+        {{outDir.filePath("no/such/dir/x.pdf"), log}, 1, "エラー76"},
+        {{outDir.path() + "/", log}, 2, ".png"},
+        {{outDir.filePath("x.jpg"), log}, 2, "OUT must end in .png or .pdf"},
+        {{outDir.filePath("x.pdf")}, 2, "usage: parlevo --export OUT LOG"},
+        {{}, 2, "usage: parlevo --export OUT LOG"},
+    };
+    for (const auto& c : cases) {
+        const ExportRun run = runExport(c.args, home.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(" / ")) << run.err.toStdString();
+    }
+    EXPECT_TRUE(
+        QDir(outDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(CommandLineExport, TheHelpSaysSo) {
+    const auto a = answer({"--help"});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_NE(a->text.find("--export OUT LOG"), std::string::npos);
 }
 
 } // namespace

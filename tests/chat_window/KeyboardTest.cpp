@@ -66,6 +66,9 @@ TEST_F(Keyboard, TheMenuShowsEachCommandsKeys) {
         "menu_deletelog Ctrl+Shift+Del",
         "menu_preview Ctrl+Shift+P", // the additions come after the items of old
         "menu_find Ctrl+F",
+        "menu_exportpng Ctrl+Shift+E",
+        "menu_exportpdf Ctrl+Shift+R",
+        "menu_richcopy Ctrl+Shift+C",
         "menu_about ",
     };
     QStringList shown;

@@ -38,6 +38,10 @@ TEST_F(Commands, MenuCaptionsInOrder) {
         "dummy6 -", // the additions come after the items of old
         "menu_preview プレビュー",
         "menu_find 検索",
+        "dummy8 -",
+        "menu_exportpng 画像として書き出す…",
+        "menu_exportpdf PDFとして書き出す…",
+        "menu_richcopy 選択範囲をコピー（書式付き）",
         "dummy7 -",
         "menu_about Parlevoについて",
     };

@@ -1,0 +1,140 @@
+#include "export/ExportCommand.h"
+
+#include "durability/FileAccess.h"
+#include "export/ExportJob.h"
+#include "export/ExportTexts.h"
+#include "export/LogSelection.h"
+#include "export/PictureWidth.h"
+#include "export/RichCopy.h"
+#include "log_view/LogView.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMimeData>
+
+namespace parlevo {
+
+using namespace export_texts;
+
+namespace {
+
+QString askWithFileDialog(QWidget* parent, const QString& caption, const QString& proposed,
+                          const QString& filter) {
+    // The question before replacing a file is the program's own (No is its default).
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+SavePathAsker& savePathAsker() {
+    static SavePathAsker asker = askWithFileDialog;
+    return asker;
+}
+
+int& progressDelay() {
+    static int ms = 1000;
+    return ms;
+}
+
+QString extensionOf(ExportFormat format) {
+    return format == ExportFormat::Png ? QStringLiteral(".png") : QStringLiteral(".pdf");
+}
+
+/** The width for a picture: asked, with the last one offered; 0 when the user cancelled. */
+int askPictureWidth(const ExportContext& context) {
+    QString offered = QString::number(rememberedPictureWidth(context.applicationDirectory));
+    for (;;) {
+        const QString typed = context.dialogs.input(kWidthPrompt, offered);
+        if (typed.trimmed().isEmpty())
+            return 0;
+        if (const int width = pictureWidthFrom(typed))
+            return width;
+        context.dialogs.message(kWidthOutOfRange, Buttons::Ok);
+        offered = typed;
+    }
+}
+
+void tellOutcome(const ExportContext& context, const ExportOutcome& outcome) {
+    if (outcome.nothingToExport)
+        context.dialogs.message(kEmptyLog, Buttons::Ok);
+    else if (!outcome.unavailable.isEmpty())
+        context.dialogs.message(outcome.unavailable, Buttons::Ok);
+    else if (outcome.error)
+        context.dialogs.message(
+            exportFailed(outcome.error, QDir::toNativeSeparators(outcome.failedPath), context.newLine),
+            Buttons::Ok);
+    else if (outcome.written.size() > 1)
+        context.dialogs.message(
+            pictureSplit(int(outcome.written.size()), QDir::toNativeSeparators(outcome.written.front()),
+                         QDir::toNativeSeparators(outcome.written.back()), context.newLine),
+            Buttons::Ok);
+}
+
+} // namespace
+
+void setSavePathAsker(SavePathAsker asker) {
+    savePathAsker() = asker ? std::move(asker) : SavePathAsker(askWithFileDialog);
+}
+
+void setProgressDelay(int ms) {
+    progressDelay() = ms;
+}
+
+QString proposedExportName(const QString& logDate, bool selection, const QTime& now, ExportFormat format) {
+    return logDate + (selection ? QLatin1Char('-') + now.toString(QStringLiteral("HHmm")) : QString()) +
+           extensionOf(format);
+}
+
+void exportFromWindow(ExportFormat format, const ExportContext& context) {
+    const std::optional<TextSpan> selection = selectedLines(context.view);
+    int width = kDefaultPictureWidth;
+    if (format == ExportFormat::Png && !(width = askPictureWidth(context)))
+        return;
+
+    const QString proposed = context.logDir + proposedExportName(context.logDate, selection.has_value(),
+                                                                 context.clock.now().time(), format);
+    QString path =
+        savePathAsker()(context.window, format == ExportFormat::Png ? kPictureCaption : kPdfCaption, proposed,
+                        format == ExportFormat::Png ? kPictureFilter : kPdfFilter);
+    if (path.isEmpty())
+        return;
+    ExportFormat named;
+    if (!formatOfPath(path, &named) || named != format)
+        path += extensionOf(format);
+    if (pathExists(path) && context.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No,
+                                                    Answer::Cancel) != Answer::Yes)
+        return;
+    if (format == ExportFormat::Png)
+        rememberPictureWidth(context.applicationDirectory, width);
+
+    ExportRequest request;
+    request.format = format;
+    request.path = path;
+    request.kept = context.view.keptSnapshot();
+    request.keptBegin = selection ? selection->begin : 0;
+    request.keptEnd = selection ? selection->end : context.view.length();
+    request.html = context.html;
+    request.baseDirectory = context.logDir;
+    request.font = context.view.font();
+    request.pictureWidth = width;
+    request.pageSize = pageSizeForLocale(QLocale());
+    ExportJob job(std::move(request));
+    tellOutcome(context, runWithProgress(job, context.window, progressDelay()));
+}
+
+void copySelectionRich(const ExportContext& context) {
+    const std::optional<TextSpan> selection = selectedLines(context.view);
+    if (!selection) {
+        context.dialogs.message(kNothingSelected, Buttons::Ok);
+        return;
+    }
+    const QString lines = context.view.mid(selection->begin, selection->end - selection->begin);
+    QGuiApplication::clipboard()->setMimeData(richCopyData(lines, context.html, context.view.font()));
+}
+
+} // namespace parlevo

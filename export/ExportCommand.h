@@ -1,0 +1,51 @@
+#pragma once
+#include "export/ExportRequest.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace parlevo {
+
+class Clock;
+class Dialogs;
+class LogView;
+
+/** What the chat window's export commands work on. */
+struct ExportContext {
+    QWidget* window;
+    LogView& view;
+    Dialogs& dialogs;
+    const Clock& clock;
+    QString applicationDirectory;
+    QString logDir;  ///< with its trailing "/"
+    QString logDate; ///< today's log's name without its extension ("20261222")
+    bool html;       ///< the room's log is HTML
+    QString newLine;
+};
+
+/**
+ * The save dialog of an export: proposed is the full path offered; returns the path chosen, or
+ * empty when the user cancelled. The real one is Qt's file dialog; tests set their own.
+ */
+using SavePathAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
+                                            const QString& filter)>;
+void setSavePathAsker(SavePathAsker asker);
+/** How long an export runs before its progress dialog shows (milliseconds; tests set 0). */
+void setProgressDelay(int ms);
+
+/** The name proposed: today's log's name, with the time when only a selection is exported. */
+QString proposedExportName(const QString& logDate, bool selection, const QTime& now, ExportFormat format);
+
+/**
+ * "画像として書き出す…" / "PDFとして書き出す…": the log's selected lines (whole lines), or all of
+ * it with no selection, to a file the user names; asks before replacing one (No is the default),
+ * says what went wrong, and that a tall picture was split.
+ */
+void exportFromWindow(ExportFormat format, const ExportContext& context);
+
+/** "選択範囲をコピー（書式付き）": the selected lines on the clipboard as HTML and as plain text. */
+void copySelectionRich(const ExportContext& context);
+
+} // namespace parlevo

@@ -1,0 +1,67 @@
+#pragma once
+#include <QFont>
+#include <QPageSize>
+#include <QString>
+#include <optional>
+
+#include "log_view/KeptText.h"
+
+namespace parlevo {
+
+enum class ExportFormat { Png, Pdf };
+
+/** The width of a picture, in CSS pixels: what the user may choose, and the default. */
+constexpr int kMinPictureWidth = 360;
+constexpr int kMaxPictureWidth = 1600;
+constexpr int kDefaultPictureWidth = 600;
+/** Pictures are drawn at twice the CSS pixel, as phones show them. */
+constexpr int kPictureScale = 2;
+/**
+ * The tallest picture one PNG file gets, in pixels: the largest texture most graphics cards and
+ * browsers show whole. A taller one is split at line boundaries.
+ */
+constexpr int kMaxPictureHeight = 16384;
+
+/** What one export makes: everything the rendering needs, copied, so it may run on another thread. */
+struct ExportRequest {
+    ExportFormat format = ExportFormat::Png;
+    /** The file to write; a split picture goes to path's name with -1, -2, ... before ".png". */
+    QString path;
+    /** The lines to export, as the log keeps them (its line ends)... */
+    QString text;
+    /**
+     * ...or, when set, the span [keptBegin, keptEnd) of the log view's text as it stood: taking
+     * the snapshot costs the window's thread next to nothing, reading it is left to the export.
+     */
+    std::optional<KeptText> kept;
+    qsizetype keptBegin = 0;
+    qsizetype keptEnd = 0;
+    /** Rendered as the preview renders an HTML log, else as the log view shows plain text. */
+    bool html = false;
+    /** The folder an HTML log's relative images come from (the log folder). */
+    QString baseDirectory;
+    /** The log view's font and size. */
+    QFont font;
+    int pictureWidth = kDefaultPictureWidth;
+    int maxPictureHeight = kMaxPictureHeight;
+    QPageSize pageSize = QPageSize(QPageSize::A4);
+};
+
+/** The request's text: its length, a span of it, all of it (one pass), whether it holds only white space. */
+qsizetype textLength(const ExportRequest& request);
+QString textMid(const ExportRequest& request, qsizetype from, qsizetype count);
+QString wholeText(const ExportRequest& request);
+bool textIsBlank(const ExportRequest& request);
+
+/** The format an output file's name asks for (".png" or ".pdf", any case); false for any other. */
+bool formatOfPath(const QString& path, ExportFormat* format);
+/** A log whose extension is htm or html renders as HTML. */
+bool isHtmlLogPath(const QString& path);
+/** A4, or Letter where the locale measures in inches (the United States and a few others). */
+QPageSize pageSizeForLocale(const QLocale& locale);
+/** The path of part `index` (from 1) of a picture split into several files. */
+QString partPath(const QString& path, int index);
+/** The lines of a kept text as the log view shows them, without the empty lines at its end. */
+QStringList shownLines(const QString& kept);
+
+} // namespace parlevo

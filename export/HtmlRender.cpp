@@ -1,0 +1,316 @@
+#include "export/HtmlRender.h"
+
+#include "durability/FileErrors.h"
+#include "export/TextRender.h"
+#include "preview/LockedPage.h"
+#include "preview/LockedProfile.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QPageLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace parlevo {
+
+namespace {
+
+/** The log goes into the page in pieces of at most this many characters (a larger one holds the window). */
+constexpr qsizetype kPieceLength = 256 * 1024;
+/** The height of a screenful captured at a time, in CSS pixels. */
+constexpr int kTileCss = 1024;
+constexpr int kPollMs = 40;
+constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld; // page scripts are off; this world still runs
+
+/** A JavaScript string literal of text. */
+QString jsString(QStringView text) {
+    const QString quoted = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QJsonValue(text.toString())}).toJson(QJsonDocument::Compact));
+    return quoted.mid(1, quoted.size() - 2); // without the array's brackets
+}
+
+// The vertical extents of everything drawn (text lines, pictures, rules, table cells), merged: a
+// cut in a gap between them goes through no line.
+const QString kExtentsScript = QStringLiteral(R"(
+(function () {
+  var boxes = [];
+  var walker = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_ALL);
+  var range = document.createRange();
+  for (var n = walker.currentNode; n; n = walker.nextNode()) {
+    var rects;
+    if (n.nodeType === 3) { range.selectNodeContents(n); rects = range.getClientRects(); }
+    else if (n.nodeType === 1 && /^(IMG|HR|INPUT|SVG|CANVAS|VIDEO|IFRAME|OBJECT|TD|TH)$/i.test(n.nodeName)) rects = n.getClientRects();
+    else continue;
+    for (var i = 0; i < rects.length; ++i)
+      if (rects[i].height > 0) boxes.push([rects[i].top + window.scrollY, rects[i].bottom + window.scrollY]);
+  }
+  boxes.sort(function (a, b) { return a[0] - b[0]; });
+  var merged = [];
+  for (var j = 0; j < boxes.length; ++j) {
+    var last = merged[merged.length - 1];
+    if (last && boxes[j][0] < last[1]) last[1] = Math.max(last[1], boxes[j][1]);
+    else merged.push([boxes[j][0], boxes[j][1]]);
+  }
+  var h = Math.max(document.documentElement.scrollHeight, document.body ? document.body.scrollHeight : 0);
+  return {height: h, extents: merged};
+})()
+)");
+
+} // namespace
+
+HtmlRender::HtmlRender(const ExportRequest& request, ExportControl& control, Done done, QObject* parent)
+    : QObject(parent), m_request(request), m_control(control), m_done(std::move(done)) {}
+
+HtmlRender::~HtmlRender() {
+    delete m_view;
+    delete m_page;
+    delete m_profile;
+}
+
+int HtmlRender::refusedRequests() const {
+    return m_profile ? m_profile->gate().refused() : 0;
+}
+
+void HtmlRender::start() {
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_profile = new LockedProfile;
+    m_profile->setFolder(m_request.baseDirectory);
+    m_page = new LockedPage(m_profile);
+    m_page->setBackgroundColor(Qt::white);
+    // The faces and sizes of the log view, as the preview shows them.
+    QWebEngineSettings* s = m_page->settings();
+    // A PDF in a face whose characters come back from it (export/TextRender.h).
+    const QString family =
+        m_request.format == ExportFormat::Pdf ? pdfFont(m_request.font).family() : m_request.font.family();
+    s->setFontFamily(QWebEngineSettings::StandardFont, family);
+    s->setFontFamily(QWebEngineSettings::SansSerifFont, family);
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    s->setFontSize(QWebEngineSettings::DefaultFontSize,
+                   int(std::lround(m_request.font.pointSizeF() * 96 / 72)));
+    if (m_request.format == ExportFormat::Png) {
+        m_view = new QWebEngineView;
+        m_view->setAttribute(Qt::WA_DontShowOnScreen);
+        m_view->setPage(m_page);
+        m_view->show();
+    }
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (m_finished)
+            return;
+        if (!ok)
+            return finish(std::nullopt, FileError::DeviceIO);
+        m_page->runJavaScript(QStringLiteral("document.open(); 0"), kWorld,
+                              [this](const QVariant&) { feed(0); });
+    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { finish(std::nullopt, FileError::DeviceIO); });
+    m_page->loadLogPage();
+}
+
+void HtmlRender::feed(qsizetype from) {
+    if (stopIfCancelled())
+        return;
+    const qsizetype length = textLength(m_request);
+    m_control.setProgress(from, length * 2);
+    if (from >= length) {
+        m_page->runJavaScript(QStringLiteral("document.close(); 0"), kWorld,
+                              [this](const QVariant&) { waitForPictures(); });
+        return;
+    }
+    QString piece = textMid(m_request, from, kPieceLength);
+    if (from + piece.size() < length && piece.back().isHighSurrogate())
+        piece.chop(1); // a pair stays whole
+    m_page->runJavaScript(QStringLiteral("document.write(%1); 0").arg(jsString(piece)), kWorld,
+                          [this, next = from + piece.size()](const QVariant&) { feed(next); });
+}
+
+void HtmlRender::waitForPictures() {
+    if (stopIfCancelled())
+        return;
+    m_page->runJavaScript(
+        QStringLiteral("document.readyState === 'complete' && Array.prototype.every.call(document.images, "
+                       "function (i) { return i.complete; })"),
+        kWorld, [this](const QVariant& ready) {
+            if (m_finished)
+                return;
+            if (!ready.toBool()) {
+                m_timer->disconnect();
+                connect(m_timer, &QTimer::timeout, this, &HtmlRender::waitForPictures);
+                m_timer->start(kPollMs);
+                return;
+            }
+            if (m_request.format == ExportFormat::Pdf)
+                printPdf();
+            else
+                measure();
+        });
+}
+
+void HtmlRender::printPdf() {
+    const QPageLayout layout(m_request.pageSize, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                             QPageLayout::Millimeter);
+    m_page->printToPdf(
+        [this](const QByteArray& pdf) {
+            if (m_finished)
+                return;
+            if (pdf.isEmpty())
+                return finish(std::nullopt, FileError::DeviceIO);
+            finish(std::vector<RenderedFile>{{m_request.path, pdf}});
+        },
+        layout);
+}
+
+void HtmlRender::measure() {
+    // CSS width at zoom 2: the view is twice the width in device pixels. Measured in a view a
+    // few pixels tall, the page is as tall as what it holds (a taller view would add its own
+    // height below a short log).
+    const qreal dpr = m_view->devicePixelRatioF();
+    m_page->setZoomFactor(kPictureScale / dpr);
+    const int width = int(std::lround(m_request.pictureWidth * kPictureScale / dpr));
+    m_view->resize(width, 16);
+    QTimer::singleShot(kPollMs, this, [this, width, dpr] {
+        if (stopIfCancelled())
+            return;
+        m_page->runJavaScript(kExtentsScript, kWorld, [this, width, dpr](const QVariant& result) {
+            if (m_finished)
+                return;
+            cutIntoParts(result.toMap());
+            m_view->resize(width, int(std::lround(kTileCss * kPictureScale / dpr)));
+            QTimer::singleShot(kPollMs, this, [this] { captureNext(); });
+        });
+    });
+}
+
+void HtmlRender::cutIntoParts(const QVariantMap& measured) {
+    m_pageHeight = std::max(1.0, measured.value(QStringLiteral("height")).toDouble());
+    // Cut where a part would be too tall: at the last gap between drawn things above the limit.
+    const qreal limit = qreal(m_request.maxPictureHeight) / kPictureScale;
+    std::vector<std::pair<qreal, qreal>> extents;
+    for (const QVariant& e : measured.value(QStringLiteral("extents")).toList()) {
+        const QVariantList pair = e.toList();
+        if (pair.size() == 2)
+            extents.emplace_back(pair[0].toDouble(), pair[1].toDouble());
+    }
+    qreal top = 0;
+    while (m_pageHeight - top > limit) {
+        qreal cut = top + limit;
+        for (const auto& [a, b] : extents)
+            if (a < cut && b > cut)
+                cut = std::floor(a); // a line straddles: cut above it
+        if (cut <= top)
+            cut = top + limit; // one line taller than a part: it has to be cut
+        m_cuts.push_back(cut);
+        top = cut;
+    }
+    m_cuts.push_back(m_pageHeight);
+    m_part = 0;
+    m_partTop = 0;
+    m_y = 0;
+}
+
+void HtmlRender::captureNext() {
+    if (stopIfCancelled())
+        return;
+    m_control.setProgress(qint64(m_pageHeight + m_y), qint64(m_pageHeight * 2));
+    m_page->runJavaScript(QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(m_y), kWorld,
+                          [this](const QVariant& scrolled) {
+                              if (m_finished)
+                                  return;
+                              m_scrolledTo = scrolled.toDouble();
+                              QTimer::singleShot(2 * kPollMs, this, [this] { grabSettled(0, QImage()); });
+                          });
+}
+
+void HtmlRender::grabSettled(int tries, const QImage& previous) {
+    if (stopIfCancelled())
+        return;
+    // The engine draws a scrolled page a little later: take the picture once it stops changing.
+    const QImage now = m_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (tries < 50 && (previous.isNull() || now != previous)) {
+        QTimer::singleShot(kPollMs, this, [this, tries, now] { grabSettled(tries + 1, now); });
+        return;
+    }
+    takeTile(now);
+}
+
+void HtmlRender::takeTile(const QImage& tile) {
+    const qreal partEnd = m_cuts[m_part];
+    const qreal viewEnd = m_scrolledTo + qreal(tile.height()) / kPictureScale;
+    const qreal copyEnd = std::min(partEnd, viewEnd);
+    const int sourceTop = int(std::lround((m_y - m_scrolledTo) * kPictureScale));
+    const int rows = int(std::lround((copyEnd - m_y) * kPictureScale));
+    m_tiles.push_back({int(std::lround((m_y - m_partTop) * kPictureScale)),
+                       tile.copy(0, sourceTop, m_request.pictureWidth * kPictureScale, rows)});
+    m_y = copyEnd;
+    if (m_y >= partEnd - 0.5) {
+        // Putting a tall part together and encoding it takes a second or more: off the window's
+        // thread, while the next part is captured.
+        const QSize size(m_request.pictureWidth * kPictureScale,
+                         int(std::ceil((partEnd - m_partTop) * kPictureScale)));
+        m_parts.push_back(std::async(std::launch::async, [size, tiles = std::move(m_tiles)]() mutable {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                for (const Tile& t : tiles)
+                    painter.drawImage(QPoint(0, t.top), t.image);
+            }
+            std::vector<Tile>().swap(tiles); // freed here, not on the window's thread with the result
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return buffer.data();
+        }));
+        m_tiles.clear();
+        m_partTop = partEnd;
+        if (++m_part == m_cuts.size()) {
+            return finishEncoding();
+        }
+    }
+    captureNext();
+}
+
+void HtmlRender::finishEncoding() {
+    // A part still being encoded: look again shortly rather than wait here.
+    if (std::any_of(m_parts.begin(), m_parts.end(), [](const std::future<QByteArray>& part) {
+            return part.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        })) {
+        QTimer::singleShot(kPollMs, this, &HtmlRender::finishEncoding);
+        return;
+    }
+    std::vector<RenderedFile> files;
+    for (size_t i = 0; i < m_parts.size(); ++i)
+        files.push_back(
+            {m_parts.size() == 1 ? m_request.path : partPath(m_request.path, int(i) + 1), m_parts[i].get()});
+    finish(std::move(files));
+}
+
+bool HtmlRender::stopIfCancelled() {
+    if (m_finished)
+        return true;
+    if (!m_control.isCancelled())
+        return false;
+    finish(std::nullopt);
+    return true;
+}
+
+void HtmlRender::finish(std::optional<std::vector<RenderedFile>> files, int error) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timer->stop();
+    // Called from the engine's callbacks: answer after they return.
+    QMetaObject::invokeMethod(
+        this, [this, files = std::move(files), error]() mutable { m_done(std::move(files), error); },
+        Qt::QueuedConnection);
+}
+
+} // namespace parlevo

@@ -1,0 +1,17 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+class QMimeData;
+
+namespace parlevo {
+
+/**
+ * The clipboard's content for lines of the log (as the log keeps them): as plain text, one line
+ * a line, and as HTML a blog editor or word processor pastes formatted: an HTML log's lines as
+ * they are (their markup renders as in the preview), plain text in the log view's font with its
+ * line breaks.
+ */
+QMimeData* richCopyData(const QString& lines, bool html, const QFont& font);
+
+} // namespace parlevo
