@@ -127,6 +127,8 @@ void Module1::ReplaceAll(QString& text, const QString& find, const QString& repl
             break;
         }
     }
+    if (count == 0)
+        return; // nothing found: the text stays as it is, uncopied
     text = rest.finish();
     if (capped)
         dialogs.message(kReplaceCapMessage, Buttons::Ok);
