@@ -13,6 +13,8 @@
 #include "session/LogText.h"
 #include "session/SessionTexts.h"
 
+#include <new>
+
 namespace parlevo {
 
 using namespace session_texts;
@@ -101,8 +103,14 @@ void JournalRecovery::recoverAndBeginJournal(const FileDigest& logRead) {
 bool JournalRecovery::settleOldJournal(const QString& path) {
     AppState& s = m_state;
     const std::optional<FileStamp> journalStamp = stampOf(path);
-    const FileBytes file = readWholeFile(path);
-    const JournalReplay run = file.error ? JournalReplay{} : replayJournal(file.bytes);
+    FileBytes file = readWholeFile(path);
+    JournalReplay run;
+    try {
+        if (!file.error)
+            run = replayJournal(file.bytes);
+    } catch (const std::bad_alloc&) {
+        file.error = FileError::DeviceIO; // a journal whose text memory cannot hold is unreadable
+    }
     const QString date = isLogDate(run.logDate) ? run.logDate : s.LogDate;
     QString aside; // where the old journal went, once it is put aside
 
