@@ -112,6 +112,26 @@ QByteArray snapshotRecord(QStringView text) {
     return finish(std::move(r));
 }
 
+SnapshotRecordWriter::SnapshotRecordWriter(qsizetype units) : m_units(units) {
+    const char type = static_cast<char>(RecordType::Snapshot);
+    m_crc = crc32(&type, 1);
+}
+
+QByteArray SnapshotRecordWriter::head() const {
+    QByteArray r;
+    putU32(r, static_cast<std::uint32_t>(1 + 2 * m_units));
+    putU32(r, m_crc);
+    r.append(static_cast<char>(RecordType::Snapshot));
+    return r;
+}
+
+void SnapshotRecordWriter::add(QStringView units, QByteArray& out) {
+    const qsizetype at = out.size();
+    putUnits(out, units);
+    m_crc = crc32(out.constData() + at, out.size() - at, m_crc);
+    m_added += units.size();
+}
+
 QByteArray editRecord(qsizetype position, qsizetype removed, QStringView added) {
     QByteArray r = start(RecordType::Edit, 16 + 2 * added.size());
     putU64(r, static_cast<std::uint64_t>(position));
