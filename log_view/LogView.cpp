@@ -52,6 +52,16 @@ bool isHangul(char16_t c) {
  *  whatever it is made of (invalid bytes, private-use characters, no-break spaces, a row of
  *  long-vowel marks); its layout also keeps Korean together between spaces. */
 bool lineHoldsOverlongWord(QStringView line) {
+    // Qt never breaks between ASCII letters and digits: a long run of them (a base64 image) is
+    // found without the breaker's pass over the whole line.
+    qsizetype run = 0;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        const bool alnum = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        run = alnum ? run + 1 : 0;
+        if (run > kLongestWrappedWord)
+            return true;
+    }
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
     qsizetype wordStart = 0;
     for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
