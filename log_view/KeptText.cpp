@@ -31,6 +31,7 @@ QStringView KeptText::lineEndText(std::uint8_t end) {
 
 KeptText::Display KeptText::toDisplay(QStringView kept) {
     Display d;
+    d.text.reserve(kept.size()); // exactly: resize alone would round it up
     d.text.resize(kept.size());
     QChar* out = d.text.data();
     const QChar* in = kept.data();
