@@ -5,6 +5,7 @@
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
 #include "durability/KnownFiles.h"
+#include "durability/MemoryRoom.h"
 #include "formats/DailyLog.h"
 #include "platform/Dialogs.h"
 #include "platform/EndRequest.h"
@@ -207,6 +208,13 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         return written(error, writtenTo);
     }
     if (today) {
+        // A text the view could not hold in the memory there goes beside today's log, as keep
+        // both writes it: the view's document would not survive the allocation that fails.
+        if (!memoryAvailable(shownLogBytes(run.text))) {
+            QString writtenTo;
+            const int error = writeTodayLogBeside(other, text, &writtenTo);
+            return written(error, writtenTo);
+        }
         // Into the view as it stood at the last change; it reaches the log at the next close.
         // This run's journal, started next, replaces the old one in one rename.
         log.setText(run.text);
