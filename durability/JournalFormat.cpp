@@ -46,14 +46,11 @@ void putU64(QByteArray& out, std::uint64_t v) {
 }
 
 void putUnits(QByteArray& out, QStringView text) {
+    // Units are stored little-endian, as the host holds them (see the assertion above).
     const qsizetype at = out.size();
     out.resize(at + text.size() * 2);
-    char* p = out.data() + at;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        *p++ = static_cast<char>(u & 0xFF);
-        *p++ = static_cast<char>(u >> 8);
-    }
+    if (!text.isEmpty())
+        std::memcpy(out.data() + at, text.data(), static_cast<size_t>(text.size()) * 2);
 }
 
 /** A record around a payload that starts with its type byte at offset 8. */
