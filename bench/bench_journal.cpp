@@ -1,17 +1,21 @@
-// The recovery journal's snapshots of a 30 MB log (in CP932) through the real chat window
-// (offscreen): how long the window's thread is held while the journal starts again from a
+// The recovery journal's snapshots of a 30 MB and a 100 MB log (in CP932) through the real chat
+// window (offscreen): how long the window's thread is held while the journal starts again from a
 // snapshot, at start and at a compaction.
 //
-// BM_Compaction30MB: each iteration makes enough changes (posts and undos through the send
+// BM_Compaction/<MB>: each iteration makes enough changes (posts and undos through the send
 // button and the menu) for a compaction to be due, then runs the event loop in passes of at
 // most 5 ms until the journal file has been replaced and a little longer. longest_pass_ms is
 // the longest pass of the event loop in that time (what the idle compaction does on the
 // window's thread runs inside one of them), quiet_pass_ms the longest pass of a while with
 // nothing to do, for comparison; compacted_after_ms is when the new file was in place, from
-// the last change (the idle pause is 2 s).
+// the last change (the idle pause is 2 s). pieces_ms is what the window's thread spends taking
+// the text for a snapshot (the list of the log view's chunks), copy_ms what a copy of the whole
+// kept text (chunks, line ends, running totals) would cost instead.
 //
-// BM_Start30MB: the chat window built over an application directory whose log of the day is
-// 30 MB (read, decoded, shown and given to the journal), wall time per window.
+// BM_Start/<MB>: the chat window built over an application directory whose log of the day is
+// that large (read, decoded, shown and given to the journal), wall time per window;
+// first_post_ms is a post made at once after it, while the journal's first snapshot is
+// on its way (a change waits until the journal file is in place).
 #include "bench/BenchLogs.h"
 #include "chat_window/Form1.h"
 #include "core/Cp932.h"
@@ -40,7 +44,7 @@ using namespace parlevo;
 
 namespace {
 
-constexpr qsizetype kLogBytes = 30 * 1024 * 1024;
+constexpr qsizetype kMB = 1024 * 1024;
 
 using bench::japaneseLog;
 
@@ -82,11 +86,11 @@ struct Services {
     QString journal() const { return recoveryJournalPath(dir.path() + QLatin1Char('/')); }
 };
 
-void BM_Compaction30MB(benchmark::State& state) {
+void BM_Compaction(benchmark::State& state) {
     Services s;
     Form1 form(s.services);
     form.show();
-    form.setLogText(japaneseLog(kLogBytes));
+    form.setLogText(japaneseLog(state.range(0) * kMB));
     auto* text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
     auto* send = form.findChild<QPushButton*>(QStringLiteral("Command1"));
     auto* undo = form.findChild<QAction*>(QStringLiteral("menu_undo"));
@@ -122,15 +126,25 @@ void BM_Compaction30MB(benchmark::State& state) {
     state.counters["quiet_pass_ms"] = quiet;
     state.counters["compacted_after_ms"] = *std::max_element(after.begin(), after.end());
     state.counters["journal_MB"] = double(fileId(s.journal()).size) / (1024.0 * 1024.0);
+    auto* view = form.findChild<LogView*>(QStringLiteral("Text1"));
+    QElapsedTimer taken;
+    taken.start();
+    const KeptText::Pieces pieces = view->keptPieces();
+    state.counters["pieces_ms"] = double(taken.nsecsElapsed()) / 1e6;
+    taken.restart();
+    const KeptText copy = view->keptSnapshot();
+    state.counters["copy_ms"] = double(taken.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(pieces.length() + copy.keptLength());
 }
 
-void BM_Start30MB(benchmark::State& state) {
+void BM_Start(benchmark::State& state) {
     Services s;
     makeDirectory(s.dir.path() + QStringLiteral("/log"));
     QFile log(s.dir.path() + QStringLiteral("/log/20250103.txt"));
-    if (!log.open(QIODevice::WriteOnly) || log.write(toCp932(japaneseLog(kLogBytes))) < 0)
+    if (!log.open(QIODevice::WriteOnly) || log.write(toCp932(japaneseLog(state.range(0) * kMB))) < 0)
         state.SkipWithError("no log file");
     log.close();
+    double firstPost = 0;
     for (auto _ : state) {
         QFile::remove(s.journal());
         QElapsedTimer t;
@@ -138,13 +152,18 @@ void BM_Start30MB(benchmark::State& state) {
         auto form = std::make_unique<Form1>(s.services);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         state.PauseTiming();
+        form->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("すぐの発言"));
+        t.restart();
+        form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        firstPost = std::max(firstPost, double(t.nsecsElapsed()) / 1e6);
         form.reset(); // the journal's work for it is done before the next window
         state.ResumeTiming();
     }
+    state.counters["first_post_ms"] = firstPost;
 }
 
-BENCHMARK(BM_Compaction30MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_Start30MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Compaction)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Start)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

@@ -11,9 +11,10 @@ public:
     qsizetype length() const override { return view.length(); }
     QString mid(qsizetype index, qsizetype count) const override { return view.mid(index, count); }
     QString text() const override { return view.text(); }
-    /** A copy of the view's chunks, which share the characters. */
+    /** A copy of the list of the view's chunks, which are shared. */
     TextSnapshot snapshot() const override {
-        return {view.length(), [kept = view.keptSnapshot()] { return kept.keptText(); }};
+        return {view.length(),
+                [pieces = view.keptPieces()](const TextSnapshot::Take& take) { pieces.forEach(take); }};
     }
     void append(const QString& tail) override { view.append(tail); }
     void truncate(qsizetype length) override { view.truncate(length); }

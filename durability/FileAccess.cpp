@@ -209,7 +209,10 @@ FileBytes readWholeFile(const QString& path) {
     QByteArray& buf = result.bytes;
     qsizetype used = 0;
     try {
-        buf.resize(std::max<qsizetype>(static_cast<qsizetype>(st.st_size) + 1, 4096));
+        // Reserved first: resize alone would round the buffer up, to twice the file at worst.
+        const qsizetype first = std::max<qsizetype>(static_cast<qsizetype>(st.st_size) + 1, 4096);
+        buf.reserve(first);
+        buf.resize(first);
         for (;;) {
             if (used == buf.size()) {
                 if (used > kMaxReadBytes) {

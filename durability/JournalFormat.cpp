@@ -46,14 +46,11 @@ void putU64(QByteArray& out, std::uint64_t v) {
 }
 
 void putUnits(QByteArray& out, QStringView text) {
+    // Units are stored little-endian, as the host holds them (see the assertion above).
     const qsizetype at = out.size();
     out.resize(at + text.size() * 2);
-    char* p = out.data() + at;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        *p++ = static_cast<char>(u & 0xFF);
-        *p++ = static_cast<char>(u >> 8);
-    }
+    if (!text.isEmpty())
+        std::memcpy(out.data() + at, text.data(), static_cast<size_t>(text.size()) * 2);
 }
 
 /** A record around a payload that starts with its type byte at offset 8. */
@@ -110,6 +107,26 @@ QByteArray snapshotRecord(QStringView text) {
     QByteArray r = start(RecordType::Snapshot, 2 * text.size());
     putUnits(r, text);
     return finish(std::move(r));
+}
+
+SnapshotRecordWriter::SnapshotRecordWriter(qsizetype units) : m_units(units) {
+    const char type = static_cast<char>(RecordType::Snapshot);
+    m_crc = crc32(&type, 1);
+}
+
+QByteArray SnapshotRecordWriter::head() const {
+    QByteArray r;
+    putU32(r, static_cast<std::uint32_t>(1 + 2 * m_units));
+    putU32(r, m_crc);
+    r.append(static_cast<char>(RecordType::Snapshot));
+    return r;
+}
+
+void SnapshotRecordWriter::add(QStringView units, QByteArray& out) {
+    const qsizetype at = out.size();
+    putUnits(out, units);
+    m_crc = crc32(out.constData() + at, out.size() - at, m_crc);
+    m_added += units.size();
 }
 
 QByteArray editRecord(qsizetype position, qsizetype removed, QStringView added) {

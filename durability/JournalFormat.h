@@ -53,6 +53,29 @@ std::uint32_t crc32(const char* data, qsizetype size, std::uint32_t crc = 0);
 
 QByteArray beginRecord(std::uint64_t pid, const QString& logDate, const QString& logPath);
 QByteArray snapshotRecord(QStringView text);
+
+/**
+ * A snapshot record of `units` UTF-16 units made a piece at a time, for a text too large to
+ * build whole: head() then the bytes add() gives for every piece, in order, are the bytes of
+ * snapshotRecord(); the head's check holds once all the units have gone through add().
+ */
+class SnapshotRecordWriter {
+public:
+    explicit SnapshotRecordWriter(qsizetype units);
+    /** The record's first bytes (its length, its check, its type). */
+    QByteArray head() const;
+    /** Appends the bytes of the next units to out. */
+    void add(QStringView units, QByteArray& out);
+    /** The whole record's size in bytes. */
+    qsizetype size() const { return 9 + 2 * m_units; }
+    /** All the units promised have gone through add(), no more. */
+    bool complete() const { return m_added == m_units; }
+
+private:
+    qsizetype m_units;
+    qsizetype m_added = 0;
+    std::uint32_t m_crc;
+};
 QByteArray editRecord(qsizetype position, qsizetype removed, QStringView added);
 QByteArray pathChangeRecord(const QString& logPath);
 QByteArray endRecord();

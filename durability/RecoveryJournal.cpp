@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -29,7 +30,7 @@ QString recoveryJournalAsidePath(const QString& appDir, const QString& logDate, 
 }
 
 TextSnapshot TextSnapshot::of(QStringView text) {
-    return {text.size(), [copy = text.toString()] { return copy; }};
+    return {text.size(), [copy = text.toString()](const Take& take) { take(copy); }};
 }
 
 namespace {
@@ -115,6 +116,67 @@ private:
     QByteArray m_dir;
     QByteArray m_name;
 };
+
+/** A snapshot is encoded and written in blocks of about this size, never built whole. */
+constexpr qsizetype kBlockBytes = qsizetype(1) << 20;
+
+/**
+ * Writes head and the snapshot record of text to fd (a new file, its own), a block at a time;
+ * size is what it writes in all. The fault seam is asked half-way, so a test's failure strikes
+ * part-way through.
+ */
+int writeSnapshot(int fd, QByteArray head, const TextSnapshot& text, const QString& path, qsizetype& size) {
+    journal::SnapshotRecordWriter record(text.length);
+    const qsizetype recordAt = head.size();
+    size = recordAt + record.size();
+    const qsizetype half = size / 2;
+    QByteArray block = std::move(head);
+    block += record.head(); // its check is known at the end, and written there again
+    qsizetype written = 0;
+    int error = 0;
+    auto put = [&] {
+        const char* p = block.constData();
+        qsizetype n = block.size();
+        if (written < half && written + n >= half) {
+            const qsizetype first = half - written;
+            error = writeAllTo(fd, p, first, path);
+            if (error == 0)
+                error = injectedFault(FileOp::Write, path);
+            p += first;
+            n -= first;
+            written += first;
+        }
+        if (error == 0)
+            error = writeAllTo(fd, p, n, path);
+        written += n;
+        block.resize(0);
+    };
+    if (text.pieces) {
+        text.pieces([&](QStringView piece) {
+            while (!piece.isEmpty() && error == 0) {
+                const QStringView part = piece.left(kBlockBytes / 2);
+                record.add(part, block);
+                piece = piece.mid(part.size());
+                if (block.size() >= kBlockBytes)
+                    put();
+            }
+        });
+    }
+    if (error == 0)
+        put();
+    if (error == 0 && (!record.complete() || written != size))
+        error = FileError::DeviceIO; // the text was not as long as it said
+    if (error == 0) {
+        // The head again, with the check; the file is written at its end until it is renamed.
+        const QByteArray checked = record.head();
+        const int flags = ::fcntl(fd, F_GETFL);
+        errno = 0;
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0 ||
+            ::pwrite(fd, checked.constData(), 8, off_t(recordAt)) != 8 || ::fcntl(fd, F_SETFL, flags) != 0)
+            error = errno != 0 ? errorFromErrno(errno, path) : FileError::DeviceIO;
+    }
+    return error;
+}
 
 } // namespace
 
@@ -205,19 +267,16 @@ void RecoveryJournal::run(Job& job) {
     if (error == 0)
         error = file.open(job.path, job.newFileMode);
     if (error == 0 && !letGo()) {
-        QByteArray bytes = std::move(job.head);
-        bytes += journal::snapshotRecord(job.text.text());
-        job.text = {}; // the copy of the text goes as soon as it is encoded
-        // The fault seam is asked half-way, so a test's failure strikes part-way through.
-        const qsizetype half = bytes.size() / 2;
-        error = writeAllTo(file.fd(), bytes.constData(), half, job.path);
-        if (error == 0)
-            error = injectedFault(FileOp::Write, job.path);
-        if (error == 0)
-            error = writeAllTo(file.fd(), bytes.constData() + half, bytes.size() - half, job.path);
+        qsizetype size = 0;
+        try {
+            error = writeSnapshot(file.fd(), std::move(job.head), job.text, job.path, size);
+        } catch (const std::bad_alloc&) {
+            error = FileError::DeviceIO; // no memory for a block to write: as a failed write
+        }
+        job.text = {}; // the copy of the text goes as soon as it is written
         if (error == 0 && !letGo()) {
             // Where the file system cannot reserve, the journal runs without the reserve.
-            ::fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size()) + kReservedBytes);
+            ::fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, 0, off_t(size) + kReservedBytes);
             if (::fdatasync(file.fd()) != 0 && errno != EINVAL) // EINVAL: a file system without sync
                 error = errorFromErrno(errno, job.path);
         }

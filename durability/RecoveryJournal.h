@@ -21,13 +21,15 @@ QString recoveryJournalPath(const QString& appDir);
 QString recoveryJournalAsidePath(const QString& appDir, const QString& logDate, int n);
 
 /**
- * The whole text for a snapshot, taken cheaply where it changes and built where it is written:
- * text() is called on the journal's own thread, so it must read a copy that the changes made
- * meanwhile do not touch (the log view's chunks, which share their characters).
+ * The whole text for a snapshot, taken cheaply where it changes and read where it is written:
+ * pieces() is called on the journal's own thread, so it must read a copy that the changes made
+ * meanwhile do not touch (the log view's chunks, which are shared, never changed). It gives
+ * the text to `take` in order, in pieces of any size, `length` units in all.
  */
 struct TextSnapshot {
+    using Take = std::function<void(QStringView)>;
     qsizetype length = 0; // in UTF-16 units
-    std::function<QString()> text;
+    std::function<void(const Take& take)> pieces;
     /** A snapshot of a text held here already. */
     static TextSnapshot of(QStringView text);
 };
@@ -38,12 +40,13 @@ struct TextSnapshot {
  * the file to the disk (fdatasync), coalescing the requests that come while it works, so a
  * power cut loses at most the last moments.
  *
- * A snapshot starts the file again from the whole text. The same thread builds and writes it
- * beside the journal, syncs it, appends the changes that came meanwhile (each also went to the
- * open file as it came) and renames it over the journal with no change left between: at every
- * moment the file at the journal's place is whole and holds every change written. A small text
- * at start is written at once, before start() returns. While a start's snapshot is still on its
- * way there is no file yet to take a change: a change then waits for it.
+ * A snapshot starts the file again from the whole text. The same thread writes it beside the
+ * journal, a block at a time from the text's pieces (never built whole), syncs it, appends the
+ * changes that came meanwhile (each also went to the open file as it came) and renames it over
+ * the journal with no change left between: at every moment the file at the journal's place is
+ * whole and holds every change written. A small text at start is written at once, before
+ * start() returns. While a start's snapshot is still on its way there is no file yet to take a
+ * change: a change then waits for it.
  *
  * Each file is given room on the disk for the edits that follow its snapshot (2 MiB beyond
  * it), so that the journal keeps every change while a disk fills up; a snapshot that does not

@@ -3,6 +3,9 @@
 #include "core/Cp932.h"
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
+#include "durability/MemoryRoom.h"
+
+#include <new>
 
 namespace parlevo {
 
@@ -35,12 +38,48 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     const FileBytes file = readWholeFile(s.LogPath);
     if (file.error)
         return NewLogText(m);
+    // A log that memory cannot hold, decoded or shown, is answered as an unreadable one.
+    QString text;
+    try {
+        text = fromCp932(file.bytes);
+    } catch (const std::bad_alloc&) {
+        return NewLogText(m);
+    }
+    if (!memoryAvailable(shownLogBytes(text)))
+        return NewLogText(m);
     // The file read is one this run may write over; one that changed while it was read is not.
     if (before && stampOf(s.LogPath) == before)
         known.remember(s.LogPath, *before);
     if (read)
         *read = digestOf(file.bytes);
-    return fromCp932(file.bytes);
+    return text;
+}
+
+qint64 shownLogBytes(QStringView text) {
+    // Measured with Qt 6.4: some 430 bytes for an empty block, 13 for each character of a
+    // Japanese log (the kept text, the document, its layout); rounded up.
+    constexpr qint64 kPerLine = 512, kPerCharacter = 16;
+    qint64 lines = 1;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (text[i].unicode()) {
+        case u'\r':
+            if (i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            ++lines;
+            break;
+        case u'\n':
+        case 0x0085:
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+            ++lines;
+            break;
+        default:
+            break;
+        }
+    }
+    return lines * kPerLine + qint64(n) * kPerCharacter;
 }
 
 QByteArray logFileBytes(const QString& text) {

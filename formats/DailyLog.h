@@ -14,9 +14,16 @@ QString NewLogText(Module1& m);
 /**
  * The whole of today's log (LogPath), or NewLogText() when it cannot be read; makes LogDir
  * when missing. A file read whole is recorded in known as read by this run, and read (when
- * given) gets the digest of its bytes, or no file when none was read.
+ * given) gets the digest of its bytes, or no file when none was read. A file whose text memory
+ * cannot hold, decoded or shown in the log view (shownLogBytes), counts as unreadable.
  */
 QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read = nullptr);
+
+/**
+ * The memory the log view takes at most for text: Qt's document makes a block of every line,
+ * and cannot survive an allocation that fails inside it, so a text is measured before it goes in.
+ */
+qint64 shownLogBytes(QStringView text);
 
 /**
  * Writes text + CR LF to LogPath (atomically; LogDir made when missing). Returns 0, or the

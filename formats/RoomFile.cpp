@@ -2,8 +2,11 @@
 
 #include "core/Cp932.h"
 #include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
 #include "durability/NativeNames.h"
 #include "formats/RecordFile.h"
+
+#include <new>
 
 namespace parlevo {
 
@@ -53,12 +56,16 @@ RoomFileContents parseRoomFile(Module1& m, const QByteArray& bytes) {
 
 RoomFileContents ReadRoomFile(Module1& m, const QString& fileName) {
     const FileBytes file = readWholeFile(m.state.DataDir + fileName);
-    if (file.error) {
-        RoomFileContents c;
-        c.error = file.error;
+    RoomFileContents c;
+    c.error = file.error;
+    if (file.error)
+        return c;
+    try {
+        return parseRoomFile(m, file.bytes);
+    } catch (const std::bad_alloc&) {
+        c.error = FileError::DeviceIO; // as unreadable as a file too large to read
         return c;
     }
-    return parseRoomFile(m, file.bytes);
 }
 
 RoomFileContents readRoomFileNative(Module1& m, const QByteArray& nativeName) {

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 
+#include <new>
+
 namespace parlevo {
 
 namespace {
@@ -44,16 +46,21 @@ void parseSettings(AppState& state, const QByteArray& bytes) {
 
 void ReadSettings(AppState& state) {
     const FileBytes file = readWholeFile(settingsPath(state));
-    if (file.error) {
+    auto defaults = [&state] {
         state.SettingsVersion = state.AppVersion;
         state.DataFileName = QStringLiteral("sample.dat");
         state.AutoTageMode = 0;
         state.LogFontSize = QStringLiteral("9");
         state.SaveDir = state.AppDir;
         state.SaveNameTemplate = QStringLiteral("%Y%M%D.TXT");
-        return;
+    };
+    if (file.error)
+        return defaults();
+    try {
+        parseSettings(state, file.bytes);
+    } catch (const std::bad_alloc&) {
+        return defaults(); // as unreadable as a file that cannot be opened
     }
-    parseSettings(state, file.bytes);
     // Names written in another form (by an earlier version, or a folder CP932 cannot hold)
     // are taken as the one entry they stand for.
     if (!state.DataDir.isEmpty())

@@ -31,6 +31,7 @@ QStringView KeptText::lineEndText(std::uint8_t end) {
 
 KeptText::Display KeptText::toDisplay(QStringView kept) {
     Display d;
+    d.text.reserve(kept.size()); // exactly: resize alone would round it up
     d.text.resize(kept.size());
     QChar* out = d.text.data();
     const QChar* in = kept.data();
@@ -81,7 +82,7 @@ KeptText::Display KeptText::typed(QStringView display) {
     return d;
 }
 
-KeptText::KeptText() : m_chunks(1), m_displayStart{0, 0}, m_keptStart{0, 0} {}
+KeptText::KeptText() : m_chunks{std::make_shared<const Chunk>()}, m_displayStart{0, 0}, m_keptStart{0, 0} {}
 
 std::size_t KeptText::chunkAtDisplay(qsizetype pos) const {
     const auto last = m_displayStart.begin() + static_cast<std::ptrdiff_t>(m_chunks.size());
@@ -102,7 +103,7 @@ std::size_t KeptText::separatorsBefore(const Chunk& c, qsizetype count) {
 qsizetype KeptText::keptIndex(qsizetype displayPos) const {
     displayPos = std::clamp<qsizetype>(displayPos, 0, displayLength());
     const std::size_t c = chunkAtDisplay(displayPos);
-    const Chunk& chunk = m_chunks[c];
+    const Chunk& chunk = *m_chunks[c];
     const qsizetype offset = displayPos - m_displayStart[c];
     qsizetype index = m_keptStart[c] + offset;
     const std::size_t seps = separatorsBefore(chunk, offset);
@@ -118,7 +119,7 @@ qsizetype KeptText::displayPosition(qsizetype index, qsizetype* inside) const {
         return displayLength();
     index = std::max<qsizetype>(index, 0);
     const std::size_t c = chunkAtKept(index);
-    const Chunk& chunk = m_chunks[c];
+    const Chunk& chunk = *m_chunks[c];
     qsizetype kept = m_keptStart[c];
     std::size_t sep = 0;
     for (qsizetype i = 0; i < chunk.text.size(); ++i) {
@@ -135,7 +136,7 @@ qsizetype KeptText::displayPosition(qsizetype index, qsizetype* inside) const {
 
 std::uint8_t KeptText::lineEndAt(qsizetype displayPos) const {
     const std::size_t c = chunkAtDisplay(displayPos);
-    const Chunk& chunk = m_chunks[c];
+    const Chunk& chunk = *m_chunks[c];
     const std::size_t j = separatorsBefore(chunk, displayPos - m_displayStart[c]);
     return j < chunk.ends.size() ? chunk.ends[j] : std::uint8_t(CrLf);
 }
@@ -149,9 +150,9 @@ QString KeptText::keptMid(qsizetype index, qsizetype count) const {
     const qsizetype pos = displayPosition(index, &inside);
     std::size_t c = chunkAtDisplay(pos);
     qsizetype i = pos - m_displayStart[c];
-    std::size_t sep = separatorsBefore(m_chunks[c], i);
+    std::size_t sep = separatorsBefore(*m_chunks[c], i);
     for (; out.size() < count && c < m_chunks.size(); ++c, i = 0, sep = 0) {
-        const Chunk& chunk = m_chunks[c];
+        const Chunk& chunk = *m_chunks[c];
         while (i < chunk.text.size() && out.size() < count) {
             if (chunk.text[i] == kSeparator) {
                 const QStringView end = lineEndText(chunk.ends[sep++]).mid(inside);
@@ -179,7 +180,7 @@ QString KeptText::displayMid(qsizetype pos, qsizetype count) const {
     std::size_t c = chunkAtDisplay(pos);
     qsizetype i = pos - m_displayStart[c];
     for (; out.size() < count && c < m_chunks.size(); ++c, i = 0)
-        out.append(QStringView(m_chunks[c].text).mid(i, count - out.size()));
+        out.append(QStringView(m_chunks[c]->text).mid(i, count - out.size()));
     return out;
 }
 
@@ -187,13 +188,43 @@ QString KeptText::keptText() const {
     return keptMid(0, keptLength());
 }
 
+KeptText::Pieces KeptText::pieces() const {
+    Pieces p;
+    p.m_chunks = m_chunks;
+    p.m_length = keptLength();
+    return p;
+}
+
+void KeptText::Pieces::forEach(const std::function<void(QStringView)>& take) const {
+    QString kept;
+    for (const ChunkRef& chunk : m_chunks) {
+        if (chunk->ends.empty()) {
+            take(chunk->text);
+            continue;
+        }
+        kept.resize(0);
+        kept.reserve(chunk->kept);
+        std::size_t sep = 0;
+        for (qsizetype i = 0; i < chunk->text.size();) {
+            qsizetype next = chunk->text.indexOf(kSeparator, i);
+            if (next < 0)
+                next = chunk->text.size();
+            kept.append(QStringView(chunk->text).mid(i, next - i));
+            if (next < chunk->text.size())
+                kept.append(lineEndText(chunk->ends[sep++]));
+            i = next + 1;
+        }
+        take(kept);
+    }
+}
+
 void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
     pos = std::clamp<qsizetype>(pos, 0, displayLength());
     removed = std::clamp<qsizetype>(removed, 0, displayLength() - pos);
     const std::size_t first = chunkAtDisplay(pos);
     std::size_t last = chunkAtDisplay(pos + removed);
-    const Chunk& a = m_chunks[first];
-    const Chunk& b = m_chunks[last];
+    const Chunk& a = *m_chunks[first];
+    const Chunk& b = *m_chunks[last];
     const qsizetype offA = pos - m_displayStart[first];
     const qsizetype offB = pos + removed - m_displayStart[last];
 
@@ -207,12 +238,12 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
     ends.insert(ends.end(), b.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(b, offB)),
                 b.ends.end());
     if (text.size() < kMinChunk && last + 1 < m_chunks.size()) { // no crumbs left behind by deletions
-        const Chunk& next = m_chunks[++last];
+        const Chunk& next = *m_chunks[++last];
         text += next.text;
         ends.insert(ends.end(), next.ends.begin(), next.ends.end());
     }
 
-    std::vector<Chunk> pieces;
+    std::vector<ChunkRef> pieces;
     const qsizetype count = text.size() <= kMaxChunk ? 1 : (text.size() + kTargetChunk - 1) / kTargetChunk;
     std::size_t sep = 0;
     for (qsizetype p = 0; p < count; ++p) {
@@ -225,14 +256,14 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
         sep += n;
         piece.kept = keptWidth(piece.text, piece.ends);
         if (!piece.text.isEmpty())
-            pieces.push_back(std::move(piece));
+            pieces.push_back(std::make_shared<const Chunk>(std::move(piece)));
     }
     m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(first),
                    m_chunks.begin() + static_cast<std::ptrdiff_t>(last) + 1);
     m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(first),
                     std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
     if (m_chunks.empty())
-        m_chunks.emplace_back();
+        m_chunks.push_back(std::make_shared<const Chunk>());
     recount(std::min(first, m_chunks.size() - 1));
 }
 
@@ -240,8 +271,8 @@ void KeptText::recount(std::size_t from) {
     m_displayStart.resize(m_chunks.size() + 1);
     m_keptStart.resize(m_chunks.size() + 1);
     for (std::size_t i = from; i < m_chunks.size(); ++i) {
-        m_displayStart[i + 1] = m_displayStart[i] + m_chunks[i].text.size();
-        m_keptStart[i + 1] = m_keptStart[i] + m_chunks[i].kept;
+        m_displayStart[i + 1] = m_displayStart[i] + m_chunks[i]->text.size();
+        m_keptStart[i + 1] = m_keptStart[i] + m_chunks[i]->kept;
     }
 }
 

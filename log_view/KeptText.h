@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace parlevo {
@@ -19,8 +21,9 @@ namespace parlevo {
  * (the same at 10 KB and 100 MB), but then shifts the chunk list behind them and renews their
  * running totals: a few words per chunk, some 25,000 chunks at 100 MB, far less than the text
  * yet growing with its length. Only keptText() walks the whole text. A copy shares
- * the chunks' characters (an edit makes new chunks, never changes one in place), so it is cheap
- * to take and may be read on another thread while the original goes on changing.
+ * the chunks (an edit makes new chunks, never changes one in place), so it is cheap to take and
+ * may be read on another thread while the original goes on changing; pieces() copies only the
+ * list of chunks.
  */
 class KeptText {
 public:
@@ -61,6 +64,10 @@ public:
     /** The whole kept text, in one pass. */
     QString keptText() const;
 
+    class Pieces;
+    /** The kept text as it stands, in its chunks: cheap to take, readable on any thread. */
+    Pieces pieces() const;
+
     /** Replaces `removed` display characters at `pos` by `with`. */
     void replace(qsizetype pos, qsizetype removed, const Display& with);
 
@@ -70,6 +77,8 @@ private:
         std::vector<std::uint8_t> ends;
         qsizetype kept = 0;
     };
+    /** A chunk is never changed once made: an edit makes new ones, so copies share them. */
+    using ChunkRef = std::shared_ptr<const Chunk>;
     /** The chunk that holds display position pos (the last one for the end). */
     std::size_t chunkAtDisplay(qsizetype pos) const;
     std::size_t chunkAtKept(qsizetype index) const;
@@ -77,11 +86,24 @@ private:
     static std::size_t separatorsBefore(const Chunk& c, qsizetype count);
     void recount(std::size_t from);
 
-    std::vector<Chunk> m_chunks;
+    std::vector<ChunkRef> m_chunks;
     // Running totals: m_displayStart[i] is the display position where chunk i begins; the last
     // entry is the whole length. The same for the kept form.
     std::vector<qsizetype> m_displayStart;
     std::vector<qsizetype> m_keptStart;
+};
+
+/** An immutable copy of a kept text's chunks (they are shared, not copied). */
+class KeptText::Pieces {
+public:
+    qsizetype length() const { return m_length; }
+    /** Gives the kept text to take in order, a chunk at a time. */
+    void forEach(const std::function<void(QStringView)>& take) const;
+
+private:
+    friend class KeptText;
+    std::vector<ChunkRef> m_chunks;
+    qsizetype m_length = 0;
 };
 
 } // namespace parlevo

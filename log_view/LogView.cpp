@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -41,18 +42,53 @@ std::pair<qsizetype, qsizetype> commonEndsFromTheEnd(QStringView a, QStringView 
  */
 constexpr qsizetype kLongestWrappedWord = 8192;
 
-/** True when text holds a run of more than kLongestWrappedWord letters with no break between
- *  them (white space breaks; so does every CJK character, which Qt breaks around). */
-bool holdsOverlongWord(QStringView text) {
-    if (text.size() <= kLongestWrappedWord)
-        return false;
+bool isHangul(char16_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7FF);
+}
+
+/** True when a line holds more than kLongestWrappedWord characters between two places where Qt
+ *  may break it. Qt's own line breaker decides, so a run that it keeps whole counts as one word
+ *  whatever it is made of (invalid bytes, private-use characters, no-break spaces, a row of
+ *  long-vowel marks); its layout also keeps Korean together between spaces. */
+bool lineHoldsOverlongWord(QStringView line) {
+    // Qt never breaks between ASCII letters and digits: a long run of them (a base64 image) is
+    // found without the breaker's pass over the whole line.
     qsizetype run = 0;
-    for (const QChar c : text) {
-        if (c.isSpace() || c.unicode() >= 0x2E80) {
-            run = 0;
-        } else if (++run > kLongestWrappedWord) {
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        const bool alnum = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        run = alnum ? run + 1 : 0;
+        if (run > kLongestWrappedWord)
             return true;
+    }
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+    qsizetype wordStart = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at < line.size() && isHangul(line[at - 1].unicode()) && isHangul(line[at].unicode()))
+            continue;
+        if (at - wordStart > kLongestWrappedWord)
+            return true;
+        wordStart = at;
+    }
+    return false;
+}
+
+/** True when text (in display form) holds a word too long for Qt to wrap by words in time. */
+bool holdsOverlongWord(QStringView text) {
+    // Only a line longer than the limit can hold such a word, so only those are broken up. A
+    // line separator, a vertical tab and a form feed always end a line too.
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n) {
+            const char16_t c = text[i].unicode();
+            if (c != KeptText::kSeparator && c != QChar::LineSeparator && c != u'\v' && c != u'\f')
+                continue;
         }
+        if (i - start > kLongestWrappedWord && lineHoldsOverlongWord(text.mid(start, i - start)))
+            return true;
+        start = i + 1;
     }
     return false;
 }

@@ -36,6 +36,8 @@ public:
     bool endsWith(const QString& tail) const;
     /** The text as it stands now, for reading elsewhere (another thread) while the view changes. */
     KeptText keptSnapshot() const { return m_kept; }
+    /** The same, as the list of its chunks only (cheaper still). */
+    KeptText::Pieces keptPieces() const { return m_kept.pieces(); }
 
     void setText(const QString& text);
     /** Same as setText(text() + tail). */

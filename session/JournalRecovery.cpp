@@ -5,6 +5,7 @@
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
 #include "durability/KnownFiles.h"
+#include "durability/MemoryRoom.h"
 #include "formats/DailyLog.h"
 #include "platform/Dialogs.h"
 #include "platform/EndRequest.h"
@@ -12,6 +13,8 @@
 #include "session/LogOverwrite.h"
 #include "session/LogText.h"
 #include "session/SessionTexts.h"
+
+#include <new>
 
 namespace parlevo {
 
@@ -101,8 +104,14 @@ void JournalRecovery::recoverAndBeginJournal(const FileDigest& logRead) {
 bool JournalRecovery::settleOldJournal(const QString& path) {
     AppState& s = m_state;
     const std::optional<FileStamp> journalStamp = stampOf(path);
-    const FileBytes file = readWholeFile(path);
-    const JournalReplay run = file.error ? JournalReplay{} : replayJournal(file.bytes);
+    FileBytes file = readWholeFile(path);
+    JournalReplay run;
+    try {
+        if (!file.error)
+            run = replayJournal(file.bytes);
+    } catch (const std::bad_alloc&) {
+        file.error = FileError::DeviceIO; // a journal whose text memory cannot hold is unreadable
+    }
     const QString date = isLogDate(run.logDate) ? run.logDate : s.LogDate;
     QString aside; // where the old journal went, once it is put aside
 
@@ -199,6 +208,13 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         return written(error, writtenTo);
     }
     if (today) {
+        // A text the view could not hold in the memory there goes beside today's log, as keep
+        // both writes it: the view's document would not survive the allocation that fails.
+        if (!memoryAvailable(shownLogBytes(run.text))) {
+            QString writtenTo;
+            const int error = writeTodayLogBeside(other, text, known, &writtenTo);
+            return written(error, writtenTo);
+        }
         // Into the view as it stood at the last change; it reaches the log at the next close.
         // This run's journal, started next, replaces the old one in one rename.
         log.setText(run.text);

@@ -3,6 +3,7 @@
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace parlevo;
 
@@ -93,6 +94,81 @@ TEST_F(Engine, ReplacementHoldingItsOwnCodeStopsAtTheCap) {
     m.ReplaceAll(t, QStringLiteral("%C"), QStringLiteral("A%CB"));
     EXPECT_EQ(t, QString(1000, QLatin1Char('A')) + "%C" + QString(1000, QLatin1Char('B')));
     EXPECT_EQ(dialogs.messages(), QStringList{kReplaceCapMessage});
+}
+
+// The rule read literally: replace the first match, search again from the first character.
+QString restartingEachTime(QString t, const QString& find, const QString& replacement, bool* capped) {
+    *capped = false;
+    for (int count = 0;;) {
+        const qsizetype p = t.indexOf(find);
+        if (p < 0)
+            break;
+        t = t.left(p) + replacement + t.mid(p + find.size());
+        if (++count >= 1000) {
+            *capped = true;
+            break;
+        }
+    }
+    return t;
+}
+
+// Replacements that hold their search text run into the cap with the result that restarting
+// each time gives, whichever part of the replacement the next match begins in.
+TEST_F(Engine, CappedReplacementsGiveTheRestartingResult) {
+    const QString letters(300, QLatin1Char('x'));
+    struct Case {
+        QString text, find, replacement;
+    } cases[] = {
+        {"%T", "%T", "%T" + letters}, {"a%Tb%T", "%T", letters + "%T"},
+        {"<%T>", "%T", "x%Ty"},       {"%T%T", "%T", "%T%T"},
+        {"%%T", "%T", "%%T"},         {"aab", "ab", "aab"},
+        {"aaa", "aa", "aaa"},         {"abcab", "abcab", "xabcabcaby"},
+        {"x%T", "%T", "%%TT"},        {"ab", "ab", "b" + letters + "a" + letters + "ab"},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        bool capped = false;
+        const QString expected = restartingEachTime(c.text, c.find, c.replacement, &capped);
+        QString t = c.text;
+        m.ReplaceAll(t, c.find, c.replacement);
+        EXPECT_TRUE(capped) << c.text.toStdString() << " " << c.replacement.left(20).toStdString();
+        EXPECT_EQ(t, expected) << c.text.toStdString() << " " << c.replacement.left(20).toStdString();
+        EXPECT_EQ(dialogs.messages(), QStringList{kReplaceCapMessage});
+    }
+}
+
+// Small texts of two letters, capped or not, against the rule read literally.
+TEST_F(Engine, ReplaceAllAgreesWithRestartingOnSmallTexts) {
+    std::mt19937 random(24);
+    auto word = [&](int most) {
+        QString w;
+        for (int i = int(random() % (most + 1)); i > 0; --i)
+            w += QLatin1Char(random() % 2 ? 'a' : 'b');
+        return w;
+    };
+    int cappedCases = 0;
+    for (int i = 0; i < 400; ++i) {
+        const QString text = word(12), find = word(3), replacement = word(6);
+        if (find.isEmpty())
+            continue;
+        dialogs.clear();
+        bool capped = false;
+        const QString expected = restartingEachTime(text, find, replacement, &capped);
+        cappedCases += capped;
+        QString t = text;
+        m.ReplaceAll(t, find, replacement);
+        ASSERT_EQ(t, expected) << text.toStdString() << " " << find.toStdString() << " "
+                               << replacement.toStdString();
+        EXPECT_EQ(dialogs.messages().size(), capped ? 1 : 0);
+    }
+    EXPECT_GT(cappedCases, 20); // the table reaches the cap often
+}
+
+TEST_F(Engine, ReplaceAllGivenItsTextAsTheSearchedText) {
+    QString t = QStringLiteral("a%Cb");
+    m.ReplaceAll(t, t, QStringLiteral("x"));
+    EXPECT_EQ(t, "x");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(Engine, DatePartsOfOneMoment) {

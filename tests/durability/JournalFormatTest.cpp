@@ -59,6 +59,40 @@ TEST(JournalFormat, ARecordIsLengthChecksumTypePayload) {
     EXPECT_EQ(r.mid(4, 4), QByteArray(reinterpret_cast<const char*>(&crc), 4)); // little-endian host
 }
 
+// A snapshot written in pieces is byte for byte the one built whole, however it is cut.
+TEST(JournalFormat, ASnapshotMadeInPiecesIsTheOneMadeWhole) {
+    const QString text = QStringLiteral("ab\r\nあ\r") + QChar(0xDC80) + QStringLiteral("😀\n") +
+                         QString(5000, QLatin1Char('x'));
+    const struct {
+        const char* what;
+        QList<qsizetype> cuts; // where the pieces end
+    } cases[] = {
+        {"whole", {text.size()}},
+        {"empty pieces among them", {0, 0, 3, 3, text.size()}},
+        {"a unit at a time at the start", {1, 2, 3, 4, 5, 6, 7, 8, text.size()}},
+        {"inside a surrogate pair", {9, text.size()}},
+        {"uneven", {7, 1000, 4999, text.size()}},
+    };
+    for (const auto& c : cases) {
+        SnapshotRecordWriter writer(text.size());
+        QByteArray payload;
+        qsizetype from = 0;
+        for (qsizetype to : c.cuts) {
+            writer.add(QStringView(text).mid(from, to - from), payload);
+            from = to;
+        }
+        EXPECT_TRUE(writer.complete()) << c.what;
+        EXPECT_EQ(writer.size(), snapshotRecord(text).size()) << c.what;
+        EXPECT_EQ(writer.head() + payload, snapshotRecord(text)) << c.what;
+    }
+    SnapshotRecordWriter empty(0);
+    EXPECT_EQ(empty.head(), snapshotRecord(QString()));
+    SnapshotRecordWriter shortOne(3);
+    QByteArray out;
+    shortOne.add(u"ab", out);
+    EXPECT_FALSE(shortOne.complete()) << "fewer units than it was to hold";
+}
+
 TEST(JournalFormat, ReplayRebuildsTheTextThePathAndTheRun) {
     const QString lone = QString(QChar(0xDC81)) + QChar(0xD83D); // a byte mark and a lone surrogate
     QByteArray j = begun("ab\r\n");

@@ -228,6 +228,32 @@ TEST_F(Journal, ALargeStartIsWrittenOnItsOwnThreadAndAChangeMeanwhileWaitsForIt)
     EXPECT_EQ(seen.records, 3);
 }
 
+// A text handed in pieces (as the log view's chunks come) is written a block at a time; the
+// file holds it whole. One that gives fewer units than it said is a failed snapshot.
+TEST_F(Journal, ASnapshotInPiecesComesBackWhole) {
+    QStringList lines;
+    for (int i = 0; i < 60000; ++i)
+        lines << QStringLiteral("%1 行目の発言です\r\n").arg(i); // 2 MB and more to write
+    const QString text = lines.join(QString());
+    const TextSnapshot pieces{text.size(), [&lines](const TextSnapshot::Take& take) {
+                                  for (const QString& line : lines)
+                                      take(line);
+                              }};
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", pieces), 0);
+    ASSERT_EQ(j.waitForSnapshot(), 0);
+    ASSERT_EQ(j.recordEdit(text.size(), 0, u"x"), 0);
+    EXPECT_EQ(onDisk().text, text + "x");
+    EXPECT_FALSE(onDisk().damaged);
+
+    const TextSnapshot shortOne{text.size() + 1, pieces.pieces};
+    ASSERT_TRUE(j.compact(shortOne));
+    EXPECT_EQ(j.waitForSnapshot(), FileError::DeviceIO);
+    EXPECT_FALSE(j.failed()) << "the open file goes on";
+    ASSERT_EQ(j.recordEdit(text.size() + 1, 0, u"y"), 0);
+    EXPECT_EQ(onDisk().text, text + "xy");
+}
+
 TEST_F(Journal, ALargeStartThatFailsIsToldByTheNextChange) {
     dir.write("parlevo-recovery.journal/inside", "x"); // a directory where the file goes
     RecoveryJournal j;

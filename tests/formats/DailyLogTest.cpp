@@ -1,6 +1,8 @@
 #include "formats/DailyLog.h"
 #include "core/Cp932.h"
 #include "durability/FileErrors.h"
+#include "durability/KnownFiles.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/StorageFixture.h"
 
 using namespace parlevo;
@@ -71,6 +73,46 @@ TEST_F(DailyLog, FileThatCannotBeOpenedOrReadGivesTheHeader) {
         EXPECT_EQ(calls, c.failOnCall) << c.name;
     }
     EXPECT_EQ(logBytes(), "old");
+}
+
+TEST_F(DailyLog, TheMemoryAShownLogTakesCountsItsLines) {
+    const struct {
+        QString text;
+        qint64 lines;
+    } cases[] = {
+        {QString(), 1},
+        {QStringLiteral("ab\r\ncd\r\n"), 3},
+        {QStringLiteral("\r\r\n\n\r"), 5}, // CR, CR LF, LF, CR
+        {QString(QChar(0x2029)) + QChar(0x0085) + QChar(0xFDD0) + QChar(0xFDD1), 5},
+        {QString(3, QChar(QChar::LineSeparator)), 1}, // drawn as line breaks inside one block
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownLogBytes(c.text), c.lines * 512 + c.text.size() * 16) << c.text.size();
+}
+
+// A log whose lines the view could not hold under the memory there is counts as unreadable: the
+// header, nothing recorded as read (so the close does not replace it unasked).
+TEST_F(DailyLog, ALogTooLargeForTheMemoryThereIsGivesTheHeader) {
+    if (!test::kAddressSpaceLimitWorks)
+        GTEST_SKIP() << "the sanitizer build holds no address space to spare";
+    const QByteArray bareCr(4 << 20, '\r'); // 2 GB shown
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!test::limitAddressSpaceTo(qint64(1) << 30))
+                std::_Exit(2);
+            dir.write(QStringLiteral("log/20250103.txt"), "small\r\n");
+            KnownFiles known;
+            FileDigest read;
+            if (LoadTodayLog(m, known, &read) != "small\r\n" || !read.read)
+                std::_Exit(3);
+            known = KnownFiles();
+            dir.write(QStringLiteral("log/20250103.txt"), bareCr);
+            if (LoadTodayLog(m, known, &read) != header || read.read || known.recorded(state.LogPath))
+                std::_Exit(4);
+            std::_Exit(logBytes() == bareCr ? 0 : 5); // the file stays as it was
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DailyLog, WritingAddsOneLineBreak) {

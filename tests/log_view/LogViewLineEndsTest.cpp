@@ -73,4 +73,36 @@ TEST(LogViewLineEnds, ACaretInsideALineEndGoesBeforeIt) {
     EXPECT_EQ(v.keptSnapshot().keptIndex(3), 4);
 }
 
+// The pieces handed to another thread give the text as it was when they were taken, every line
+// end as it came, whatever the view does after.
+TEST(LogViewLineEnds, ThePiecesTakenKeepTheTextOfTheirMoment) {
+    QString text;
+    const QString ends[] = {"\r\n",
+                            "\r",
+                            "\n",
+                            QString(QChar(0x2029)),
+                            QString(QChar(0x0085)),
+                            QString(QChar(0xFDD0)),
+                            QString(QChar(0xFDD1))};
+    for (int i = 0; i < 3000; ++i) // many chunks
+        text += QStringLiteral("行 %1").arg(i) + ends[i % 7];
+    text += QString(20000, QLatin1Char('y')); // and chunks without a line end
+    LogView v;
+    v.setText(text);
+    const KeptText::Pieces pieces = v.keptPieces();
+    v.setSelStart(5);
+    QTest::keyClicks(&v, QStringLiteral("z"));
+    v.truncate(100);
+    v.append(QStringLiteral("\rw"));
+    QString joined;
+    int count = 0;
+    pieces.forEach([&](QStringView piece) {
+        joined += piece;
+        ++count;
+    });
+    EXPECT_EQ(pieces.length(), text.size());
+    EXPECT_EQ(joined, text);
+    EXPECT_GT(count, 1);
+}
+
 } // namespace

@@ -173,6 +173,15 @@ TEST(LogView, AWordTooLongToWrapByWordsMakesTheViewWrapAnywhere) {
         {"ordinary lines", "<b>大翔</b>: こんにちは<br>\r\n" + spaced + "\r\n" + japanese, false},
         {"a base64 image", "<img src=\"data:image/png;base64," + token + "\">\r\n", true},
         {"a word just short enough", QString("x").repeated(8192), false},
+        // Qt's line breaker keeps these runs whole, whatever they are made of.
+        {"invalid bytes", QString(9000, QChar(0xDC80)), true},
+        {"private-use characters", QString(9000, QChar(0xE000)), true},
+        {"invalid bytes among letters", (QStringLiteral("ab") + QChar(0xDC80)).repeated(3000), true},
+        {"long-vowel marks", QString(9000, QChar(0x30FC)), true},
+        {"words joined by no-break spaces", (QStringLiteral("word") + QChar(0xA0)).repeated(2000), true},
+        {"Korean without spaces", QStringLiteral("한").repeated(9000), true},
+        {"words between line separators", (QString(5000, 'x') + QChar(QChar::LineSeparator)).repeated(4),
+         false},
     };
     for (const auto& c : cases) {
         LogView v;

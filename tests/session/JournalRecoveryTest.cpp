@@ -6,6 +6,7 @@
 #include "durability/RecoveryJournal.h"
 #include "platform/EndRequest.h"
 #include "tests/session/StringLog.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/StorageFixture.h"
 
 #include <QDir>
@@ -76,6 +77,30 @@ TEST_F(JournalRecoveryAtStart, AnotherDaysJournalRestoresIntoThatDaysLog) {
     EXPECT_EQ(replayJournal(dir.read(kJournal)).logDate, "20250103");
     EXPECT_EQ(replayJournal(dir.read(kJournal)).text, kToday);
     EXPECT_EQ(journals(), QStringList{kJournal});
+}
+
+// Today's text that the view could not hold in the memory there (4 M lines under a limit of
+// 1 GB more) is restored beside today's log instead, and the view keeps what it has.
+TEST_F(JournalRecoveryAtStart, TodaysTextTooLargeForTheViewIsRestoredBesideTheLog) {
+    if (!kAddressSpaceLimitWorks)
+        GTEST_SKIP() << "the sanitizer build holds no address space to spare";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString lines(4 << 20, u'\r');
+            killedRunOf("20250103", lines, u"x"_s);
+            dialogs.pick(0);
+            if (!limitAddressSpaceTo(qint64(1) << 30))
+                std::_Exit(2);
+            start();
+            const QString beside = dir.appDir() + "log/20250103-2.txt";
+            if (dialogs.messages().value(1) != u"ログを"_s + beside + u"に保存しました。"_s)
+                std::_Exit(3);
+            if (log.kept != kToday || dir.read("log/20250103-2.txt") != toCp932(lines + "x" + NL))
+                std::_Exit(4);
+            std::_Exit(journals() == QStringList{kJournal} ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // That day's log is there (written since, or by hand): it is not replaced unasked.

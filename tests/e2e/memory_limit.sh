@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Under a limit on its address space (prlimit --as=4 GiB), the program given a log of 20 MB of
+# bare CR (a line each: far more than the view could hold there) answers it as an unreadable
+# log: the window comes up with a new log, and SIGTERM ends it normally, the old file whole and
+# the new log beside it.
+#
+#   bash memory_limit.sh <path-to-parlevo>
+set -euo pipefail
+
+. "$(dirname "$0")/common.sh" memory_limit "$1"
+command -v prlimit >/dev/null || fail "prlimit (util-linux) is missing"
+start_xvfb || fail "Xvfb did not start"
+
+day="$(date +%Y%m%d)"
+mkdir -p "$app/log"
+python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\r" * 20_000_000)' "$app/log/$day.txt"
+before="$(md5sum <"$app/log/$day.txt")"
+
+QT_QPA_PLATFORM=xcb prlimit --as=$((4 << 30)) "$app/parlevo" >"$work/app.log" 2>&1 &
+app_pid=$!
+app_pids+=("$app_pid")
+wid="$(timeout 60 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Parlevo$' | head -n1)" || true
+if [ -z "$wid" ]; then
+    status=0
+    kill -0 "$app_pid" 2>/dev/null || wait "$app_pid" || status=$?
+    fail "no window appeared (exit status $status)"
+fi
+kill -TERM "$app_pid"
+wait_end "$app_pid" || fail "SIGTERM did not end the program"
+status=0
+wait "$app_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ "$(md5sum <"$app/log/$day.txt")" = "$before" ] || fail "the log that could not be shown was changed"
+grep -q "ルーム" <(iconv -f CP932 -t UTF-8 "$app/log/$day-2.txt") ||
+    fail "the new log was not written beside the old one"
+echo "memory_limit: 20 MB of bare CR under 4 GiB of address space: a new log, the old one whole"
