@@ -17,12 +17,33 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
+#include <QRegularExpression>
 
 namespace parlevo {
 
 using namespace export_texts;
 
 namespace {
+
+/**
+ * A numbered part of this picture's name is in its folder already (from a picture split
+ * before): a tall picture is written as such parts, so the question about replacing covers them.
+ */
+bool picturePartsThere(const QString& path) {
+    // The parts are named as partPath names them: "-<n>" before the extension.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > 0 ? dot : name.size();
+    const QRegularExpression part(QLatin1Char('^') + QRegularExpression::escape(name.left(at)) +
+                                  QStringLiteral("-[0-9]+") + QRegularExpression::escape(name.mid(at)) +
+                                  QLatin1Char('$'));
+    const QDir folder(slash >= 0 ? path.left(slash + 1) : QStringLiteral("."));
+    const QStringList names =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& entry) { return part.match(entry).hasMatch(); });
+}
 
 QString askWithFileDialog(QWidget* parent, const QString& caption, const QString& proposed,
                           const QString& filter) {
@@ -106,8 +127,9 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
     ExportFormat named;
     if (!formatOfPath(path, &named) || named != format)
         path += extensionOf(format);
-    if (pathExists(path) && context.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No,
-                                                    Answer::Cancel) != Answer::Yes)
+    const bool replacing = pathExists(path) || (format == ExportFormat::Png && picturePartsThere(path));
+    if (replacing && context.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No,
+                                             Answer::Cancel) != Answer::Yes)
         return;
     if (format == ExportFormat::Png)
         rememberPictureWidth(context.applicationDirectory, width);

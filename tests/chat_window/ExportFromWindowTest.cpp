@@ -123,6 +123,26 @@ TEST_F(ExportWindow, ATallPictureIsSplitAndTheUserIsTold) {
     EXPECT_TRUE(told.contains(QStringLiteral("%1つのファイル").arg(parts))) << told.toStdString();
 }
 
+TEST_F(ExportWindow, TheNumberedPartsOfAnEarlierPictureAreAskedAboutToo) {
+    // A tall picture would be written over them: the question covers them, and Enter keeps them.
+    dir.write("log/20250103-2.png", "old part");
+    dialogs.type("600");
+    dialogs.pressEnter();
+    action("menu_exportpng")->trigger();
+    ASSERT_EQ(dialogs.messages(), QStringList{"同名ファイルがすでにあります。上書きしますか？"});
+    EXPECT_EQ(dir.read("log/20250103-2.png"), "old part");
+    EXPECT_FALSE(dir.exists("log/20250103.png"));
+    // Names that only look alike are no parts of it.
+    QFile::remove(dir.file("log/20250103-2.png"));
+    dir.write("log/20250103-2a.png", "x");
+    dir.write("log/20250103-3.pdf", "x");
+    dialogs.clear();
+    dialogs.type("600");
+    action("menu_exportpng")->trigger();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(dir.exists("log/20250103.png"));
+}
+
 TEST_F(ExportWindow, AFailedWriteSaysTheNumberAndLeavesNothing) {
     ScopedFileFault fault([](FileOp op, const QString&) { return op == FileOp::Rename ? 70 : 0; });
     action("menu_exportpdf")->trigger();
