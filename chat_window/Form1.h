@@ -8,6 +8,7 @@
 #include "room_editor/ChatWindowAccess.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <span>
 
@@ -107,6 +108,8 @@ private:
     void menu_find_Click();
     /** Opens the About box over the window. */
     void menu_about_Click();
+    /** Shows the window of past days' logs (made once, then brought forward). */
+    void menu_pastlogs_Click();
 
     struct Command;
     /** The menu's items and the toolbar's buttons, with the command each runs (chat_window/MenuToolbar.cpp).
@@ -187,6 +190,8 @@ private:
     QAction* menu_preview = nullptr;
     QAction* menu_find = nullptr;
     QAction* menu_about = nullptr;
+    QAction* menu_pastlogs = nullptr;
+    QPointer<QWidget> pastLogs;
 };
 
 } // namespace parlevo

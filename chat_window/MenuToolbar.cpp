@@ -47,7 +47,7 @@ std::span<const Form1::Command> Form1::commands() {
     auto separator = [](const char* name, const char* toolKey) {
         return Command{name, {}, {}, nullptr, nullptr, toolKey, {}, 0};
     };
-    // The preview and find commands, and the preview's button, are additions after those of old.
+    // The preview, find and past logs commands, and the preview's button, are additions after those of old.
     static const Command table[] = {
         {"menu_hr",
          QStringLiteral("罫線付加"),
@@ -149,6 +149,11 @@ std::span<const Form1::Command> Form1::commands() {
          {K(Qt::CTRL | Qt::Key_F)},
          [](F& f) { f.menu_find_Click(); },
          [](F& f) -> QAction*& { return f.menu_find; }},
+        {"menu_pastlogs",
+         QStringLiteral("過去のログ…"),
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+         [](F& f) { f.menu_pastlogs_Click(); },
+         [](F& f) -> QAction*& { return f.menu_pastlogs; }},
         separator("dummy7", nullptr),
         {"menu_about",
          kAboutCaption,

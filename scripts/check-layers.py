@@ -26,7 +26,8 @@ LAYERS = {
     "search": [],
     "save_dialog": ["session", "platform/qt"],
     "room_editor": ["session", "platform/qt"],
-    "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search"],
+    "log_browser": ["formats", "preview", "search"],
+    "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "log_browser"],
     "app": ["chat_window"],
 }
 # Folders above every layer, which may include anything: tests, benchmarks, fuzzers.
