@@ -33,6 +33,11 @@ char16_t looseFold(char16_t c) {
         c = char16_t(c - 0xFEE0);
     else if (c == 0x3000)
         c = u' ';
+    // What input methods type for the wave dash and the minus, and what CP932 reads back as them.
+    else if (c == 0x301C)
+        c = u'~';
+    else if (c == 0x2212)
+        c = u'-';
     else if (c >= 0xFF61 && c <= 0xFF9F)
         c = kHalfWidthKana[c - 0xFF61];
     c = caseFold(c);

@@ -66,6 +66,7 @@ TEST_F(Keyboard, TheMenuShowsEachCommandsKeys) {
         "menu_deletelog Ctrl+Shift+Del",
         "menu_preview Ctrl+Shift+P", // the additions come after the items of old
         "menu_find Ctrl+F",
+        "menu_pastlogs Ctrl+Shift+O",
         "menu_about ",
     };
     QStringList shown;

@@ -38,6 +38,7 @@ TEST_F(Commands, MenuCaptionsInOrder) {
         "dummy6 -", // the additions come after the items of old
         "menu_preview プレビュー",
         "menu_find 検索",
+        "menu_pastlogs 過去のログ…",
         "dummy7 -",
         "menu_about Parlevoについて",
     };
