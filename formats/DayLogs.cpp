@@ -150,7 +150,8 @@ DayLogText readDayLog(const QString& path) {
 }
 
 bool hasInvalidBytes(QStringView text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
 }
 
 bool isHtmlExtension(const QString& extension) {

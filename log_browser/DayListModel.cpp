@@ -4,8 +4,8 @@
 #include "log_browser/SummaryLoader.h"
 
 #include <QBrush>
-#include <QPalette>
 #include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 
 namespace parlevo {
@@ -39,11 +39,8 @@ QString fileNameOf(const QString& path) {
 } // namespace
 
 DayListModel::DayListModel(QString logDir, QStringList headerTemplates, TodaysLog today, QObject* parent)
-    : QAbstractTableModel(parent),
-      m_logDir(std::move(logDir)),
-      m_templates(std::move(headerTemplates)),
-      m_today(std::move(today)),
-      m_loader(new SummaryLoader(m_templates, this)) {
+    : QAbstractTableModel(parent), m_logDir(std::move(logDir)), m_templates(std::move(headerTemplates)),
+      m_today(std::move(today)), m_loader(new SummaryLoader(m_templates, this)) {
     connect(m_loader, &SummaryLoader::ready, this, &DayListModel::onSummary);
     // A new day's file, a log written beside another, a rename: list again once the folder settles.
     m_relistTimer.setSingleShot(true);
@@ -182,9 +179,9 @@ QVariant DayListModel::data(const QModelIndex& index, int role) const {
                 return kReading;
             }
             if (!problem.isEmpty())
-                return row.summary.firstPost.isEmpty() ? problem
-                                                       : QStringLiteral("［") + problem + QStringLiteral("］") +
-                                                             row.summary.firstPost;
+                return row.summary.firstPost.isEmpty()
+                           ? problem
+                           : QStringLiteral("［") + problem + QStringLiteral("］") + row.summary.firstPost;
             return row.summary.firstPost;
         case SizeColumn:
             return row.entry.stat.type == EntryStat::Regular && !(row.today && row.entry.stat.modifiedNs == 0)

@@ -50,7 +50,8 @@ QVariant HitListModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == kMatchRole && index.column() == FoundColumn)
-        return QVariant::fromValue(QPoint(static_cast<int>(h.inContext.start), static_cast<int>(h.inContext.length)));
+        return QVariant::fromValue(
+            QPoint(static_cast<int>(h.inContext.start), static_cast<int>(h.inContext.length)));
     if (role == Qt::TextAlignmentRole && index.column() == LineColumn)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -63,7 +64,8 @@ QVariant HitListModel::headerData(int section, Qt::Orientation orientation, int 
     return section >= 0 && section < ColumnCount ? *headers[section] : QVariant();
 }
 
-void HitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void HitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
     const QVariant match = index.data(HitListModel::kMatchRole);
     if (!match.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -84,6 +85,7 @@ void LogBrowser::buildControls() {
     m_progress->setTextVisible(false);
     m_progress->setMaximumWidth(120);
     m_progress->setValue(0);
+    m_progress->hide(); // shown while a search runs
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("DaySearchCount"));
     searchRow->addWidget(m_searchField, 1);
@@ -102,14 +104,14 @@ void LogBrowser::buildControls() {
     auto* lists = new QSplitter(Qt::Vertical, m_split);
     m_dayList = newList(QStringLiteral("DayList"), m_days, lists);
     m_dayList->setAccessibleName(kCaption);
-    m_dayList->header()->resizeSection(DayListModel::DateColumn, 150);
-    m_dayList->header()->resizeSection(DayListModel::TitleColumn, 90);
-    m_dayList->header()->resizeSection(DayListModel::FirstPostColumn, 200);
-    m_dayList->header()->resizeSection(DayListModel::SizeColumn, 70);
+    m_dayList->header()->resizeSection(DayListModel::DateColumn, 140);
+    m_dayList->header()->resizeSection(DayListModel::TitleColumn, 80);
+    m_dayList->header()->resizeSection(DayListModel::FirstPostColumn, 220);
+    m_dayList->header()->resizeSection(DayListModel::SizeColumn, 60);
     m_hitList = newList(QStringLiteral("HitList"), m_hits, lists);
     m_hitList->setAccessibleName(kFoundHeader);
     m_hitList->setItemDelegateForColumn(HitListModel::FoundColumn, new HitDelegate(m_hitList));
-    m_hitList->header()->resizeSection(HitListModel::DayColumn, 150);
+    m_hitList->header()->resizeSection(HitListModel::DayColumn, 130);
     m_hitList->header()->resizeSection(HitListModel::LineColumn, 50);
     m_hitList->hide();
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -123,7 +125,11 @@ void LogBrowser::buildControls() {
                 if (current.isValid())
                     openHit(current.row());
             });
-    connect(m_hitList, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { openHit(i.row()); });
+    // Enter or a double click on a result goes on to its day, to read on from the match.
+    connect(m_hitList, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
+        openHit(i.row());
+        m_view->setFocus();
+    });
 
     auto* pane = new QWidget(m_split);
     auto* paneLayout = new QVBoxLayout(pane);
@@ -148,13 +154,27 @@ void LogBrowser::buildControls() {
     m_findBar->hide();
     paneLayout->addWidget(m_findBar);
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(find, &QShortcut::activated, this, [this] {
-        m_findBar->open(m_preview->hasFocus() ? static_cast<QWidget*>(m_preview) : m_view);
-    });
-    m_split->setStretchFactor(0, 2);
-    m_split->setStretchFactor(1, 3);
+    connect(find, &QShortcut::activated, this,
+            [this] { m_findBar->open(m_preview->hasFocus() ? static_cast<QWidget*>(m_preview) : m_view); });
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({540, 420});
     if (m_days->rowCount() > 0)
         m_dayList->setCurrentIndex(m_days->index(0, 0));
+    // The window opens for a search; Down in the field goes on to the results.
+    m_searchField->installEventFilter(this);
+    m_searchField->setFocus();
+}
+
+bool LogBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_searchField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_hits->rowCount() > 0) {
+        m_hitList->setFocus();
+        if (!m_hitList->currentIndex().isValid())
+            m_hitList->setCurrentIndex(m_hits->index(0, 0));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LogBrowser::showText(const QString& path, const QString& text, const QString& note, bool html) {
@@ -243,6 +263,7 @@ void LogBrowser::startSearch() {
     m_progress->setRange(0, std::max(1, m_dayCount));
     m_progress->setValue(0);
     m_hitList->show();
+    m_progress->show();
     m_cancel->setEnabled(true);
     m_search.start(std::move(days), words, m_loose->isChecked() ? Folding::WidthAndKana : Folding::CaseOnly,
                    [](const QString& path) {
@@ -279,8 +300,7 @@ void LogBrowser::onFinished(qsizetype total, bool cancelled) {
     m_total = total;
     m_cancelled = cancelled;
     m_cancel->setEnabled(false);
-    if (!cancelled)
-        m_progress->setValue(m_progress->maximum());
+    m_progress->hide();
     updateCount();
     emit searchFinished();
 }

@@ -51,6 +51,9 @@ signals:
     /** A search ended (cancelled or not). */
     void searchFinished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void showText(const QString& path, const QString& text, const QString& note, bool html);

@@ -27,7 +27,8 @@ DaySearch::~DaySearch() {
     stopThread();
 }
 
-void DaySearch::searchText(QStringView text, const LogSearch& search, const std::function<bool(DayHit&&)>& take) {
+void DaySearch::searchText(QStringView text, const LogSearch& search,
+                           const std::function<bool(DayHit&&)>& take) {
     qsizetype line = 0;
     qsizetype counted = 0;
     search.forEach(text, 0, text.size(), [&](const SearchMatch& m) {

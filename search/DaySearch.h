@@ -68,7 +68,8 @@ public:
      * The matches of one day's text, in order, to take (day left 0) until take returns false:
      * the search's work on each day.
      */
-    static void searchText(QStringView text, const LogSearch& search, const std::function<bool(DayHit&&)>& take);
+    static void searchText(QStringView text, const LogSearch& search,
+                           const std::function<bool(DayHit&&)>& take);
 
 signals:
     /** Results in order; total is the count so far (kept or not). */

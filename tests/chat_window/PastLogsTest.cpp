@@ -1,7 +1,7 @@
 // Past days' logs from the chat window: Ctrl+Shift+O (or the menu item) shows one window of
 // them, in which today's log is the window's own text, posts not yet written included.
-#include "log_browser/LogBrowser.h"
 #include "log_browser/HitListModel.h"
+#include "log_browser/LogBrowser.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
 #include <QTreeView>
@@ -16,8 +16,9 @@ struct PastLogs : ChatTest {
 };
 
 TEST_F(PastLogs, TheShortcutShowsOneWindowWithTodayFromTheWindowsText) {
-    dir.write(QStringLiteral("log/20241224.txt"), toCp932(QStringLiteral("【チャット 聖夜 ルーム - 2024/12/24(火)】") + NL +
-                                                        QStringLiteral("葵 > メリークリスマス") + NL));
+    dir.write(QStringLiteral("log/20241224.txt"),
+              toCp932(QStringLiteral("【チャット 聖夜 ルーム - 2024/12/24(火)】") + NL +
+                      QStringLiteral("葵 > メリークリスマス") + NL));
     open();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -61,8 +61,9 @@ TEST(DayLogNames, TheFolderIsListedNewestFirstWithWhatEachEntryIs) {
     TempAppDir dir;
     const QString log = dir.file(QStringLiteral("log/"));
     QDir().mkpath(log);
-    for (const char* name : {"20240105.txt", "20250103.txt", "20250103-2.txt", "20250103.html", "20241231-3.txt",
-                             "notes.txt", "20250103 .txt", "2025-01-03.txt", ".parlevo-ab12cd"})
+    for (const char* name :
+         {"20240105.txt", "20250103.txt", "20250103-2.txt", "20250103.html", "20241231-3.txt", "notes.txt",
+          "20250103 .txt", "2025-01-03.txt", ".parlevo-ab12cd"})
         dir.write(QStringLiteral("log/") + QString::fromUtf8(name), "x");
     dir.write(QStringLiteral("log/20240101.txt"), QByteArray(300, 'y'));
     QDir().mkpath(log + QStringLiteral("20240102.txt"));
@@ -96,23 +97,49 @@ TEST(DayLogSummaries, TitleAndFirstPostFromTheStartOfTheLog) {
         QString title;
         QString firstPost;
     } cases[] = {
-        {"the sample's header", QStringLiteral("【チャット 雑談 ルーム - 2025/01/03(金)】\r\n大翔 > こんにちは\r\n"),
-         {kSampleHeader}, false, QStringLiteral("雑談"), QStringLiteral("大翔 > こんにちは")},
+        {"the sample's header",
+         QStringLiteral("【チャット 雑談 ルーム - 2025/01/03(金)】\r\n大翔 > こんにちは\r\n"),
+         {kSampleHeader},
+         false,
+         QStringLiteral("雑談"),
+         QStringLiteral("大翔 > こんにちは")},
         {"a header over two lines, the first post after it",
-         QStringLiteral("== 夜の部 ==\r\n2025/01/03\r\n\r\n葵 > やあ  どうも\r\n"), {kSampleHeader, QStringLiteral("== %T ==%N%Y/%M/%D")},
-         false, QStringLiteral("夜の部"), QStringLiteral("葵 > やあ どうも")},
+         QStringLiteral("== 夜の部 ==\r\n2025/01/03\r\n\r\n葵 > やあ  どうも\r\n"),
+         {kSampleHeader, QStringLiteral("== %T ==%N%Y/%M/%D")},
+         false,
+         QStringLiteral("夜の部"),
+         QStringLiteral("葵 > やあ どうも")},
         {"a header of no template known: no title, the post on the next line",
-         QStringLiteral("ようこそ\r\n陽菜 > はじめまして\r\n"), {kSampleHeader}, false, QString(),
+         QStringLiteral("ようこそ\r\n陽菜 > はじめまして\r\n"),
+         {kSampleHeader},
+         false,
+         QString(),
          QStringLiteral("陽菜 > はじめまして")},
         {"an HTML log's title, its post without tags",
-         QStringLiteral("<html><head><title>月の部屋</title></head><body>\r\n<b>大翔</b> &gt; 1 &lt; 2<br>\r\n"),
-         {kSampleHeader}, true, QStringLiteral("月の部屋"), QStringLiteral("大翔 > 1 < 2")},
-        {"a long post cut short", QStringLiteral("【チャット t ルーム - 2025/01/03(金)】\r\n") + longPost,
-         {kSampleHeader}, false, QStringLiteral("t"), QString(kFirstWordsLength, u'あ') + QStringLiteral("…")},
-        {"a header only", QStringLiteral("【チャット t ルーム - 2025/01/03(金)】"), {kSampleHeader}, false,
-         QStringLiteral("t"), QString()},
-        {"a date that is not one", QStringLiteral("【チャット t ルーム - 2025/1/3(金)】\r\nx\r\n"), {kSampleHeader}, false,
-         QString(), QStringLiteral("x")},
+         QStringLiteral(
+             "<html><head><title>月の部屋</title></head><body>\r\n<b>大翔</b> &gt; 1 &lt; 2<br>\r\n"),
+         {kSampleHeader},
+         true,
+         QStringLiteral("月の部屋"),
+         QStringLiteral("大翔 > 1 < 2")},
+        {"a long post cut short",
+         QStringLiteral("【チャット t ルーム - 2025/01/03(金)】\r\n") + longPost,
+         {kSampleHeader},
+         false,
+         QStringLiteral("t"),
+         QString(kFirstWordsLength, u'あ') + QStringLiteral("…")},
+        {"a header only",
+         QStringLiteral("【チャット t ルーム - 2025/01/03(金)】"),
+         {kSampleHeader},
+         false,
+         QStringLiteral("t"),
+         QString()},
+        {"a date that is not one",
+         QStringLiteral("【チャット t ルーム - 2025/1/3(金)】\r\nx\r\n"),
+         {kSampleHeader},
+         false,
+         QString(),
+         QStringLiteral("x")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +172,8 @@ TEST(DayLogSummaries, BadFilesSayWhyWithoutWaiting) {
     EXPECT_EQ(summarizeDayLog(log + QStringLiteral("20240104.txt"), {kSampleHeader}, false).error, 0);
     EXPECT_EQ(readDayLog(log + QStringLiteral("20240104.txt")).error, FileError::DeviceIO);
 
-    const DayLogSummary invalid = summarizeDayLog(log + QStringLiteral("20240105.txt"), {kSampleHeader}, false);
+    const DayLogSummary invalid =
+        summarizeDayLog(log + QStringLiteral("20240105.txt"), {kSampleHeader}, false);
     EXPECT_EQ(invalid.error, 0);
     EXPECT_TRUE(invalid.invalidBytes);
     EXPECT_EQ(invalid.firstPost, QStringLiteral("い"));

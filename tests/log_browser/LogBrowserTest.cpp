@@ -51,12 +51,15 @@ struct Browser : ::testing::Test {
     void TearDown() override { expectDialogsSettled(dialogs); }
 
     QString logDir() const { return dir.file(QStringLiteral("log/")); }
-    void write(const QString& name, const QString& text) const { dir.write(QStringLiteral("log/") + name, toCp932(text)); }
+    void write(const QString& name, const QString& text) const {
+        dir.write(QStringLiteral("log/") + name, toCp932(text));
+    }
 
     LogBrowser& open() {
         QDir().mkpath(logDir());
-        browser = std::make_unique<LogBrowser>(services, logDir(), QStringList{kSampleHeader},
-                                               TodaysLog{[this] { return todayPath; }, [this] { return todayText; }});
+        browser = std::make_unique<LogBrowser>(
+            services, logDir(), QStringList{kSampleHeader},
+            TodaysLog{[this] { return todayPath; }, [this] { return todayText; }});
         browser->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(browser.get()));
         return *browser;
@@ -95,10 +98,12 @@ struct Browser : ::testing::Test {
 };
 
 TEST_F(Browser, ListsTheDaysNewestFirstWithTitleFirstPostAndSize) {
-    write(QStringLiteral("20241230.txt"), header("雑談", "2024/12/30(月)") + QStringLiteral("大翔 > おはよう") + NL);
-    write(QStringLiteral("20241231.txt"), QStringLiteral("題名の読めない見出し") + NL + QStringLiteral("陽菜 > 大晦日") + NL);
-    write(QStringLiteral("20241231-2.htm"),
-          QStringLiteral("<html><title>夜の部屋</title>") + NL + QStringLiteral("<p><b>葵</b> &gt; 年越し</p>") + NL);
+    write(QStringLiteral("20241230.txt"),
+          header("雑談", "2024/12/30(月)") + QStringLiteral("大翔 > おはよう") + NL);
+    write(QStringLiteral("20241231.txt"),
+          QStringLiteral("題名の読めない見出し") + NL + QStringLiteral("陽菜 > 大晦日") + NL);
+    write(QStringLiteral("20241231-2.htm"), QStringLiteral("<html><title>夜の部屋</title>") + NL +
+                                                QStringLiteral("<p><b>葵</b> &gt; 年越し</p>") + NL);
     write(QStringLiteral("20250102.log"), header("新年", "2025/01/02(木)") + QString(2000, u'x') + NL);
     write(QStringLiteral("memo.txt"), QStringLiteral("x"));
     write(QStringLiteral("2025-01-02.txt"), QStringLiteral("x"));
@@ -108,8 +113,8 @@ TEST_F(Browser, ListsTheDaysNewestFirstWithTitleFirstPostAndSize) {
                             "2024/12/30(月)"};
     const QStringList names{"20250103.txt", "20250102.log", "20241231-2.htm", "20241231.txt", "20241230.txt"};
     const QStringList titles{"今日", "新年", "夜の部屋", "", "雑談"};
-    const QStringList posts{"葵 > 今日の話", QString(40, u'x') + QStringLiteral("…"), "葵 > 年越し", "陽菜 > 大晦日",
-                            "大翔 > おはよう"};
+    const QStringList posts{"葵 > 今日の話", QString(40, u'x') + QStringLiteral("…"), "葵 > 年越し",
+                            "陽菜 > 大晦日", "大翔 > おはよう"};
     ASSERT_EQ(browser->days().rowCount(), 5);
     for (int r = 0; r < 5; ++r) {
         SCOPED_TRACE(r);
@@ -119,7 +124,8 @@ TEST_F(Browser, ListsTheDaysNewestFirstWithTitleFirstPostAndSize) {
         EXPECT_EQ(day(r, DayListModel::FirstPostColumn), posts[r]);
     }
     EXPECT_EQ(day(1, DayListModel::SizeColumn), "2.0 KB");
-    EXPECT_EQ(day(4, DayListModel::SizeColumn), QString::number(QFileInfo(logDir() + names[4]).size()) + " B");
+    EXPECT_EQ(day(4, DayListModel::SizeColumn),
+              QString::number(QFileInfo(logDir() + names[4]).size()) + " B");
     EXPECT_EQ(day(0, DayListModel::SizeColumn), ""); // today's log is not written yet
 }
 
@@ -151,8 +157,10 @@ TEST_F(Browser, ADayOpensReadOnlyWithEveryByteAndTodayFromTheChatWindow) {
 }
 
 TEST_F(Browser, ASearchStreamsTheDaysNewestFirstAndAResultOpensItsDaySelected) {
-    write(QStringLiteral("20240101.txt"), header("古い", "2024/01/01(月)") + "a" + NL + "b" + NL + "大翔 > 秘密のネコ" + NL);
-    write(QStringLiteral("20240601.txt"), header("中", "2024/06/01(土)") + "ひみつ のねこ" + NL + "ね" + NL + "こ" + NL);
+    write(QStringLiteral("20240101.txt"),
+          header("古い", "2024/01/01(月)") + "a" + NL + "b" + NL + "大翔 > 秘密のネコ" + NL);
+    write(QStringLiteral("20240601.txt"),
+          header("中", "2024/06/01(土)") + "ひみつ のねこ" + NL + "ね" + NL + "こ" + NL);
     write(QStringLiteral("20241231.txt"), header("新", "2024/12/31(火)") + "なにもない" + NL);
     todayText += QStringLiteral("ｹﾞﾈｺ") + NL;
     open();
@@ -167,8 +175,20 @@ TEST_F(Browser, ASearchStreamsTheDaysNewestFirstAndAResultOpensItsDaySelected) {
                                   "2024/01/01(月) 4 大翔 > 秘密のネコ"}));
     EXPECT_EQ(count(), "3 件");
 
-    click(hitList(), 2);
+    click(hitList(), 0);
+    EXPECT_EQ(browser->openPath(), todayPath);
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "ﾈｺ");
+    // From the field: Down goes to the results, Enter on one opens its day there.
+    browser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+    w<QLineEdit>("DaySearchText")->setFocus();
+    QTest::keyClick(w<QLineEdit>("DaySearchText"), Qt::Key_Down);
+    ASSERT_TRUE(hitList()->hasFocus());
+    QTest::keyClick(hitList(), Qt::Key_Down);
+    QTest::keyClick(hitList(), Qt::Key_Down);
+    QTest::keyClick(hitList(), Qt::Key_Return);
     EXPECT_EQ(browser->openPath(), logDir() + "20240101.txt");
+    EXPECT_TRUE(browser->dayView()->hasFocus());
     const QTextCursor cursor = browser->dayView()->textCursor();
     EXPECT_EQ(cursor.selectedText(), "ネコ");
     EXPECT_EQ(cursor.blockNumber(), 3);
@@ -187,7 +207,8 @@ TEST_F(Browser, BadFilesAreListedAsSuchAndLeftOutOfASearchWithANote) {
     QDir().mkpath(logDir() + "20240102.txt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(logDir() + "20240103.txt").constData(), 0600), 0);
     write(QStringLiteral("20240104.txt"), header("拒", "2024/01/04(木)") + "猫" + NL);
-    dir.write(QStringLiteral("log/20240105.txt"), "\x80\x81\x81\r\n\x94\x4c\r\n"); // a byte not CP932, then 猫
+    dir.write(QStringLiteral("log/20240105.txt"),
+              "\x80\x81\x81\r\n\x94\x4c\r\n"); // a byte not CP932, then 猫
     const QString refused = logDir() + "20240104.txt";
     ScopedFileFault fault([&](FileOp op, const QString& path) {
         return op == FileOp::OpenRead && path == refused ? FileError::PermissionDenied : 0;

@@ -85,7 +85,8 @@ void gather(DaySearch& search, Gathered& g) {
         g.hits.insert(g.hits.end(), hits.begin(), hits.end());
         g.lastTotal = total;
     });
-    QObject::connect(&search, &DaySearch::skipped, [&g](int day, int error) { g.skipped.emplace_back(day, error); });
+    QObject::connect(&search, &DaySearch::skipped,
+                     [&g](int day, int error) { g.skipped.emplace_back(day, error); });
     QObject::connect(&search, &DaySearch::progress, [&g](int done, int) { g.progress.push_back(done); });
     QObject::connect(&search, &DaySearch::finished, [&g](qsizetype total, bool cancelled) {
         g.total = total;
@@ -99,11 +100,12 @@ TEST(DaySearchDays, StreamsTheDaysInTheirOrderAndLeavesOutThoseNotRead) {
     Gathered g;
     gather(search, g);
     QStringList read;
-    search.start({{"new", std::nullopt}, {"today", u("今日のねこ")}, {"bad", std::nullopt}, {"old", std::nullopt}},
-                 u("ねこ"), Folding::WidthAndKana, [&](const QString& path) {
-                     read << path; // on the search's thread, one at a time
-                     return path == "bad" ? DayRead{70, {}} : DayRead{0, files[path]};
-                 });
+    search.start(
+        {{"new", std::nullopt}, {"today", u("今日のねこ")}, {"bad", std::nullopt}, {"old", std::nullopt}},
+        u("ねこ"), Folding::WidthAndKana, [&](const QString& path) {
+            read << path; // on the search's thread, one at a time
+            return path == "bad" ? DayRead{70, {}} : DayRead{0, files[path]};
+        });
     ASSERT_TRUE(QTest::qWaitFor([&] { return g.total >= 0; }, 10000));
     EXPECT_FALSE(search.running());
     EXPECT_EQ(read, QStringList({"new", "bad", "old"})); // today's text is not read from anywhere
@@ -149,7 +151,8 @@ TEST(DaySearchDays, KeepsAtMostItsLimitOfResultsAndCountsThemAll) {
     Gathered g;
     gather(search, g);
     const QString many(DaySearch::kMaxHits + 500, u'z');
-    search.start({{"one", many}, {"two", u("z")}}, u("z"), Folding::CaseOnly, [](const QString&) { return DayRead{}; });
+    search.start({{"one", many}, {"two", u("z")}}, u("z"), Folding::CaseOnly,
+                 [](const QString&) { return DayRead{}; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return g.total >= 0; }, 10000));
     EXPECT_EQ(g.total, DaySearch::kMaxHits + 501);
     EXPECT_EQ(g.lastTotal, g.total);
