@@ -192,14 +192,17 @@ void LogBrowser::showText(const QString& path, const QString& text, const QStrin
 }
 
 void LogBrowser::openPath(const QString& path) {
-    if (path == m_openPath)
-        return;
     const int row = m_days->rowOf(path);
     const bool html = row >= 0 && isHtmlExtension(m_days->entry(row).name.extension);
+    // Today's log is shown as the chat window holds it now, a past day as read once.
     if (row >= 0 && m_days->isToday(row) && m_today.text) {
-        showText(path, m_today.text(), kToday, html);
+        const QString text = m_today.text();
+        if (path != m_openPath || text != m_view->text())
+            showText(path, text, kToday, html);
         return;
     }
+    if (path == m_openPath)
+        return;
     const DayLogText day = readDayLog(path);
     if (day.error) {
         showText(path, QString(), unreadable(day.error), false);

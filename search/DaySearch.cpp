@@ -1,5 +1,6 @@
 #include "search/DaySearch.h"
 
+#include <QPointer>
 #include <QThread>
 
 namespace parlevo {
@@ -25,6 +26,12 @@ DaySearch::DaySearch(QObject* parent) : QObject(parent) {
 
 DaySearch::~DaySearch() {
     stopThread();
+    for (const QPointer<QThread>& old : m_retired) {
+        if (old) {
+            old->wait();
+            delete old.data();
+        }
+    }
 }
 
 void DaySearch::searchText(QStringView text, const LogSearch& search,
@@ -68,7 +75,14 @@ void DaySearch::searchText(QStringView text, const LogSearch& search,
 }
 
 void DaySearch::start(QList<SearchDay> days, const QString& words, Folding folding, DayReader reader) {
-    stopThread();
+    // The search replaced ends by itself, maybe inside a long file: the window does not wait for it.
+    if (m_thread) {
+        m_run->cancelled = true;
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+        m_retired.removeAll(nullptr);
+        m_retired.append(m_thread);
+        m_thread = nullptr;
+    }
     auto run = std::make_shared<Run>();
     m_run = run;
     const int serial = ++m_serial;

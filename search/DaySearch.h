@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -49,10 +50,13 @@ class DaySearch : public QObject {
     Q_OBJECT
 public:
     explicit DaySearch(QObject* parent = nullptr);
-    /** Cancels a search running and waits for its thread. */
+    /** Cancels a search running and waits for its thread (and those of searches replaced). */
     ~DaySearch() override;
 
-    /** Starts a search (cancelling one running); results go to the signals below. */
+    /**
+     * Starts a search; one running is cancelled and says nothing more (the window does not
+     * wait for it). Results go to the signals below.
+     */
     void start(QList<SearchDay> days, const QString& words, Folding folding, DayReader reader);
     /** Stops the search running: finished(count, true) follows. */
     void cancel();
@@ -86,6 +90,8 @@ private:
     void stopThread();
 
     QThread* m_thread = nullptr;
+    /** Searches replaced while running, deleted once they end (or waited for at the end). */
+    QList<QPointer<QThread>> m_retired;
     std::shared_ptr<Run> m_run;
     int m_serial = 0;
 };

@@ -35,8 +35,15 @@ TEST_F(PastLogs, TheShortcutShowsOneWindowWithTodayFromTheWindowsText) {
     EXPECT_EQ(b->days().data(b->days().index(0, DayListModel::TitleColumn)).toString(), "初心者");
     EXPECT_EQ(b->dayView()->text(), log());
 
+    // A post made since shows when today's log is chosen again.
+    post(QStringLiteral("もうひとつ"));
     action(QStringLiteral("menu_pastlogs"))->trigger();
     EXPECT_EQ(form->findChildren<LogBrowser*>().size(), 1);
+    auto* days = b->findChild<QTreeView*>(QStringLiteral("DayList"));
+    for (int row : {1, 0})
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {},
+                          days->visualRect(b->days().index(row, 0)).center());
+    EXPECT_EQ(b->dayView()->text(), log());
     // A search takes today's posts from the window too.
     QLineEdit* field = b->findChild<QLineEdit*>(QStringLiteral("DaySearchText"));
     typeText(field, QStringLiteral("話"));

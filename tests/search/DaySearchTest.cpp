@@ -159,22 +159,28 @@ TEST(DaySearchDays, KeepsAtMostItsLimitOfResultsAndCountsThemAll) {
     EXPECT_EQ(qsizetype(g.hits.size()), DaySearch::kMaxHits);
 }
 
-TEST(DaySearchDays, ANewSearchReplacesTheOneRunning) {
-    DaySearch search;
+TEST(DaySearchDays, ANewSearchReplacesTheOneRunningWithoutWaitingForIt) {
+    auto search = std::make_unique<DaySearch>();
     Gathered g;
-    gather(search, g);
-    std::atomic<bool> release = false;
-    search.start({{"slow", std::nullopt}}, u("old"), Folding::CaseOnly, [&](const QString&) {
-        while (!release)
-            QThread::msleep(1);
-        return DayRead{0, u("old")};
+    gather(*search, g);
+    std::promise<void> release;
+    std::shared_future<void> go = release.get_future().share();
+    std::atomic<bool> reading = false;
+    search->start({{"slow", std::nullopt}}, u("old"), Folding::CaseOnly, [&](const QString&) {
+        reading = true;
+        go.wait(); // a long file: it ends only after the new search has
+        return DayRead{0, u("old old old")};
     });
-    release = true;
-    search.start({{"today", u("new new")}}, u("new"), Folding::CaseOnly, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }, 10000));
+    search->start({{"today", u("new new")}}, u("new"), Folding::CaseOnly, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return g.total >= 0; }, 10000));
+    release.set_value();
+    search.reset(); // waits for the search replaced; nothing it found is told
+    QCoreApplication::processEvents();
     EXPECT_EQ(g.total, 2);
     ASSERT_EQ(g.hits.size(), 2u);
     EXPECT_EQ(g.hits[0].match, (SearchMatch{0, 3}));
+    EXPECT_EQ(g.progress, std::vector<int>{1});
     EXPECT_FALSE(g.cancelled);
 }
 
