@@ -108,7 +108,7 @@ void DayListModel::relist() {
             row.summary = summarizeDayText(QStringView(text).left(kSummaryBytes), m_templates,
                                            isHtmlExtension(row.entry.name.extension));
             row.loaded = true;
-        } else if (row.entry.stat.type != EntryStat::Regular) {
+        } else if (row.entry.stat.type != EntryStat::Regular || row.entry.stat.size > kMaxReadBytes) {
             row.loaded = true; // nothing to read: the row says what it is
         } else {
             m_loader->request(row.entry.path, isHtmlExtension(row.entry.name.extension), false);
@@ -141,6 +141,9 @@ QString DayListModel::problemOf(const DayLogEntry& entry, const DayLogSummary& s
         return kNotAFile;
     if (entry.stat.type == EntryStat::Missing)
         return unreadable(53);
+    // Over the read limit: it can be neither shown nor searched, whatever its start holds.
+    if (entry.stat.size > kMaxReadBytes)
+        return unreadable(57);
     if (!loaded)
         return {};
     if (summary.error)

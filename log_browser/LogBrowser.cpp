@@ -215,7 +215,8 @@ void LogBrowser::openDay(int row) {
     if (row < 0 || row >= m_days->rowCount())
         return;
     const DayLogEntry& e = m_days->entry(row);
-    if (e.stat.type == EntryStat::Directory || e.stat.type == EntryStat::Other) {
+    if (e.stat.type == EntryStat::Directory || e.stat.type == EntryStat::Other ||
+        e.stat.size > kMaxReadBytes) {
         showText(e.path, QString(), DayListModel::problemOf(e, {}, false), false);
         return;
     }

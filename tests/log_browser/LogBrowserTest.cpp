@@ -209,25 +209,35 @@ TEST_F(Browser, BadFilesAreListedAsSuchAndLeftOutOfASearchWithANote) {
     write(QStringLiteral("20240104.txt"), header("拒", "2024/01/04(木)") + "猫" + NL);
     dir.write(QStringLiteral("log/20240105.txt"),
               "\x80\x81\x81\r\n\x94\x4c\r\n"); // a byte not CP932, then 猫
+    QFile sparse(logDir() + "20240106.txt");   // 64 GB holding no data
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(64) << 30));
+    sparse.close();
     const QString refused = logDir() + "20240104.txt";
     ScopedFileFault fault([&](FileOp op, const QString& path) {
         return op == FileOp::OpenRead && path == refused ? FileError::PermissionDenied : 0;
     });
     open();
     waitSummaries();
-    EXPECT_EQ(day(1, DayListModel::FirstPostColumn), "［CP932でない文字を含みます］猫");
-    EXPECT_EQ(day(2, DayListModel::FirstPostColumn), "読めません（エラー70）");
-    EXPECT_EQ(day(3, DayListModel::FirstPostColumn), "通常のファイルではありません");
-    EXPECT_EQ(day(4, DayListModel::FirstPostColumn), "フォルダです");
-    EXPECT_EQ(day(5, DayListModel::FirstPostColumn), "猫");
+    const QStringList posts{"葵 > 今日の話",
+                            "読めません（エラー57）",
+                            "［CP932でない文字を含みます］猫",
+                            "読めません（エラー70）",
+                            "通常のファイルではありません",
+                            "フォルダです",
+                            "猫"};
+    ASSERT_EQ(browser->days().rowCount(), posts.size());
+    for (int r = 0; r < posts.size(); ++r)
+        EXPECT_EQ(day(r, DayListModel::FirstPostColumn), posts[r]) << r;
+    EXPECT_EQ(day(1, DayListModel::SizeColumn), "64 GB");
 
-    click(dayList(), 3);
+    click(dayList(), 4);
     EXPECT_EQ(browser->dayView()->text(), "");
     EXPECT_NE(w<QLabel>("DayNote")->text().indexOf("通常のファイルではありません"), -1);
 
     search(QStringLiteral("猫"));
     EXPECT_EQ(browser->hits().rowCount(), 2);
-    EXPECT_EQ(count(), "2 件　3 個のファイルは読めないため検索していません");
+    EXPECT_EQ(count(), "2 件　4 個のファイルは読めないため検索していません");
     EXPECT_NE(w<QLabel>("DaySearchCount")->toolTip().indexOf(refused + "：読めません（エラー70）"), -1);
 }
 
