@@ -130,30 +130,39 @@ TEST_F(Browser, ListsTheDaysNewestFirstWithTitleFirstPostAndSize) {
 }
 
 TEST_F(Browser, ADayOpensReadOnlyWithEveryByteAndTodayFromTheChatWindow) {
-    const QByteArray bytes("\x82\xa0\r\n\r\r\n\n\r\x80\xff \xed\x40 end\r\n\r\n");
-    dir.write(QStringLiteral("log/20241231.txt"), bytes);
+    // Every kind of line end, bytes that are not CP932, no line end at the end; every byte value.
+    const QByteArray days[] = {fixture(QStringLiteral("log_browser/odd_line_ends.txt")),
+                               fixture(QStringLiteral("storage/all_bytes.bin"))};
+    const QString names[] = {QStringLiteral("20241231.txt"), QStringLiteral("20241230.bin")};
+    for (int i = 0; i < 2; ++i)
+        dir.write(QStringLiteral("log/") + names[i], days[i]);
     write(QStringLiteral("20250103.txt"), QStringLiteral("what the disk holds")); // today's: not read
-    const QDateTime before = QFileInfo(logDir() + "20241231.txt").lastModified();
+    const QDateTime before = QFileInfo(logDir() + names[0]).lastModified();
     open();
-    click(dayList(), 1);
-    ASSERT_EQ(browser->openPath(), logDir() + "20241231.txt");
     LogView* view = browser->dayView();
-    EXPECT_EQ(view->text(), fromCp932(bytes));
-    EXPECT_EQ(toCp932(view->text()), bytes);
-    EXPECT_TRUE(view->isReadOnly());
-    view->setFocus();
-    QTest::keyClicks(view, "typed");
-    QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(toCp932(view->text()), bytes);
-    EXPECT_NE(w<QLabel>("DayNote")->text().indexOf("CP932でない文字を含みます"), -1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        click(dayList(), i + 1);
+        ASSERT_EQ(browser->openPath(), logDir() + names[i]);
+        EXPECT_EQ(view->text(), fromCp932(days[i]));
+        EXPECT_EQ(toCp932(view->text()), days[i]);
+        EXPECT_TRUE(view->isReadOnly());
+        view->setFocus();
+        QTest::keyClicks(view, "typed");
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Delete);
+        EXPECT_EQ(toCp932(view->text()), days[i]);
+        EXPECT_NE(w<QLabel>("DayNote")->text().indexOf("CP932でない文字を含みます"), -1);
+    }
 
     click(dayList(), 0);
     EXPECT_EQ(view->text(), todayText);
     browser.reset();
-    EXPECT_EQ(dir.read(QStringLiteral("log/20241231.txt")), bytes);
-    EXPECT_EQ(QFileInfo(logDir() + "20241231.txt").lastModified(), before);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(dir.read(QStringLiteral("log/") + names[i]), days[i]);
+    EXPECT_EQ(QFileInfo(logDir() + names[0]).lastModified(), before);
     EXPECT_EQ(dir.read(QStringLiteral("log/20250103.txt")), "what the disk holds");
-    EXPECT_EQ(QDir(logDir()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(QDir(logDir()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(Browser, ASearchStreamsTheDaysNewestFirstAndAResultOpensItsDaySelected) {
