@@ -122,19 +122,27 @@ void DaySearch::start(QList<SearchDay> days, const QString& words, Folding foldi
                 text = read;
             }
             const qsizetype before = total;
-            searchText(text, search, [&](DayHit&& hit) {
-                if (run->cancelled)
-                    return false;
-                ++total;
-                if (kept < kMaxHits) {
+            // Past the results kept, matches are only counted: no line, no words around them.
+            qsizetype countFrom = kept < kMaxHits ? -1 : 0;
+            if (countFrom < 0) {
+                searchText(text, search, [&](DayHit&& hit) {
+                    if (run->cancelled)
+                        return false;
+                    ++total;
                     ++kept;
                     hit.day = d;
+                    const qsizetype end = hit.match.end();
                     batch.append(std::move(hit));
                     if (batch.size() >= kBatch)
                         send();
-                }
-                return true;
-            });
+                    if (kept < kMaxHits)
+                        return true;
+                    countFrom = end;
+                    return false;
+                });
+            }
+            if (countFrom >= 0 && !run->cancelled)
+                total += search.count(text, countFrom, text.size());
             if (!batch.isEmpty() || total != before)
                 send();
             post([this, d, count] { emit progress(d + 1, count); });

@@ -101,8 +101,15 @@ qsizetype LogSearch::forEach(QStringView text, qsizetype from, qsizetype to,
     qsizetype n = 0;
     to = std::min(to, text.size());
     FoldedText f;
+    QString quick;
     for (qsizetype s = std::max<qsizetype>(0, from); s < to;) {
         const qsizetype e = std::min(to, s + kChunk);
+        // Most chunks of most days hold no match: those are folded without the map back.
+        foldTextInto(text, s, foldEnd(text, e), m_folding, quick);
+        if (!quick.contains(m_needle)) {
+            s = e;
+            continue;
+        }
         foldInto(text, s, foldEnd(text, e), m_folding, f);
         qsizetype next = e;
         for (qsizetype i = f.text.indexOf(m_needle); i >= 0 && f.source[i] < e;
