@@ -13,7 +13,8 @@ void Form1::menu_pastlogs_Click() {
         QStringList templates{m_state.Room.HeaderTemplate};
         if (sample.Room.HeaderTemplate != m_state.Room.HeaderTemplate)
             templates << sample.Room.HeaderTemplate;
-        TodaysLog today{[this] { return m_state.LogPath; }, [this] { return Text1->text(); }};
+        TodaysLog today{[this] { return m_state.LogPath; }, [this] { return Text1->text(); },
+                        [this](qsizetype units) { return Text1->mid(0, units); }};
         auto* browser = new LogBrowser(services, m_state.LogDir, templates, std::move(today), this);
         browser->setAttribute(Qt::WA_DeleteOnClose);
         pastLogs = browser;

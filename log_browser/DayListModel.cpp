@@ -104,9 +104,9 @@ void DayListModel::relist() {
             continue;
         if (row.today && m_today.text) {
             // From the window's text, not the disk: the first lines only are looked at.
-            const QString text = m_today.text();
-            row.summary = summarizeDayText(QStringView(text).left(kSummaryBytes), m_templates,
-                                           isHtmlExtension(row.entry.name.extension));
+            const QString start =
+                m_today.start ? m_today.start(kSummaryBytes) : m_today.text().left(kSummaryBytes);
+            row.summary = summarizeDayText(start, m_templates, isHtmlExtension(row.entry.name.extension));
             row.loaded = true;
         } else if (row.entry.stat.type != EntryStat::Regular || row.entry.stat.size > kMaxReadBytes) {
             row.loaded = true; // nothing to read: the row says what it is

@@ -11,10 +11,12 @@ namespace parlevo {
 
 class SummaryLoader;
 
-/** Today's log as the chat window holds it: its path and its text (read when needed). */
+/** Today's log as the chat window holds it: its path, its text and its start (read when needed). */
 struct TodaysLog {
     std::function<QString()> path;
     std::function<QString()> text;
+    /** The first units of the text (for its summary); text() is cut when not given. */
+    std::function<QString(qsizetype units)> start = {};
 };
 
 /**

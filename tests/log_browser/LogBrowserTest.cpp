@@ -4,6 +4,7 @@
 #include "log_browser/HitListModel.h"
 #include "log_view/LogView.h"
 #include "platform/AppServices.h"
+#include "preview/LogPreview.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
@@ -209,6 +210,28 @@ TEST_F(Browser, ASearchStreamsTheDaysNewestFirstAndAResultOpensItsDaySelected) {
     search(QStringLiteral("いぬ"));
     EXPECT_EQ(hits.rowCount(), 0);
     EXPECT_EQ(count(), "見つかりません");
+}
+
+TEST_F(Browser, AnHtmlDayShowsItsPreviewAndCtrlFFindsInTheDayShown) {
+    write(QStringLiteral("20241230.html"), header("網", "2024/12/30(月)") + "<b>葵</b> &gt; ねこ<br>" + NL);
+    write(QStringLiteral("20241229.txt"), header("文", "2024/12/29(日)") + "大翔 > いぬ と ねこ" + NL);
+    open();
+    auto* preview = w<LogPreview>("DayPreview");
+    click(dayList(), 1);
+    EXPECT_TRUE(preview->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([preview] { return preview->toPlainText().contains("葵 > ねこ"); }));
+    click(dayList(), 2);
+    EXPECT_FALSE(preview->isVisible());
+
+    browser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+    browser->dayView()->setFocus();
+    QTest::keyClick(browser->dayView(), Qt::Key_F, Qt::ControlModifier);
+    auto* field = w<QLineEdit>("FindText");
+    ASSERT_TRUE(field->isVisible());
+    typeText(field, QStringLiteral("イヌ"));
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "いぬ");
+    EXPECT_EQ(browser->dayView()->textCursor().blockNumber(), 1);
 }
 
 TEST_F(Browser, BadFilesAreListedAsSuchAndLeftOutOfASearchWithANote) {
