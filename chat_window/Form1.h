@@ -26,6 +26,7 @@ class QToolBar;
 namespace parlevo {
 
 class FindBar;
+class LogBrowser;
 class LogPreview;
 class LogView;
 class JournalFeed;
@@ -191,7 +192,7 @@ private:
     QAction* menu_find = nullptr;
     QAction* menu_about = nullptr;
     QAction* menu_pastlogs = nullptr;
-    QPointer<QWidget> pastLogs;
+    QPointer<LogBrowser> pastLogs;
 };
 
 } // namespace parlevo

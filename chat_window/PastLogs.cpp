@@ -15,9 +15,10 @@ void Form1::menu_pastlogs_Click() {
             templates << sample.Room.HeaderTemplate;
         TodaysLog today{[this] { return m_state.LogPath; }, [this] { return Text1->text(); },
                         [this](qsizetype units) { return Text1->mid(0, units); }};
-        auto* browser = new LogBrowser(services, m_state.LogDir, templates, std::move(today), this);
-        browser->setAttribute(Qt::WA_DeleteOnClose);
-        pastLogs = browser;
+        pastLogs = new LogBrowser(services, m_state.LogDir, templates, std::move(today), this);
+        pastLogs->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        pastLogs->days().relist(); // today's log may have another name since (the room editor)
     }
     pastLogs->show();
     pastLogs->raise();
