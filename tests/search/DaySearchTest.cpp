@@ -70,6 +70,24 @@ TEST(DaySearchText, GivesTheLineAndTheWordsAroundTheMatchFromItsLineOnly) {
     EXPECT_EQ(hits[2].context.mid(hits[2].inContext.start, hits[2].inContext.length), u("猫"));
 }
 
+TEST(DaySearchText, TheWordsAroundAMatchNeverCutACharacterInTwo) {
+    const QString pair = u("😀");
+    for (int lead = 0; lead < 2; ++lead) {
+        const QString text = QString(lead, u'a') + pair.repeated(12) + u("b猫c") + pair.repeated(30);
+        const std::vector<DayHit> hits = hitsOf(text, u("猫"), Folding::CaseOnly);
+        ASSERT_EQ(hits.size(), 1u);
+        const QString& c = hits[0].context;
+        SCOPED_TRACE(c.toStdString());
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            const bool whole = c[i].isHighSurrogate()  ? i + 1 < c.size() && c[i + 1].isLowSurrogate()
+                               : c[i].isLowSurrogate() ? i > 0 && c[i - 1].isHighSurrogate()
+                                                       : true;
+            EXPECT_TRUE(whole) << i;
+        }
+        EXPECT_EQ(c.mid(hits[0].inContext.start, hits[0].inContext.length), u("猫"));
+    }
+}
+
 /** Runs a search over days to its end and gathers what it said. */
 struct Gathered {
     std::vector<DayHit> hits;
