@@ -3,7 +3,8 @@
 # from the bottom past "Parlevoについて"), search a word planted in an old day, open the result
 # with Enter: the day is shown with the word selected. Ctrl+C there and Ctrl+V in the chat
 # window's input line post the selection, so today's log, written at the close, shows what
-# was selected; the old day's file is left byte for byte.
+# was selected; closing the chat window with the other still open ends the program; the old
+# day's file is left byte for byte.
 #
 #   bash past_days.sh <path-to-parlevo> [directory for screenshots: the results, the day opened]
 #
@@ -61,8 +62,7 @@ xdotool windowfocus --sync "$wid"
 sleep 0.5
 xdotool key ctrl+v Return
 sleep 0.5
-close_window "$browser" || true
-sleep 0.3
+# The chat window closes with the window of past days still open: the program ends as ever.
 close_window "$wid" || fail "cannot close the window"
 wait_end "$app_pid" || fail "the program did not end after the close request"
 wait "$app_pid" || fail "the program ended with an error"
