@@ -306,7 +306,8 @@ void LogPreview::pump() {
         if (length - w > cap)
             w = std::max(w, parlevo::windowStart(text, cap));
         w = lineStartAt(text, w);
-        qsizetype h = w > 0 ? std::min(headEnd(text, kHeadUnits), w) : 0;
+        // The head is at most a quarter of the window: a long first line is no header.
+        qsizetype h = w > 0 ? std::min(headEnd(text, std::min(kHeadUnits, m_windowUnits / 4)), w) : 0;
         if (w <= h + 1)
             w = h = 0; // the window reaches the first lines: the page holds the whole log
         m_headEnd = h;

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,149 @@ TEST(LogPreview, FollowsPostsUndoAndRedoAtOnce) {
             p.view.truncate(p.view.length() - a.mid(1).toInt());
         EXPECT_EQ(p.shown(), QString::fromUtf8(s.shown)) << s.action;
     }
+}
+
+} // namespace
+
+namespace {
+
+/** Runs a script in the program's own world on the preview's page and gives its answer. */
+QVariant pageValue(LogPreview& preview, const QString& script) {
+    QVariant value;
+    bool answered = false;
+    preview.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+        value = v;
+        answered = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << script.toStdString();
+    return value;
+}
+
+/** The page's text node holding words is on screen. */
+bool onScreen(LogPreview& preview, const QString& words) {
+    return pageValue(preview,
+                     QString("(function(){var t=document.createTreeWalker(document.body,4);"
+                             "while(t.nextNode()){var i=t.currentNode.data.indexOf('%1');if(i<0)continue;"
+                             "var r=document.createRange();r.setStart(t.currentNode,i);"
+                             "r.setEnd(t.currentNode,i+%2);var b=r.getBoundingClientRect();"
+                             "return b.top>=0&&b.bottom<=innerHeight;}return false;})()")
+                         .arg(words)
+                         .arg(words.size()))
+        .toBool();
+}
+
+QString posts(int from, int to) {
+    QString s;
+    for (int i = from; i < to; ++i)
+        s += QString("<b>大翔</b>: 発言その%1、少し長めの言葉です<br>\r\n").arg(i);
+    return s;
+}
+
+TEST(LogPreview, StaysAtTheEndUnlessTheUserScrolledAwayAndFollowsAnEditHigherUp) {
+    Preview p;
+    p.preview.resize(300, 150);
+    p.preview.setEditPause(30);
+    p.view.setText("<h1>とても長い見出しのあるチャットのログ</h1>\r\n" + posts(0, 60));
+    ASSERT_TRUE(previewSettled(p.preview));
+    EXPECT_TRUE(onScreen(p.preview, "発言その59、")) << "shown at the end";
+    p.view.append(posts(60, 61));
+    ASSERT_TRUE(previewSettled(p.preview));
+    EXPECT_TRUE(onScreen(p.preview, "発言その60、")) << "a post keeps it at the end";
+    p.view.truncate(p.view.length() - 10); // an undo that cuts a line in two
+    p.view.append("<br>\r\n<hr>\r\n");
+    ASSERT_TRUE(previewSettled(p.preview));
+    EXPECT_TRUE(onScreen(p.preview, "発言その60、"))
+        << "still at the end after an undo"
+        << pageValue(p.preview, "scrollY+' '+innerHeight+' '+document.scrollingElement.scrollHeight")
+               .toString()
+               .toStdString();
+
+    p.preview.scrollToEdge(false); // the user reads from the top
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(p.preview, "とても"); }, 20000))
+        << pageValue(p.preview, "scrollY+' '+innerHeight+' '+document.scrollingElement.scrollHeight")
+               .toString()
+               .toStdString();
+    p.view.append(posts(61, 62));
+    ASSERT_TRUE(previewSettled(p.preview));
+    EXPECT_TRUE(onScreen(p.preview, "とても")) << "the user's place is kept";
+    EXPECT_EQ(previewText(p.preview).count("発言"), 62);
+
+    p.preview.scrollToEdge(true); // back at the end
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !onScreen(p.preview, "とても"); }, 20000));
+    p.view.append(posts(62, 63));
+    ASSERT_TRUE(previewSettled(p.preview));
+    EXPECT_TRUE(onScreen(p.preview, "発言その62、"));
+
+    // An edit by hand near the top shows after the pause, and the page goes there.
+    QTextCursor c = p.view.textCursor();
+    c.setPosition(p.view.text().indexOf("発言その3、") + 4);
+    p.view.setTextCursor(c);
+    p.view.setFocus();
+    QTest::keyClicks(&p.view, "XYZ");
+    EXPECT_FALSE(pageTextNow(p.preview).contains("XYZ")) << "not while the user types";
+    ASSERT_TRUE(previewSettled(p.preview));
+    const QString edited = p.view.text().mid(p.view.text().indexOf("発言その3、"), 12).remove("<b>");
+    ASSERT_TRUE(edited.contains("XYZ")) << edited.toStdString();
+    EXPECT_TRUE(previewText(p.preview).contains(edited)) << edited.toStdString();
+    EXPECT_TRUE(onScreen(p.preview, "XYZ")) << "the page shows the edited line";
+}
+
+TEST(LogPreview, ALongLogShowsItsEndAndItsHeadAndTakesInMoreWhenScrolledToTheTop) {
+    // A room whose header opens a bordered table and whose posts are its rows.
+    Preview p;
+    p.preview.resize(400, 300);
+    p.preview.setWindowUnits(3000);
+    QString log = "<h1>表のルーム</h1>\r\n<table border=1>\r\n";
+    for (int i = 0; i < 400; ++i)
+        log += QString("<tr><td>大翔</td><td>行%1</td></tr>\r\n").arg(i);
+    p.view.setText(log);
+    ASSERT_TRUE(previewSettled(p.preview));
+    EXPECT_GT(p.preview.windowStart(), 0);
+    const QString shown = previewText(p.preview);
+    EXPECT_TRUE(shown.startsWith("表のルーム")) << shown.left(40).toStdString();
+    EXPECT_TRUE(shown.contains("行399"));
+    EXPECT_FALSE(shown.contains("行100\t")) << "the middle is left out";
+    const auto tables = [&] {
+        return pageValue(p.preview, "document.querySelectorAll('table').length").toInt();
+    };
+    const auto rows = [&] {
+        return pageValue(p.preview, "document.querySelectorAll('table tr').length").toInt();
+    };
+    EXPECT_EQ(tables(), 1) << "the posts are rows of the header's table";
+    const int first = rows();
+    EXPECT_LT(first, 400);
+    EXPECT_GT(first, 50);
+    p.view.append("<tr><td>陽菜</td><td>新しい行</td></tr>\r\n");
+    ASSERT_TRUE(previewSettled(p.preview));
+    EXPECT_EQ(rows(), first + 1);
+    EXPECT_TRUE(onScreen(p.preview, "新しい行"));
+
+    // At the top of the page the window takes in more, until it holds the whole log.
+    for (int i = 0; i < 12 && p.preview.windowStart() > 0; ++i) {
+        p.preview.scrollToEdge(false);
+        (void)QTest::qWaitFor([&] { return p.preview.isRendering(); }, 3000); // it may grow at once
+        ASSERT_TRUE(previewSettled(p.preview));
+    }
+    EXPECT_EQ(p.preview.windowStart(), 0);
+    EXPECT_EQ(rows(), 401);
+    EXPECT_EQ(tables(), 1);
+}
+
+TEST(LogPreview, WhereTheEngineCannotRunItSaysWhyAndTheProgramGoesOn) {
+    const QByteArray before = qgetenv("QTWEBENGINEPROCESS_PATH");
+    qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+    Preview p;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.preview.notice().isEmpty(); }, 10000));
+    if (before.isEmpty())
+        qunsetenv("QTWEBENGINEPROCESS_PATH");
+    else
+        qputenv("QTWEBENGINEPROCESS_PATH", before);
+    EXPECT_TRUE(p.preview.notice().startsWith("プレビューを表示できません。"))
+        << p.preview.notice().toStdString();
+    EXPECT_TRUE(p.preview.notice().contains("libqt6webenginecore6-bin"));
+    EXPECT_EQ(p.preview.page(), nullptr) << "the engine was never started";
+    p.view.setText("<b>A</b>: 投稿はそのまま<br>\r\n"); // the rest works on
+    EXPECT_EQ(p.view.text(), "<b>A</b>: 投稿はそのまま<br>\r\n");
 }
 
 } // namespace
