@@ -11,6 +11,7 @@
 #include "platform/SignalBridge.h"
 #include "platform/qt/DesktopShell.h"
 #include "platform/qt/QtDialogs.h"
+#include "preview/EngineSetup.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return answer->exitCode;
     }
 
+    // The preview's engine is set up before the application object, as it requires.
+    parlevo::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);

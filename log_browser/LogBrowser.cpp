@@ -154,8 +154,11 @@ void LogBrowser::buildControls() {
     m_findBar->hide();
     paneLayout->addWidget(m_findBar);
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(find, &QShortcut::activated, this,
-            [this] { m_findBar->open(m_preview->hasFocus() ? static_cast<QWidget*>(m_preview) : m_view); });
+    connect(find, &QShortcut::activated, this, [this] {
+        m_findBar->open(!m_preview->isHidden() && m_preview->hasFocusInside()
+                            ? static_cast<QWidget*>(m_preview)
+                            : static_cast<QWidget*>(m_view));
+    });
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({540, 420});

@@ -23,7 +23,7 @@ LAYERS = {
     "platform/qt": ["platform"],
     "log_view": [],
     "preview": ["log_view", "platform"],
-    "search": [],
+    "search": ["preview"],
     "save_dialog": ["session", "platform/qt"],
     "room_editor": ["session", "platform/qt"],
     "log_browser": ["formats", "preview", "search"],

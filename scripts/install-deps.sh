@@ -30,7 +30,10 @@ done
 
 # Building and running: the compiler, Qt 6 widgets, a Japanese font, the desktop's opener
 # for the log folder, native Wayland, and Qt's own Japanese texts for its standard buttons.
-packages=(build-essential cmake ninja-build qt6-base-dev
+# The preview's browser engine: its headers (build), and at run time its helper program and
+# its resources, packages of their own.
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-webengine-dev
+          libqt6webenginecore6-bin libqt6webengine6-data
           fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
 # What the tests run by the package build need: GoogleTest, Xvfb and xdotool for the
 # end-to-end runs, the desktop-file and AppStream validators for the install check.

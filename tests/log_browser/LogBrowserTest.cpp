@@ -10,6 +10,7 @@
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/doubles/ScriptedRandom.h"
 #include "tests/support/DialogsSettled.h"
+#include "tests/support/PreviewText.h"
 #include "tests/support/TempAppDir.h"
 #include "tests/support/Typing.h"
 
@@ -219,7 +220,7 @@ TEST_F(Browser, AnHtmlDayShowsItsPreviewAndCtrlFFindsInTheDayShown) {
     auto* preview = w<LogPreview>("DayPreview");
     click(dayList(), 1);
     EXPECT_TRUE(preview->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([preview] { return preview->toPlainText().contains("葵 > ねこ"); }));
+    EXPECT_NE(previewText(*preview).indexOf("葵 > ねこ"), -1);
     click(dayList(), 2);
     EXPECT_FALSE(preview->isVisible());
 

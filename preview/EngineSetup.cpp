@@ -1,0 +1,67 @@
+#include "preview/EngineSetup.h"
+
+#include "preview/LogScheme.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QOpenGLContext>
+#include <QQuickWindow>
+#include <unistd.h>
+
+namespace parlevo {
+
+namespace {
+
+void setUnlessSet(const char* name, const QByteArray& value) {
+    if (!qEnvironmentVariableIsSet(name))
+        qputenv(name, value);
+}
+
+QString helperProgram() {
+    const QString fromEnv = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
+}
+
+QString resourcesFolder() {
+    const QString fromEnv = qEnvironmentVariable("QTWEBENGINE_RESOURCES_PATH");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources");
+}
+
+} // namespace
+
+void prepareWebEngine() {
+    registerLogScheme();
+    // The engine and Mesa would otherwise keep compiled shaders under the user's home folder.
+    setUnlessSet("QT_DISABLE_SHADER_DISK_CACHE", "1");
+    setUnlessSet("MESA_SHADER_CACHE_DISABLE", "true");
+    // The engine reports its start-up switches on every start; the program has no use for them.
+    setUnlessSet("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
+    if (::geteuid() == 0)
+        setUnlessSet("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+QString webEngineUnavailableReason() {
+    // Without these the engine ends the whole program on its first page.
+    if (!QFileInfo(helperProgram()).isExecutable())
+        return QStringLiteral("プレビューを表示できません。表示に使うプログラム (QtWebEngineProcess) "
+                              "が見つかりません。パッケージ libqt6webenginecore6-bin を入れてください。");
+    if (!QFileInfo::exists(resourcesFolder() + QStringLiteral("/qtwebengine_resources.pak")))
+        return QStringLiteral("プレビューを表示できません。表示に使うデータが見つかりません。"
+                              "パッケージ libqt6webengine6-data を入れてください。");
+    // No OpenGL at all: the engine's view would fail to draw (and crash), software drawing works.
+    static const bool checked = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !QOpenGLContext::globalShareContext())
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(checked);
+    return {};
+}
+
+} // namespace parlevo
