@@ -85,6 +85,9 @@ QString firstWords(const QString& line) {
     return words;
 }
 
+/** Lines of an HTML log looked at for its header. */
+constexpr qsizetype kHeaderLines = 8;
+
 } // namespace
 
 std::optional<DayLogName> parseDayLogName(const QString& fileName) {
@@ -162,16 +165,31 @@ bool isHtmlExtension(const QString& extension) {
 DayLogSummary summarizeDayText(QStringView text, const QStringList& headerTemplates, bool html) {
     DayLogSummary summary;
     summary.invalidBytes = hasInvalidBytes(text);
+    QList<QRegularExpression> patterns;
+    for (const QString& t : headerTemplates)
+        if (QRegularExpression p = templatePattern(t); p.isValid() && !p.pattern().isEmpty())
+            patterns.append(std::move(p));
     qsizetype bodyStart = -1;
-    for (const QString& t : headerTemplates) {
-        const QRegularExpression pattern = templatePattern(t);
-        if (!pattern.isValid() || pattern.pattern().isEmpty())
-            continue;
+    for (const QRegularExpression& pattern : patterns) {
         const QRegularExpressionMatch m = pattern.match(text);
         if (m.hasMatch()) {
             summary.title = m.captured(1).trimmed();
             bodyStart = m.capturedEnd(0);
             break;
+        }
+    }
+    qsizetype next = 0;
+    // An HTML log may wrap its header line in markup of lines of its own: its words are the header.
+    for (qsizetype at = 0, lines = 0; bodyStart < 0 && html && at < text.size() && lines < kHeaderLines;
+         at = next, ++lines) {
+        const QString words = withoutTags(text.mid(at, lineEnd(text, at, &next) - at)).trimmed();
+        for (const QRegularExpression& pattern : patterns) {
+            const QRegularExpressionMatch m = pattern.match(words);
+            if (m.hasMatch()) {
+                summary.title = m.captured(1).trimmed();
+                bodyStart = next;
+                break;
+            }
         }
     }
     if (summary.title.isEmpty()) {
@@ -181,7 +199,6 @@ DayLogSummary summarizeDayText(QStringView text, const QStringList& headerTempla
         if (m.hasMatch())
             summary.title = withoutTags(m.captured(1)).trimmed();
     }
-    qsizetype next = 0;
     if (bodyStart < 0)
         lineEnd(text, 0, &bodyStart); // the header is one line when its template is not known
     for (qsizetype at = bodyStart; at < text.size(); at = next) {

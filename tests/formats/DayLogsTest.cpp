@@ -122,6 +122,14 @@ TEST(DayLogSummaries, TitleAndFirstPostFromTheStartOfTheLog) {
          true,
          QStringLiteral("月の部屋"),
          QStringLiteral("大翔 > 1 < 2")},
+        {"an HTML header line in markup of its own lines",
+         QStringLiteral("<html><head><title>x</title></head><body>\r\n<h3>【チャット 聖夜 ルーム - "
+                        "2024/12/24(火)】</h3>\r\n"
+                        "<b>大翔</b> &gt; メリー<br>\r\n"),
+         {kSampleHeader},
+         true,
+         QStringLiteral("聖夜"),
+         QStringLiteral("大翔 > メリー")},
         {"a long post cut short",
          QStringLiteral("【チャット t ルーム - 2025/01/03(金)】\r\n") + longPost,
          {kSampleHeader},
