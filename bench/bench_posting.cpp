@@ -8,6 +8,7 @@
 #include "chat_window/Form1.h"
 #include "core/Cp932.h"
 #include "log_view/LogView.h"
+#include "preview/EngineSetup.h"
 #include "preview/LogPreview.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
@@ -262,6 +263,7 @@ void registerAll() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    parlevo::prepareWebEngine();
     QApplication app(argc, argv);
     registerAll();
     benchmark::Initialize(&argc, argv);

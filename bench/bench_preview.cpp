@@ -1,21 +1,25 @@
-// A post into a log view holding a 10 MB HTML log (CP932 bytes; about 5 M units), with no
-// preview and with the preview following it, and the first rendering of that log: the time
-// the window's thread spends on it, the time until it shows, the longest single pass of the
-// event loop while it is laid out afterwards, and the time until it is laid out whole.
-// Painting runs outside the timing.
+// The preview on the browser engine with large HTML logs (CP932 bytes; a 10 MB log is about
+// 5 M units): a post with the preview shown and hidden (the window thread's share, and the
+// time until the page has it and has drawn it), the time from showing the preview to the end
+// of the log drawn, the memory of the program and the engine's processes together, and the
+// longest pass of the window's event loop while the page is written.
 #include "log_view/LogView.h"
+#include "preview/EngineSetup.h"
 #include "preview/LogPreview.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
+#include <QFile>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QWebEngineView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace parlevo;
@@ -25,119 +29,163 @@ namespace {
 const QString kPost = QStringLiteral(
     "<b>大翔</b>: ベンチマークの発言です。今日もよろしくお願いします(01/03 金 09:05:07)<br>\r\n");
 
-QString log10() {
+QString htmlLog(qsizetype megabytes) {
     QString text = QStringLiteral("<h1>【チャット 初心者 ルーム - 2025/01/03(金)】</h1>\r\n");
-    while (text.size() < 5'000'000)
+    while (text.size() < megabytes * 500'000)
         text += kPost;
     return text;
 }
 
-struct Setup {
-    explicit Setup(bool withPreview) {
+/** Resident memory of a process in MB, from /proc. */
+double rssMb(const QString& pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+/** This process and all its descendants (the engine's processes), in MB. */
+double familyRssMb() {
+    const QString self = QString::number(::getpid());
+    QStringList family{self};
+    bool grew = true;
+    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    while (grew) {
+        grew = false;
+        for (const QString& pid : all) {
+            if (family.contains(pid))
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray s = stat.readAll();
+            const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && family.contains(QString::fromLatin1(fields[1]))) {
+                family << pid;
+                grew = true;
+            }
+        }
+    }
+    double sum = 0;
+    for (const QString& pid : family)
+        sum += rssMb(pid);
+    return sum;
+}
+
+/** Waits for the preview's next drawn frame (bounded). */
+void waitForFrame(LogPreview& preview) {
+    auto* widget = qobject_cast<QQuickWidget*>(preview.webView() ? preview.webView()->focusProxy() : nullptr);
+    if (!widget)
+        return;
+    bool drawn = false;
+    const auto c =
+        QObject::connect(widget->quickWindow(), &QQuickWindow::afterRendering, [&] { drawn = true; });
+    QElapsedTimer t;
+    t.start();
+    while (!drawn && t.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QObject::disconnect(c);
+}
+
+/** Runs the event loop until the preview is up to date; the longest single pass in ms. */
+double settle(LogPreview& preview) {
+    double longest = 0;
+    while (preview.isRendering()) {
+        QElapsedTimer pass;
+        pass.start();
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+    }
+    return longest;
+}
+
+struct Shown {
+    explicit Shown(qsizetype megabytes) {
         view.resize(500, 400);
         view.show();
-        view.setText(log10());
-        if (withPreview) {
-            preview = std::make_unique<LogPreview>(dialogs, shell);
-            preview->resize(500, 400);
-            preview->show();
-            preview->follow(&view);
-            while (preview->isRendering())
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            // Posts made while the engine still lays the log out wait for it (not timed here).
-            QElapsedTimer settle;
-            settle.start();
-            while (settle.elapsed() < 8000)
-                QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        view.setText(htmlLog(megabytes));
+        preview.resize(500, 400);
+        preview.show();
         QApplication::processEvents();
     }
     ScriptedDialogs dialogs;
     RecordingShell shell;
     LogView view;
-    std::unique_ptr<LogPreview> preview;
+    LogPreview preview{dialogs, shell};
 };
 
-void post(benchmark::State& state, bool withPreview) {
-    Setup s(withPreview);
-    std::vector<double> times;
+void BM_Post10MB(benchmark::State& state) {
+    const bool shown = state.range(0) == 1;
+    Shown s(10);
+    if (shown) {
+        s.preview.follow(&s.view);
+        settle(s.preview);
+        waitForFrame(s.preview);
+    } else {
+        s.preview.hide(); // as the window hides it: it follows nothing
+    }
+    std::vector<double> thread, painted;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         s.view.append(kPost);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000.0);
-        times.push_back(ms);
+        thread.push_back(double(t.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(thread.back() / 1000.0);
         state.PauseTiming();
+        if (shown) {
+            settle(s.preview);
+            waitForFrame(s.preview);
+            painted.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
         s.view.truncate(s.view.length() - kPost.size()); // back to 10 MB (an undo)
+        if (shown)
+            settle(s.preview);
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["worst_ms"] = times.back();
-}
-
-void BM_Post10MB_NoPreview(benchmark::State& state) {
-    post(state, false);
-}
-void BM_Post10MB_WithPreview(benchmark::State& state) {
-    post(state, true);
-}
-BENCHMARK(BM_Post10MB_NoPreview)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Post10MB_WithPreview)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-
-void BM_FirstRendering10MB(benchmark::State& state) {
-    for (auto _ : state) {
-        ScriptedDialogs dialogs;
-        RecordingShell shell;
-        LogView view;
-        view.setText(log10());
-        LogPreview preview(dialogs, shell);
-        preview.resize(500, 400);
-        preview.show();
-        QApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
-        preview.follow(&view);
-        const double call = double(t.nsecsElapsed()) / 1e6;
-        double longest = 0;
-        while (preview.isRendering()) {
-            QElapsedTimer slice;
-            slice.start();
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            longest = std::max(longest, double(slice.nsecsElapsed()) / 1e6);
-        }
-        const double shown = double(t.nsecsElapsed()) / 1e6;
-        // The engine lays the rest out in steps between events.
-        QElapsedTimer after;
-        after.start();
-        double longestLayout = 0;
-        double laidOutAfter = -1;
-        while (laidOutAfter < 0 || after.elapsed() < 3000) {
-            QElapsedTimer slice;
-            slice.start();
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            longestLayout = std::max(longestLayout, double(slice.nsecsElapsed()) / 1e6);
-            const QTextLayout* last = preview.document()->lastBlock().layout();
-            if (laidOutAfter < 0 && last && last->lineCount() > 0)
-                laidOutAfter = double(t.nsecsElapsed()) / 1e6;
-        }
-        state.SetIterationTime(shown / 1000.0);
-        state.counters["gui_call_ms"] = call;
-        state.counters["longest_slice_while_building_ms"] = longest;
-        state.counters["shown_after_ms"] = shown;
-        state.counters["longest_slice_laying_out_ms"] = longestLayout;
-        state.counters["laid_out_after_ms"] = laidOutAfter;
+    std::sort(thread.begin(), thread.end());
+    state.counters["thread_median_ms"] = thread[thread.size() / 2];
+    state.counters["thread_worst_ms"] = thread.back();
+    if (!painted.empty()) {
+        std::sort(painted.begin(), painted.end());
+        state.counters["painted_median_ms"] = painted[painted.size() / 2];
+        state.counters["painted_worst_ms"] = painted.back();
     }
 }
-BENCHMARK(BM_FirstRendering10MB)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Post10MB)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_EndShown(benchmark::State& state) {
+    for (auto _ : state) {
+        Shown s(state.range(0));
+        QElapsedTimer t;
+        t.start();
+        s.preview.follow(&s.view);
+        const double call = double(t.nsecsElapsed()) / 1e6;
+        const double longest = settle(s.preview);
+        waitForFrame(s.preview);
+        const double painted = double(t.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(painted / 1000.0);
+        state.counters["follow_call_ms"] = call;
+        state.counters["end_painted_ms"] = painted;
+        state.counters["longest_pass_ms"] = longest;
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        state.counters["rss_with_engine_mb"] = familyRssMb();
+    }
+}
+BENCHMARK(BM_EndShown)->Arg(10)->Arg(30)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    prepareWebEngine();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 #include "room_editor/ChatWindowAccess.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <span>
 
@@ -27,6 +28,7 @@ class QToolBar;
 namespace parlevo {
 
 class FindBar;
+class LogBrowser;
 class LogPreview;
 class LogView;
 class JournalFeed;
@@ -112,6 +114,8 @@ private:
     ExportContext exportContext();
     /** Opens the About box over the window. */
     void menu_about_Click();
+    /** Shows the window of past days' logs (made once, then brought forward). */
+    void menu_pastlogs_Click();
 
     struct Command;
     /** The menu's items and the toolbar's buttons, with the command each runs (chat_window/MenuToolbar.cpp).
@@ -197,6 +201,8 @@ private:
     QAction* menu_exportpdf = nullptr;
     QAction* menu_richcopy = nullptr;
     QAction* menu_about = nullptr;
+    QAction* menu_pastlogs = nullptr;
+    QPointer<LogBrowser> pastLogs;
 };
 
 } // namespace parlevo

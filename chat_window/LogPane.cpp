@@ -27,8 +27,6 @@ void Form1::buildLogPane() {
     Text1 = new LogView(previewSplitter);
     preview = new LogPreview(services.dialogs, services.shell, previewSplitter);
     preview->setObjectName(QStringLiteral("LogPreview"));
-    // Tab leaves the preview as it leaves the log view, instead of stepping through its links.
-    preview->setTabChangesFocus(true);
     preview->hide();
     previewSplitter->addWidget(Text1);
     previewSplitter->addWidget(preview);
@@ -81,13 +79,13 @@ void Form1::setPreviewShown(bool shown) {
         preview->show();
         // Half and half until the user has moved the splitter.
         if (m_pane.splitter.isEmpty() || !previewSplitter->restoreState(m_pane.splitter))
-            previewSplitter->setSizes({1, 1});
+            previewSplitter->setSizes({previewSplitter->width(), previewSplitter->width()});
         preview->follow(Text1);
     } else if (!shown && wasShown) {
         m_pane.splitter = previewSplitter->saveState();
         if (findBar->isVisible() && findBar->target() == preview)
             findBar->dismiss();
-        const bool hadFocus = preview->hasFocus();
+        const bool hadFocus = preview->hasFocusInside();
         preview->follow(nullptr); // no cost per post while hidden
         preview->hide();
         if (hadFocus)
@@ -100,8 +98,8 @@ void Form1::setPreviewShown(bool shown) {
 }
 
 void Form1::menu_find_Click() {
-    findBar->open(!preview->isHidden() && preview->hasFocus() ? static_cast<QWidget*>(preview)
-                                                              : static_cast<QWidget*>(Text1));
+    findBar->open(!preview->isHidden() && preview->hasFocusInside() ? static_cast<QWidget*>(preview)
+                                                                    : static_cast<QWidget*>(Text1));
 }
 
 void Form1::savePaneState() {

@@ -49,7 +49,7 @@ std::span<const Form1::Command> Form1::commands() {
     auto separator = [](const char* name, const char* toolKey) {
         return Command{name, {}, {}, nullptr, nullptr, toolKey, {}, 0};
     };
-    // The preview, find and export commands, and the preview's button, are additions after those of old.
+    // The preview, find, export and past logs commands, and the preview's button, are additions after those of old.
     static const Command table[] = {
         {"menu_hr",
          QStringLiteral("罫線付加"),
@@ -167,6 +167,11 @@ std::span<const Form1::Command> Form1::commands() {
          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
          [](F& f) { copySelectionRich(f.exportContext()); },
          [](F& f) -> QAction*& { return f.menu_richcopy; }},
+        {"menu_pastlogs",
+         QStringLiteral("過去のログ…"),
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+         [](F& f) { f.menu_pastlogs_Click(); },
+         [](F& f) -> QAction*& { return f.menu_pastlogs; }},
         separator("dummy7", nullptr),
         {"menu_about",
          kAboutCaption,

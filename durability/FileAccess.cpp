@@ -242,6 +242,48 @@ FileBytes readWholeFile(const QString& path) {
     return result;
 }
 
+FileBytes readFileStart(const QString& path, qsizetype count) {
+    FileBytes result;
+    int rawFd;
+    struct stat st;
+    result.error = openRegularForReading(path, rawFd, st);
+    if (result.error)
+        return result;
+    FdGuard fd(rawFd);
+    QByteArray& buf = result.bytes;
+    buf.resize(std::max<qsizetype>(0, count));
+    qsizetype used = 0;
+    while (used < buf.size()) {
+        const ssize_t n = ::read(fd.get(), buf.data() + used, static_cast<size_t>(buf.size() - used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = errorFromErrno(errno, path);
+            result.bytes = QByteArray();
+            return result;
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    buf.resize(used);
+    return result;
+}
+
+EntryStat statEntry(const QString& path) {
+    EntryStat entry;
+    QByteArray bytes;
+    struct stat st;
+    if (!native(path, bytes) || ::stat(bytes.constData(), &st) != 0)
+        return entry;
+    entry.type = S_ISREG(st.st_mode)   ? EntryStat::Regular
+                 : S_ISDIR(st.st_mode) ? EntryStat::Directory
+                                       : EntryStat::Other;
+    entry.size = S_ISREG(st.st_mode) ? static_cast<qint64>(st.st_size) : 0;
+    entry.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return entry;
+}
+
 int writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (int fault = injectedFault(FileOp::OpenWrite, path))
         return fault;

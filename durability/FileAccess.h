@@ -28,6 +28,22 @@ constexpr qint64 kMaxReadBytes = qint64(1) << 30;
 FileBytes readWholeFile(const QString& path);
 
 /**
+ * At most `count` bytes from the start of a regular file (fewer when it is shorter), opened
+ * and read as readWholeFile opens it: nothing waits on a FIFO, nothing is locked or written.
+ */
+FileBytes readFileStart(const QString& path, qsizetype count);
+
+/** What a directory entry is, as stat (following links) sees it; size for regular files. */
+struct EntryStat {
+    enum Type { Missing, Regular, Directory, Other };
+    Type type = Missing;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    friend bool operator==(const EntryStat&, const EntryStat&) = default;
+};
+EntryStat statEntry(const QString& path);
+
+/**
  * The atomic writer's temporary files are named kTempNamePrefixLength characters of this
  * template followed by kTempNameRandomLength letters or digits, as mkstemp fills it.
  */

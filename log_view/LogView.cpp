@@ -266,6 +266,16 @@ void LogView::setSelStart(qsizetype index) {
     ensureCursorVisible();
 }
 
+void LogView::select(qsizetype index, qsizetype count) {
+    const qsizetype start = pairStart(std::clamp<qsizetype>(index, 0, length()));
+    const qsizetype end = pairStart(std::clamp<qsizetype>(index + count, start, length()));
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(m_kept.displayPosition(start)));
+    cursor.setPosition(static_cast<int>(m_kept.displayPosition(end)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 void LogView::moveCaretToEnd() {
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);

@@ -50,6 +50,9 @@ public:
      * its start) and scrolls it into view.
      */
     void setSelStart(qsizetype index);
+    /** Selects `count` characters of text() from `index` on (clamped as setSelStart) and scrolls them into
+     * view. */
+    void select(qsizetype index, qsizetype count);
     /** Caret at the end of the text, scrolled into view. */
     void moveCaretToEnd();
 

@@ -61,6 +61,7 @@ bool LockedPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, Q
     return false;
 }
 
-void LockedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) {}
+void LockedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                          const QString&) {}
 
 } // namespace parlevo

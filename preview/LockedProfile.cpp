@@ -39,14 +39,30 @@ LockedProfile::LockedProfile(QObject* parent)
 
     QWebEngineSettings* s = settings();
     using S = QWebEngineSettings;
-    for (const S::WebAttribute off :
-         {S::JavascriptEnabled, S::JavascriptCanOpenWindows, S::JavascriptCanAccessClipboard,
-          S::JavascriptCanPaste, S::PluginsEnabled, S::DnsPrefetchEnabled, S::HyperlinkAuditingEnabled,
-          S::LocalStorageEnabled, S::WebGLEnabled, S::Accelerated2dCanvasEnabled, S::NavigateOnDropEnabled,
-          S::LocalContentCanAccessRemoteUrls, S::LocalContentCanAccessFileUrls, S::AllowRunningInsecureContent,
-          S::AllowGeolocationOnInsecureOrigins, S::FullScreenSupportEnabled, S::ScreenCaptureEnabled,
-          S::AutoLoadIconsForPage, S::PdfViewerEnabled, S::ErrorPageEnabled, S::FocusOnNavigationEnabled,
-          S::AllowWindowActivationFromJavaScript, S::XSSAuditingEnabled, S::TouchIconsEnabled})
+    for (const S::WebAttribute off : {S::JavascriptEnabled,
+                                      S::JavascriptCanOpenWindows,
+                                      S::JavascriptCanAccessClipboard,
+                                      S::JavascriptCanPaste,
+                                      S::PluginsEnabled,
+                                      S::DnsPrefetchEnabled,
+                                      S::HyperlinkAuditingEnabled,
+                                      S::LocalStorageEnabled,
+                                      S::WebGLEnabled,
+                                      S::Accelerated2dCanvasEnabled,
+                                      S::NavigateOnDropEnabled,
+                                      S::LocalContentCanAccessRemoteUrls,
+                                      S::LocalContentCanAccessFileUrls,
+                                      S::AllowRunningInsecureContent,
+                                      S::AllowGeolocationOnInsecureOrigins,
+                                      S::FullScreenSupportEnabled,
+                                      S::ScreenCaptureEnabled,
+                                      S::AutoLoadIconsForPage,
+                                      S::PdfViewerEnabled,
+                                      S::ErrorPageEnabled,
+                                      S::FocusOnNavigationEnabled,
+                                      S::AllowWindowActivationFromJavaScript,
+                                      S::XSSAuditingEnabled,
+                                      S::TouchIconsEnabled})
         s->setAttribute(off, false);
     for (const S::WebAttribute on : {S::WebRTCPublicInterfacesOnly, S::PlaybackRequiresUserGesture})
         s->setAttribute(on, true);

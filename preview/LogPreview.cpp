@@ -3,74 +3,95 @@
 #include "log_view/LogView.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "preview/PreviewResources.h"
+#include "preview/EngineSetup.h"
+#include "preview/LinkAddress.h"
+#include "preview/LockedPage.h"
+#include "preview/LockedProfile.h"
+#include "preview/LogScheme.h"
+#include "preview/PageWrites.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextLayout>
-#include <QThread>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 #include <algorithm>
 
 namespace parlevo {
 
 namespace {
-/** The end of the log rendered line by line, so posts and undos find their blocks. */
-constexpr qsizetype kTailUnits = 32 * 1024;
-/** A change further from the end than this is rendered whole instead. */
-constexpr qsizetype kTailLimit = 64 * 1024;
-/** A large document is laid out this many units at a time, for at most this long a pass. */
-constexpr int kLayoutStepUnits = 8000;
-constexpr qint64 kLayoutPassNs = 8'000'000;
-// An edit in the middle of the log is rendered once typing has paused this long.
+/** How much of the end of a long log the page holds at first (units of text). */
+constexpr qsizetype kWindowUnits = 1024 * 1024;
+/** The window grows (on scrolling up, on an edit above it) up to this much. */
+constexpr qsizetype kMaxWindowMultiple = 8;
+/** The first lines of a long log shown above the window at most. */
+constexpr qsizetype kHeadUnits = 16 * 1024;
+/** Text goes to the page in pieces of at most this many units: one piece, one short pass. */
+constexpr qsizetype kPieceUnits = 512 * 1024;
+// An edit in the middle of the log is shown once typing has paused this long.
 constexpr int kEditPauseMs = 500;
-// How soon a change that came while the engine was laying out is tried again.
-constexpr int kLayoutRetryMs = 50;
+
+/** The script's part that tells the page's scroll state before a change. */
+const char kScrollState[] = "var se=document.scrollingElement||document.documentElement;"
+                            "var atEnd=innerHeight+scrollY>=se.scrollHeight-2;";
+/** The bottom of what the page holds so far, in page coordinates. */
+const char kContentBottom[] = "(function(){var b=document.body||document.documentElement;if(!b)return 0;"
+                              "var r=document.createRange();r.selectNodeContents(b);"
+                              "return r.getBoundingClientRect().bottom+scrollY;})()";
+
+QString number(double v) {
+    return QString::number(v, 'f', 1);
+}
+
 } // namespace
 
 LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
-    : QTextBrowser(parent), m_dialogs(dialogs), m_shell(shell),
-      m_resources(std::make_shared<PreviewResources>(QString())) {
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    connect(this, &QTextBrowser::anchorClicked, this, &LogPreview::onLinkClicked);
-    m_doc = new PreviewDocument(m_resources, this);
-    setDocument(m_doc);
+    : QWidget(parent), m_dialogs(dialogs), m_shell(shell), m_stack(new QStackedLayout(this)),
+      m_label(new QLabel(this)), m_windowUnits(kWindowUnits) {
+    m_label->setObjectName(QStringLiteral("PreviewNotice"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    m_label->setMargin(12);
+    m_stack->addWidget(m_label);
+    setFocusPolicy(Qt::StrongFocus);
     m_pause.setSingleShot(true);
     m_pause.setInterval(kEditPauseMs);
     connect(&m_pause, &QTimer::timeout, this, [this] {
         const qsizetype from = std::exchange(m_pausedFrom, -1);
         if (from >= 0)
-            renderFrom(from);
+            showLine(from);
     });
-    m_layoutPacer.setInterval(0);
-    connect(&m_layoutPacer, &QTimer::timeout, this, &LogPreview::layOutSome);
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(kLayoutRetryMs);
-    connect(&m_retry, &QTimer::timeout, this, [this] {
-        if (m_deferredFrom >= 0)
-            renderFrom(m_deferredFrom);
-    });
-    QScrollBar* bar = verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
-        if (!m_scrolling)
-            m_followEnd = value >= bar->maximum();
-    });
-    connect(bar, &QScrollBar::rangeChanged, this, &LogPreview::onRangeChanged);
 }
 
 LogPreview::~LogPreview() {
-    if (m_worker)
-        m_worker->wait();
+    // The page goes before its profile, as the engine requires.
+    delete m_webView;
+    delete m_page;
+    delete m_profile;
+}
+
+QWebEnginePage* LogPreview::page() const {
+    return m_page;
+}
+
+QString LogPreview::notice() const {
+    return m_stack->currentWidget() == m_label ? m_label->text() : QString();
+}
+
+bool LogPreview::hasFocusInside() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 void LogPreview::setBaseDirectory(const QString& directory) {
-    m_resources = std::make_shared<PreviewResources>(directory);
-    renderAll();
+    m_folder = directory;
+    if (m_profile) {
+        m_profile->setFolder(directory);
+        m_profile->clearHttpCache(); // the same names may stand for another folder's files
+    }
+    rewrite(m_windowStart, Place::KeepTop);
 }
 
 void LogPreview::follow(LogView* view) {
@@ -79,13 +100,15 @@ void LogPreview::follow(LogView* view) {
     m_view = view;
     if (view)
         connect(view, &LogView::edited, this, &LogPreview::onEdited);
-    renderAll();
+    m_pause.stop();
+    m_pausedFrom = -1;
+    rewrite(-1, Place::End);
 }
 
 void LogPreview::setLogText(const QString& text) {
     follow(nullptr);
     m_ownText = text;
-    renderAll();
+    rewrite(-1, Place::End);
 }
 
 QString LogPreview::currentText() const {
@@ -96,248 +119,342 @@ qsizetype LogPreview::currentLength() const {
     return m_view ? m_view->length() : m_ownText.size();
 }
 
-QString LogPreview::currentMid(qsizetype index, qsizetype count) const {
-    return m_view ? m_view->mid(index, count) : m_ownText.mid(index, count);
-}
-
-void LogPreview::onEdited(qsizetype position, qsizetype /*removed*/, qsizetype added) {
-    // The program's own changes all reach the end of the text: they are rendered at once.
-    if (position + added >= currentLength()) {
-        if (m_pausedFrom >= 0)
-            position = std::min(position, std::exchange(m_pausedFrom, -1));
-        m_pause.stop();
-        renderFrom(position);
-        return;
-    }
-    m_pausedFrom = m_pausedFrom < 0 ? position : std::min(m_pausedFrom, position);
-    m_pause.start();
-}
-
-void LogPreview::renderFrom(qsizetype p) {
-    if (m_worker) {
-        m_changedFrom = m_changedFrom < 0 ? p : std::min(m_changedFrom, p);
-        return;
-    }
-    if (!laidOut()) {
-        // A change before the engine has laid the document out would make it lay out all of
-        // it at once (seconds at 10 MB): wait for it to finish its steps between events.
-        m_deferredFrom = m_deferredFrom < 0 ? p : std::min(m_deferredFrom, p);
-        m_retry.start();
-        return;
-    }
-    if (m_deferredFrom >= 0)
-        p = std::min(p, std::exchange(m_deferredFrom, -1));
-    // Only the end of the log is read: a post at 10 MB costs what the lines it renders cost.
-    const qsizetype length = currentLength();
-    // The first line whose rendering may change: the one holding the unit before p, or the line
-    // starting at p when a line feed ends the one before (a CR there may pair with a new LF).
-    auto& starts = m_lines.start;
-    size_t k = 0;
-    if (p > 0 && !starts.empty()) {
-        k = size_t(std::upper_bound(starts.begin(), starts.end(), p - 1) - starts.begin()) - 1;
-        if (p <= length && currentMid(p - 1, 1) == QLatin1String("\n") && k + 1 < starts.size() &&
-            starts[k + 1] == p)
-            ++k;
-    }
-    while (k > 0 && m_lines.firstBlock[k] < 0)
-        --k;
-    if (starts.empty() || k == 0 || length - starts[k] > kTailLimit || m_lines.firstBlock[k] <= 0) {
-        renderAll();
-        return;
-    }
-    const int block = m_lines.firstBlock[k];
-    const qsizetype from = starts[k];
-    if (block < m_lines.blocksUsed) {
-        QTextCursor c(m_doc);
-        c.beginEditBlock();
-        c.setPosition(m_doc->findBlockByNumber(block).position() - 1);
-        c.setPosition(m_doc->characterCount() - 1, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        c.endEditBlock();
-    }
-    starts.resize(k);
-    m_lines.firstBlock.resize(k);
-    m_lines.blocksUsed = block;
-    const QString tail = currentMid(from, length - from);
-    appendLines(m_doc, tail, lineStarts(tail, 0), 0, m_lines, from);
-    emit upToDate();
-}
-
-bool LogPreview::laidOut() const {
-    // The engine lays a new document out in order, a step at a time; the last block is last.
-    const QTextBlock last = m_doc->lastBlock();
-    return m_doc->blockCount() < 2 || (last.layout() && last.layout()->lineCount() > 0);
-}
-
-void LogPreview::renderAll() {
-    m_pause.stop();
-    m_pausedFrom = -1;
-    m_retry.stop();
-    m_deferredFrom = -1;
-    const QString text = currentText();
-    if (m_worker) {
-        m_changedFrom = 0;
-        return;
-    }
-    const int serial = ++m_serial;
-    if (text.size() <= m_syncLimit) {
-        auto* doc = new PreviewDocument(m_resources);
-        doc->setDefaultFont(font());
-        PreviewLines lines;
-        renderWhole(doc, text, kTailUnits, lines);
-        install(doc, std::move(lines));
-        return;
-    }
-    // The copy shares the text; the log view's next change copies it once.
-    const QString snapshot = text;
-    const auto resources = m_resources;
-    const QFont defaultFont = font();
-    QThread* gui = thread();
-    m_changedFrom = -1;
-    m_worker = QThread::create([this, snapshot, resources, defaultFont, gui, serial] {
-        auto doc = std::make_unique<PreviewDocument>(resources);
-        doc->setDefaultFont(defaultFont);
-        auto lines = std::make_shared<PreviewLines>();
-        renderWhole(doc.get(), snapshot, kTailUnits, *lines);
-        doc->moveToThread(gui);
-        // Deleted with the call below when that never runs (the preview went first).
-        struct Ready {
-            PreviewDocument* doc = nullptr;
-            ~Ready() {
-                if (doc)
-                    doc->deleteLater();
-            }
-        };
-        auto ready = std::make_shared<Ready>();
-        ready->doc = doc.release();
-        QMetaObject::invokeMethod(
-            this,
-            [this, ready, lines, serial] {
-                if (m_worker) {
-                    m_worker->wait();
-                    m_worker->deleteLater();
-                    m_worker = nullptr;
-                }
-                if (serial != m_serial)
-                    return; // a later rendering replaces this one
-                install(std::exchange(ready->doc, nullptr), std::move(*lines));
-                const qsizetype changed = std::exchange(m_changedFrom, -1);
-                if (changed >= 0)
-                    renderFrom(changed);
-            },
-            Qt::QueuedConnection);
-    });
-    m_worker->start();
-}
-
-void LogPreview::install(PreviewDocument* doc, PreviewLines lines) {
-    stopPacing(); // the document it paced goes
-    const int value = verticalScrollBar()->value();
-    PreviewDocument* old = m_doc;
-    doc->setParent(this);
-    m_doc = doc;
-    m_lines = std::move(lines);
-    m_scrolling = true;
-    setDocument(doc);
-    if (old)
-        old->deleteLater();
-    if (!laidOut())
-        startPacing();
-    verticalScrollBar()->setValue(m_followEnd ? verticalScrollBar()->maximum() : value);
-    m_scrolling = false;
-    emit upToDate();
-}
-
-int LogPreview::layoutEnd() const {
-    // The engine lays a document out in order: the laid-out blocks come first.
-    int low = 0;
-    int high = m_doc->blockCount();
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        const QTextLayout* layout = m_doc->findBlockByNumber(mid).layout();
-        if (layout && layout->lineCount() > 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low < m_doc->blockCount() ? m_doc->findBlockByNumber(low).position() : m_doc->characterCount();
-}
-
-void LogPreview::startPacing() {
-    // Left to itself the engine lays a large document out from a timer, in steps that double up
-    // to 200,000 characters: passes of a tenth of a second and more while the user types. Its
-    // timer events are held back and the preview asks for the layout a few thousand characters
-    // at a time instead; asking for a block's place lays out only up to it, a step of the size
-    // the engine started with at a time.
-    m_pacing = true;
-    m_doc->documentLayout()->installEventFilter(this);
-    m_layoutPacer.start();
-}
-
-void LogPreview::stopPacing() {
-    if (!m_pacing)
-        return;
-    m_pacing = false;
-    m_layoutPacer.stop();
-    if (m_doc)
-        m_doc->documentLayout()->removeEventFilter(this);
-}
-
-void LogPreview::layOutSome() {
-    QElapsedTimer pass;
-    pass.start();
-    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
-    while (!laidOut()) {
-        const int to = std::min(layoutEnd() + kLayoutStepUnits, m_doc->characterCount() - 1);
-        layout->blockBoundingRect(m_doc->findBlock(to));
-        if (pass.nsecsElapsed() > kLayoutPassNs)
-            return;
-    }
-    // The engine's held-back size report now reaches the scroll bar, and the view its end.
-    stopPacing();
-}
-
-bool LogPreview::eventFilter(QObject* watched, QEvent* event) {
-    if (m_pacing && event->type() == QEvent::Timer && m_doc && watched == m_doc->documentLayout())
-        return true;
-    return QTextBrowser::eventFilter(watched, event);
-}
-
-void LogPreview::onRangeChanged() {
-    if (!m_followEnd)
-        return;
-    m_scrolling = true;
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    m_scrolling = false;
+bool LogPreview::isRendering() const {
+    return !m_pageReady || m_inFlight > 0 || m_rewriteWanted || m_rewriting || m_pause.isActive() ||
+           m_writtenEnd < currentLength();
 }
 
 void LogPreview::showEvent(QShowEvent* event) {
-    // On its first show the browser scrolls to its own cursor, at the top of the log: that is no
-    // scrolling away by the user, and a log filled before the window showed stays at its end.
-    const int value = verticalScrollBar()->value();
-    m_scrolling = true;
-    QTextBrowser::showEvent(event);
-    verticalScrollBar()->setValue(m_followEnd ? verticalScrollBar()->maximum() : value);
-    m_scrolling = false;
+    QWidget::showEvent(event);
+    // The engine starts once the window is on screen, never before: it takes a moment.
+    if (!m_started) {
+        m_started = true;
+        QTimer::singleShot(0, this, &LogPreview::startEngine);
+    }
 }
 
-void LogPreview::keyPressEvent(QKeyEvent* event) {
-    // A read-only browser moves by lines and pages only; Home and End go to the ends, as in a
-    // web browser (End also takes up following the log again).
-    const bool home = event->key() == Qt::Key_Home;
-    if ((home || event->key() == Qt::Key_End) &&
-        (event->modifiers() & ~Qt::ControlModifier & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        verticalScrollBar()->triggerAction(home ? QAbstractSlider::SliderToMinimum
-                                                : QAbstractSlider::SliderToMaximum);
-        event->accept();
+bool LogPreview::eventFilter(QObject* watched, QEvent* event) {
+    // The engine's own widget, made with the page, takes the focus: it goes by the preview's name.
+    if (watched == m_webView && event->type() == QEvent::ChildAdded)
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            w->setAccessibleName(accessibleName());
+    return QWidget::eventFilter(watched, event);
+}
+
+void LogPreview::showNotice(const QString& words) {
+    m_label->setText(words);
+    m_stack->setCurrentWidget(m_label);
+}
+
+void LogPreview::startEngine() {
+    m_unavailable = webEngineUnavailableReason();
+    if (!m_unavailable.isEmpty()) {
+        showNotice(m_unavailable);
         return;
     }
-    QTextBrowser::keyPressEvent(event);
+    m_profile = new LockedProfile(this);
+    m_profile->setFolder(m_folder);
+    m_page = new LockedPage(m_profile, this);
+    m_webView = new QWebEngineView(this);
+    m_webView->setObjectName(QStringLiteral("PreviewPage"));
+    m_webView->setPage(m_page);
+    m_webView->setAcceptDrops(false);
+    m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_webView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("コピー(&C)"), this,
+                       [this] { m_page->triggerAction(QWebEnginePage::Copy); })
+            ->setEnabled(m_page->hasSelection());
+        menu.addAction(QStringLiteral("すべて選択(&A)"), this,
+                       [this] { m_page->triggerAction(QWebEnginePage::SelectAll); });
+        menu.exec(m_webView->mapToGlobal(at));
+    });
+    m_stack->addWidget(m_webView);
+    m_stack->setCurrentWidget(m_webView);
+    setFocusProxy(m_webView);
+    m_webView->setAccessibleName(accessibleName());
+    m_webView->installEventFilter(this);
+    connect(m_page, &LockedPage::linkClicked, this, &LogPreview::onLinkClicked);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.url() != logPageUrl())
+            return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            onLoaded(true);
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && !m_pageReady)
+            onLoaded(false);
+    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                m_pageReady = false;
+                ++m_generation;
+                m_inFlight = 0;
+                m_rewriting = false;
+                m_rewriteWanted = true;
+                m_crashed = true;
+                showNotice(QStringLiteral("プレビューの表示が途中で止まりました。"
+                                          "ログが変わると、もう一度表示します。"));
+            });
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] {
+        if (!m_growCheck.isActive())
+            m_growCheck.start();
+    });
+    m_growCheck.setSingleShot(true);
+    m_growCheck.setInterval(100);
+    connect(&m_growCheck, &QTimer::timeout, this, &LogPreview::onScrolled);
+    m_page->loadLogPage();
 }
 
-void LogPreview::onLinkClicked(const QUrl& url) {
+void LogPreview::restartAfterCrash() {
+    if (!m_crashed || !m_page)
+        return;
+    m_crashed = false;
+    m_stack->setCurrentWidget(m_webView);
+    m_page->loadLogPage();
+}
+
+void LogPreview::onLoaded(bool ok) {
+    if (!ok) {
+        showNotice(QStringLiteral("プレビューのページを開けませんでした。"));
+        return;
+    }
+    // Loaded anew (the first time, or after the engine's page process ended): written anew.
+    m_pageReady = true;
+    m_rewriteWanted = true;
+    m_rewriting = false;
+    m_stack->setCurrentWidget(m_webView);
+    pump();
+}
+
+void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added) {
+    restartAfterCrash();
+    // The program's own changes (posts, footers, rules, tags, undos) all reach the end.
+    const bool byHand = position + added < currentLength();
+    if (byHand) {
+        m_pausedFrom = m_pausedFrom < 0 ? position : std::min(m_pausedFrom, position);
+        m_pause.start();
+    }
+    if (!m_rewriteWanted && position < m_writtenEnd) {
+        if (m_windowStart > m_headEnd && position >= m_headEnd && position + removed <= m_windowStart) {
+            // Above the window: nothing on the page changed, its place in the text moved.
+            m_windowStart += added - removed;
+            m_writtenEnd += added - removed;
+        } else {
+            // What the page holds changed (an undo, an edit in the window): written anew.
+            m_rewriteWanted = true;
+            m_rewriting = false;
+            m_nextWindow = position < m_windowStart ? lineStartAt(currentText(), position) : m_windowStart;
+            m_place = Place::KeepTop;
+            m_placeLine = -1;
+        }
+    }
+    if (!byHand && m_pausedFrom >= 0) {
+        // A post after an edit by hand that waits: both are shown now.
+        m_pause.stop();
+        showLine(std::exchange(m_pausedFrom, -1));
+        return;
+    }
+    pump();
+}
+
+void LogPreview::showLine(qsizetype position) {
+    const QString text = currentText();
+    const qsizetype line = lineStartAt(text, position);
+    qsizetype keep = m_rewriteWanted ? m_nextWindow : m_windowStart;
+    if (keep < 0)
+        keep = parlevo::windowStart(text, m_windowUnits);
+    const bool above = line < keep && line >= headEnd(text, kHeadUnits);
+    rewrite(above ? line : keep, Place::Line, line);
+}
+
+void LogPreview::rewrite(qsizetype windowFrom, Place place, qsizetype line) {
+    // windowFrom: -1 a new window at the end of the log, else from that line on.
+    m_rewriteWanted = true;
+    m_rewriting = false;
+    m_place = place;
+    m_placeLine = line;
+    m_nextWindow = windowFrom;
+    pump();
+}
+
+void LogPreview::run(const QString& script, const std::function<void(const QVariant&)>& done) {
+    ++m_inFlight;
+    const int generation = m_generation;
+    QPointer<LogPreview> self(this);
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [self, generation, done](const QVariant& v) {
+                              if (!self || generation != self->m_generation)
+                                  return;
+                              --self->m_inFlight;
+                              if (done)
+                                  done(v);
+                              self->pump();
+                          });
+}
+
+void LogPreview::pump() {
+    if (!m_pageReady || m_inFlight > 0 || !m_page)
+        return;
+    if (m_rewriteWanted && !m_pause.isActive()) {
+        m_rewriteWanted = false;
+        const QString text = currentText();
+        const qsizetype length = text.size();
+        const qsizetype cap = m_windowUnits * kMaxWindowMultiple;
+        qsizetype w = m_nextWindow < 0 ? parlevo::windowStart(text, m_windowUnits) : m_nextWindow;
+        w = std::min(w, length);
+        if (length - w > cap)
+            w = std::max(w, parlevo::windowStart(text, cap));
+        w = lineStartAt(text, w);
+        // The head is at most a quarter of the window: a long first line is no header.
+        qsizetype h = w > 0 ? std::min(headEnd(text, std::min(kHeadUnits, m_windowUnits / 4)), w) : 0;
+        if (w <= h + 1)
+            w = h = 0; // the window reaches the first lines: the page holds the whole log
+        m_headEnd = h;
+        m_windowStart = w;
+        m_writtenEnd = w;
+        m_rewriting = true;
+        if (m_place == Place::Line && (m_placeLine < w || m_placeLine > length))
+            m_placeLine = m_placeLine < h ? m_placeLine : -1;
+        m_lineY = 0;
+        const bool measureHere = m_place == Place::Line && m_placeLine >= 0 && m_placeLine <= w;
+        // The page's scroll state before it goes, for the place after the rewrite.
+        QString script = QLatin1String("(function(){") + QLatin1String(kScrollState) +
+                         QLatin1String("var r=[atEnd,se.scrollHeight-scrollY,scrollY];document.open();");
+        if (h > 0)
+            script +=
+                QLatin1String("document.write(") + jsString(QStringView(text).left(h)) + QLatin1String(");");
+        if (measureHere)
+            script += QLatin1String("r.push(") + QLatin1String(kContentBottom) + QLatin1String(");");
+        script += QLatin1String("return r;})()");
+        run(script, [this, measureHere](const QVariant& v) {
+            const QVariantList r = v.toList();
+            m_wasAtEnd = !r.isEmpty() && r.value(0).toBool();
+            m_fromBottom = r.value(1).toDouble();
+            m_top = r.value(2).toDouble();
+            if (measureHere)
+                m_lineY = r.value(3).toDouble();
+        });
+        return;
+    }
+    if (m_pause.isActive() && m_rewriteWanted)
+        return;
+    const qsizetype length = currentLength();
+    if (m_writtenEnd < length) {
+        qsizetype end = std::min(length, m_writtenEnd + kPieceUnits);
+        bool measure = false;
+        if (m_rewriting && m_place == Place::Line && m_placeLine > m_writtenEnd && m_placeLine <= end) {
+            end = m_placeLine;
+            measure = true;
+        }
+        const QString piece = m_view ? m_view->mid(m_writtenEnd, end - m_writtenEnd + 1)
+                                     : m_ownText.mid(m_writtenEnd, end - m_writtenEnd + 1);
+        end = m_writtenEnd + pieceEnd(piece, 0, end - m_writtenEnd);
+        const QString write = QLatin1String("document.write(") +
+                              jsString(QStringView(piece).left(end - m_writtenEnd)) + QLatin1String(");");
+        m_writtenEnd = end;
+        if (m_rewriting) {
+            const bool last = end >= length;
+            QString script = QLatin1String("(function(){") + write;
+            if (measure)
+                script += QLatin1String("var y=") + QLatin1String(kContentBottom) + QLatin1String(";");
+            else
+                script += QLatin1String("var y=-1;");
+            if (last)
+                script += placeScript();
+            script += QLatin1String("return y;})()");
+            if (last)
+                m_rewriting = false;
+            run(script, [this, measure](const QVariant& v) {
+                if (measure)
+                    m_lineY = v.toDouble();
+            });
+        } else {
+            run(QLatin1String("(function(){") + QLatin1String(kScrollState) + write +
+                    QLatin1String("if(atEnd)scrollTo(0,se.scrollHeight);})()"),
+                {});
+        }
+        return;
+    }
+    if (m_rewriting) {
+        // The window ends where the text does: the last piece was the first.
+        m_rewriting = false;
+        run(QLatin1String("(function(){") + placeScript() + QLatin1String("})()"), {});
+        return;
+    }
+    settled();
+}
+
+QString LogPreview::placeScript() const {
+    QString s = QLatin1String("var se=document.scrollingElement||document.documentElement;");
+    switch (m_place) {
+    case Place::End:
+        return s + QLatin1String("scrollTo(0,se.scrollHeight);");
+    case Place::KeepFromBottom:
+        return s + QLatin1String("scrollTo(0,se.scrollHeight-") + number(m_fromBottom) + QLatin1String(");");
+    case Place::KeepTop:
+        if (m_wasAtEnd)
+            return s + QLatin1String("scrollTo(0,se.scrollHeight);");
+        return s + QLatin1String("scrollTo(0,") + number(m_top) + QLatin1String(");");
+    case Place::Line:
+        if (m_placeLine < 0)
+            return s + (m_wasAtEnd ? QLatin1String("scrollTo(0,se.scrollHeight);")
+                                   : QLatin1String("scrollTo(0,") + number(m_top) + QLatin1String(");"));
+        // The changed line a third of the way down, unless it is on screen where it was.
+        return s + QLatin1String("var y=") + number(m_lineY) + QLatin1String(";var t=") + number(m_top) +
+               QLatin1String(";if(y<t||y>t+innerHeight-20)scrollTo(0,Math.max(0,y-innerHeight/3));"
+                             "else scrollTo(0,t);");
+    }
+    return s;
+}
+
+void LogPreview::settled() {
+    emit upToDate();
+}
+
+void LogPreview::onScrolled() {
+    // Near the top of a page that leaves out part of the log: the window takes in more of it.
+    if (!m_page || isRendering() || m_windowStart <= m_headEnd || !m_webView)
+        return;
+    if (m_page->scrollPosition().y() > m_webView->height() / 2.0 ||
+        m_page->contentsSize().height() <= m_webView->height())
+        return;
+    const QString text = currentText();
+    const qsizetype shown = text.size() - m_windowStart;
+    const qsizetype from =
+        parlevo::windowStart(text, std::min(shown * 2, m_windowUnits * kMaxWindowMultiple));
+    if (from >= m_windowStart)
+        return; // as large as it may be
+    rewrite(from, Place::KeepFromBottom);
+}
+
+void LogPreview::takeInFrom(qsizetype position) {
+    const qsizetype line = lineStartAt(currentText(), position);
+    rewrite(line, Place::Line, line);
+}
+
+void LogPreview::readShownText(const std::function<void(const QString&)>& done) const {
+    if (!m_page || !m_pageReady) {
+        done(QString());
+        return;
+    }
+    m_page->runJavaScript(QStringLiteral("document.body?document.body.innerText:''"),
+                          QWebEngineScript::ApplicationWorld,
+                          [done](const QVariant& v) { done(v.toString()); });
+}
+
+void LogPreview::scrollToEdge(bool end) {
+    if (m_page && m_pageReady)
+        m_page->runJavaScript(end ? QStringLiteral("scrollTo(0,(document.scrollingElement||"
+                                                   "document.documentElement).scrollHeight)")
+                                  : QStringLiteral("scrollTo(0,0)"),
+                              QWebEngineScript::ApplicationWorld);
+}
+
+void LogPreview::onLinkClicked(const QUrl& clicked) {
+    const QUrl url = linkTarget(clicked);
     const QString scheme = url.scheme().toLower();
-    const QString shown = url.toDisplayString();
+    const QString shown = shownAddress(url);
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
         m_dialogs.message(QStringLiteral("このリンクはプレビューからは開けません。") +
                               QStringLiteral("\r\n") + shown,

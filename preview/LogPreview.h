@@ -1,34 +1,41 @@
 #pragma once
-#include "preview/PreviewHtml.h"
-
 #include <QPointer>
-#include <QTextBrowser>
+#include <QString>
 #include <QTimer>
-#include <memory>
+#include <QWidget>
+#include <functional>
 
-class QThread;
+class QLabel;
+class QStackedLayout;
+class QWebEnginePage;
+class QWebEngineView;
 
 namespace parlevo {
 
 class Dialogs;
+class LockedPage;
+class LockedProfile;
 class LogView;
-class PreviewResources;
 class Shell;
 
 /**
- * The rendered view of an HTML log: the log view's text through Qt's rich-text engine, one
- * block per log line. It runs no script and fetches nothing from the network: images and
- * style sheets come only from the log folder, through PreviewResources. A clicked link is
- * opened in the desktop's browser after the user says yes (only http and https addresses).
+ * The rendered view of an HTML log, drawn by the browser engine in processes of its own, so
+ * the window's thread only sends text. The page is an empty page of the program's own scheme
+ * into which the log's text is written as it stands, as a browser reads the file: a tag or
+ * table left open by one line carries over to the next. Images and style sheets come only
+ * from the log folder; nothing else is fetched and no script runs (LockedProfile, LockedPage).
  *
- * It follows a LogView: a change that reaches the end of the log (a post, a footer, a rule
- * line, a tag, an undo or redo) renders the lines from the first changed one at once, so a
- * post costs the same at 10 KB and 10 MB; any other change (an edit by hand in the middle)
- * after a short pause. A whole rendering of a large text is built off the window's thread,
- * shown when ready and then laid out a few thousand characters at a time between events. It
- * stays scrolled to the end unless the user scrolled it away.
+ * The page holds a window on the log: its last lines (about kWindowUnits, whole lines) and,
+ * when the log is longer, its first lines too (a room's header may open a table its posts are
+ * rows of). Scrolling to the top of the page takes in more of the log above. A change at the
+ * end of the log (a post, a footer, a rule, a tag) is written at once; an undo or a change in
+ * the window rewrites the page at once; an edit by hand higher up after a short pause, and
+ * the page then shows the changed line. The page stays at the end while the user is there.
+ *
+ * The engine starts once the preview has been shown. Where it cannot run, the preview says
+ * why in its own place and the rest of the program goes on.
  */
-class LogPreview : public QTextBrowser {
+class LogPreview : public QWidget {
     Q_OBJECT
 public:
     LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent = nullptr);
@@ -36,69 +43,111 @@ public:
 
     /** The folder relative images and style sheets are read from (the log folder). */
     void setBaseDirectory(const QString& directory);
-    /** Follows the view's text from now on (nullptr: stop following). Renders it whole now. */
+    /** Follows the view's text from now on (nullptr: stop following). Rewrites the page. */
     void follow(LogView* view);
     /** Shows this text (when following no view). */
     void setLogText(const QString& text);
 
-    /** A whole rendering is being built off the window's thread. */
-    bool isRendering() const { return m_worker != nullptr; }
-    const PreviewResources& resources() const { return *m_resources; }
-
-    /** Pause after an edit in the middle of the log before it is rendered (milliseconds). */
+    /** Pause after an edit by hand before it is shown (milliseconds). */
     void setEditPause(int ms) { m_pause.setInterval(ms); }
-    /** Texts up to this size are rendered whole on the window's thread (units). */
-    void setSyncLimit(qsizetype units) { m_syncLimit = units; }
+    /** How much of the end of a long log the page holds (units of text). */
+    void setWindowUnits(qsizetype units) { m_windowUnits = units; }
+
+    /** Where the page's window on the log starts (0: the page holds the whole log). */
+    qsizetype windowStart() const { return m_windowStart; }
+    /** Text is still on its way to the page (or the page is not there yet). */
+    bool isRendering() const;
+    /** The page's text as a reader sees it, given to `done` (empty while there is no page). */
+    void readShownText(const std::function<void(const QString&)>& done) const;
+    /** The text the preview follows. */
+    QString logText() const { return currentText(); }
+    /** The window takes in the log from the line holding position on, and shows that line. */
+    void takeInFrom(qsizetype position);
+    /** Scrolls the page to its top or its end (as Home and End do). */
+    void scrollToEdge(bool end);
+
+    /** The engine's view and page, once the engine started (else nullptr). */
+    QWebEngineView* webView() const { return m_webView; }
+    QWebEnginePage* page() const;
+    const LockedProfile* profile() const { return m_profile; }
+    /** Why the page is not shown, as the preview says it (empty while it is shown). */
+    QString notice() const;
+    /** The focus is in the preview (on the page or on the preview itself). */
+    bool hasFocusInside() const;
+    /** Sizes of its own: the engine's view asks for a large size, the splitter shares the pane. */
+    QSize sizeHint() const override { return {320, 240}; }
+    QSize minimumSizeHint() const override { return {80, 60}; }
 
 signals:
-    /** The preview shows the text it follows (after a change, a pause or a rendering). */
+    /** Everything the preview was given has reached the page. */
     void upToDate();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class Place { End, KeepFromBottom, KeepTop, Line };
+
+    void startEngine();
+    void onLoaded(bool ok);
     void onEdited(qsizetype position, qsizetype removed, qsizetype added);
     void onLinkClicked(const QUrl& url);
-    void renderFrom(qsizetype position);
-    void renderAll();
-    void install(PreviewDocument* doc, PreviewLines lines);
-    void onRangeChanged();
-    /** The whole text followed (one pass over the log view's text). */
+    void onScrolled();
+    /** Writes the page anew showing the line holding position (after an edit by hand). */
+    void showLine(qsizetype position);
+    void restartAfterCrash();
+    /** The script that puts the page's scroll place where the rewrite wants it. */
+    QString placeScript() const;
+    void showNotice(const QString& words);
+    /** Writes the page anew from the text: its first lines and its window from windowFrom on. */
+    void rewrite(qsizetype windowFrom, Place place, qsizetype line = -1);
+    /** Sends what waits: the next piece of a rewrite, or what was added at the end. */
+    void pump();
+    void run(const QString& script, const std::function<void(const QVariant&)>& done);
+    void settled();
     QString currentText() const;
     qsizetype currentLength() const;
-    QString currentMid(qsizetype index, qsizetype count) const;
-    bool laidOut() const;
-    /** Where the engine's layout of the document has got to (a position in it). */
-    int layoutEnd() const;
-    void startPacing();
-    void stopPacing();
-    void layOutSome();
 
     Dialogs& m_dialogs;
     Shell& m_shell;
-    std::shared_ptr<PreviewResources> m_resources;
+    QStackedLayout* m_stack;
+    QLabel* m_label;
+    LockedProfile* m_profile = nullptr;
+    LockedPage* m_page = nullptr;
+    QWebEngineView* m_webView = nullptr;
+    QString m_folder;
     QPointer<LogView> m_view;
     QString m_ownText;
-    PreviewDocument* m_doc = nullptr;
-    PreviewLines m_lines;
-    QThread* m_worker = nullptr;
-    int m_serial = 0;
-    /** Where the text changed since the rendering in flight started (-1: not changed). */
-    qsizetype m_changedFrom = -1;
-    /** Where the text changed before the pause ends (-1: nothing waits). */
+    QString m_unavailable;
+    bool m_started = false;
+    bool m_pageReady = false;
+    int m_inFlight = 0;
+    /** Counts the page's processes: answers from one that ended are dropped. */
+    int m_generation = 0;
+    bool m_crashed = false;
+
+    /** What the page holds: the text's [0, m_headEnd) and [m_windowStart, m_writtenEnd). */
+    qsizetype m_headEnd = 0;
+    qsizetype m_windowStart = 0;
+    qsizetype m_writtenEnd = 0;
+    /** A rewrite waits to start (set by changes the page cannot take by appending). */
+    bool m_rewriteWanted = true;
+    /** Where the rewrite's window starts (-1: the end of the log's worth). */
+    qsizetype m_nextWindow = -1;
+    Place m_place = Place::End;
+    qsizetype m_placeLine = -1;
+    /** A rewrite is being written; the page's scroll state measured before it. */
+    bool m_rewriting = false;
+    bool m_wasAtEnd = true;
+    double m_fromBottom = 0;
+    double m_top = 0;
+    double m_lineY = 0;
+
     qsizetype m_pausedFrom = -1;
     QTimer m_pause;
-    /** Where the text changed while the engine was still laying out (-1: nothing waits). */
-    qsizetype m_deferredFrom = -1;
-    QTimer m_retry;
-    QTimer m_layoutPacer;
-    bool m_pacing = false;
-    qsizetype m_syncLimit = 256 * 1024;
-    bool m_followEnd = true;
-    bool m_scrolling = false;
+    qsizetype m_windowUnits;
+    QTimer m_growCheck;
 };
 
 } // namespace parlevo

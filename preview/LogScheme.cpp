@@ -34,7 +34,8 @@ QUrl logPageUrl() {
     return url;
 }
 
-LogSchemeHandler::LogSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent), m_files(QString()) {}
+LogSchemeHandler::LogSchemeHandler(QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), m_files(QString()) {}
 
 void LogSchemeHandler::setFolder(const QString& folder) {
     m_files = FolderFiles(folder);

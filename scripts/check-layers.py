@@ -23,11 +23,12 @@ LAYERS = {
     "platform/qt": ["platform"],
     "log_view": [],
     "preview": ["log_view", "platform"],
-    "search": [],
+    "search": ["preview"],
     "save_dialog": ["session", "platform/qt"],
     "room_editor": ["session", "platform/qt"],
     "export": ["formats", "preview", "platform/qt"],
-    "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "export"],
+    "log_browser": ["formats", "preview", "search"],
+    "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "export", "log_browser"],
     "app": ["chat_window"],
 }
 # Folders above every layer, which may include anything: tests, benchmarks, fuzzers.

@@ -1,5 +1,6 @@
 #include "search/FindBar.h"
 
+#include "preview/LogPreview.h"
 #include "search/FindTarget.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
 
 namespace parlevo {
 
@@ -110,13 +113,29 @@ FindBar::FindBar(QWidget* parent)
 }
 
 QWidget* FindBar::target() const {
+    if (m_page)
+        return m_page;
     return m_target ? m_target->widget() : nullptr;
 }
 
 void FindBar::open(QWidget* target) {
     if (QWidget* focus = QApplication::focusWidget(); focus && focus != m_field && !isAncestorOf(focus))
         m_returnFocus = focus;
-    if (!m_target || m_target->widget() != target) {
+    if (m_page && m_page != target) {
+        disconnect(m_page, nullptr, this, nullptr);
+        if (m_page->page())
+            m_page->page()->findText(QString());
+        m_page = nullptr;
+    }
+    if (auto* preview = qobject_cast<LogPreview*>(target)) {
+        if (m_target) {
+            m_target->highlight({}, {});
+            m_target->deleteLater();
+            m_target = nullptr;
+        }
+        m_page = preview;
+        m_pageActive = 0;
+    } else if (!m_target || m_target->widget() != target) {
         if (m_target) {
             m_target->highlight({}, {});
             m_target->deleteLater();
@@ -134,6 +153,10 @@ void FindBar::open(QWidget* target) {
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
     m_note->clear();
+    if (m_page) {
+        m_count->clear();
+        return;
+    }
     startCount();
     m_marker.start();
 }
@@ -146,6 +169,12 @@ void FindBar::dismiss() {
     // over the match it holds selected.
     QWidget* back = m_returnFocus && m_returnFocus->isVisible() ? m_returnFocus.data() : target();
     m_returnFocus = nullptr;
+    if (m_page) {
+        disconnect(m_page, nullptr, this, nullptr);
+        if (m_page->page())
+            m_page->page()->findText(QString()); // clears the engine's marks
+        m_page = nullptr;
+    }
     if (m_target) {
         // A closed bar follows nothing: its copy of the text and its count would cost every
         // later post, undo and key.
@@ -164,16 +193,103 @@ LogSearch FindBar::search() const {
 }
 
 void FindBar::findNext() {
-    if (isVisible() && m_target)
+    if (isVisible() && m_page)
+        findInPage(true, true);
+    else if (isVisible() && m_target)
         find(true, m_target->selectionEnd());
 }
 
 void FindBar::findPrevious() {
-    if (isVisible() && m_target)
+    if (isVisible() && m_page)
+        findInPage(false, true);
+    else if (isVisible() && m_target)
         find(false, m_target->selectionStart());
 }
 
+void FindBar::findInPage(bool forward, bool again) {
+    if (!m_page)
+        return;
+    QWebEnginePage* page = m_page->page();
+    if (!page || m_page->isRendering()) {
+        // The page is still on its way: the search runs once it holds the log.
+        if (!std::exchange(m_waitingForPage, true)) {
+            QPointer<FindBar> self(this);
+            connect(
+                m_page, &LogPreview::upToDate, this,
+                [self, forward, again] {
+                    if (!self)
+                        return;
+                    self->m_waitingForPage = false;
+                    if (self->m_page && self->m_page->page())
+                        self->findInPage(forward, again);
+                },
+                Qt::SingleShotConnection);
+        }
+        return;
+    }
+    const QString needle = m_field->text();
+    if (!again)
+        m_pageActive = 0;
+    if (needle.isEmpty()) {
+        page->findText(QString());
+        m_note->clear();
+        m_count->clear();
+        emit pageAnswered();
+        return;
+    }
+    // The engine folds case alone; with the box off it matches case too.
+    QWebEnginePage::FindFlags flags;
+    if (!forward)
+        flags |= QWebEnginePage::FindBackward;
+    if (!m_loose->isChecked())
+        flags |= QWebEnginePage::FindCaseSensitively;
+    QPointer<FindBar> self(this);
+    page->findText(needle, flags, [self, forward, needle](const QWebEngineFindTextResult& r) {
+        if (!self || !self->m_page || self->m_field->text() != needle)
+            return;
+        const int total = r.numberOfMatches();
+        const int active = r.activeMatch();
+        const bool wrapped = self->m_pageActive > 0 && !self->m_grown &&
+                             (forward ? active <= self->m_pageActive : active >= self->m_pageActive);
+        self->m_grown = false;
+        // Not found, or going round: the log above the page's window may hold more.
+        if ((total == 0 || wrapped) && self->m_page->windowStart() > 0) {
+            const LogSearch s = self->search();
+            const QString text = self->m_page->logText();
+            const FindResult above = s.findPrevious(text, self->m_page->windowStart());
+            if (above.match.found() && !above.wrapped && above.match.start < self->m_page->windowStart()) {
+                self->m_grown = true;
+                LogPreview* preview = self->m_page;
+                QObject::connect(
+                    preview, &LogPreview::upToDate, self,
+                    [self, forward] {
+                        if (self && self->m_page)
+                            self->findInPage(forward, true);
+                    },
+                    Qt::SingleShotConnection);
+                preview->takeInFrom(above.match.start);
+                return;
+            }
+        }
+        self->m_pageActive = active;
+        if (total == 0)
+            self->m_note->setText(QStringLiteral("見つかりません"));
+        else if (wrapped)
+            self->m_note->setText(forward ? wrappedForward() : wrappedBackward());
+        else
+            self->m_note->clear();
+        self->m_note->setToolTip(self->m_note->text());
+        self->m_count->setText(
+            total == 0 ? QString() : QStringLiteral("%1 件中 %2 件目").arg(total).arg(std::max(active, 1)));
+        emit self->pageAnswered();
+    });
+}
+
 void FindBar::find(bool forward, qsizetype from) {
+    if (m_page) {
+        findInPage(forward, false);
+        return;
+    }
     if (!m_target)
         return;
     const LogSearch s = search();

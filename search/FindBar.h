@@ -14,10 +14,12 @@ class QToolButton;
 namespace parlevo {
 
 class FindTarget;
+class LogPreview;
 
 /**
  * The find bar, placed under the searched widget (the log view or the preview). Typing finds
- * the first match from the caret and marks the matches on screen; Enter / F3 and Shift+Enter /
+ * the first match from the caret and marks the matches on screen (in the preview the engine
+ * finds, marks and counts, folding case only); Enter / F3 and Shift+Enter /
  * Shift+F3 go to the next and previous match, wrapping with a note; the bar counts the matches
  * ("n 件中 m 件目") a chunk at a time between events; Escape closes it and gives the focus back.
  */
@@ -38,6 +40,10 @@ public:
     /** Units of text counted per step between events. */
     static constexpr qsizetype kCountStep = 2 * 1024 * 1024;
 
+signals:
+    /** The preview's engine answered a search (the count and the note show its answer). */
+    void pageAnswered();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +56,8 @@ private:
     void startCount();
     void countStep();
     void updateCountLabel();
+    /** The preview is searched by its engine, which counts the matches on the page. */
+    void findInPage(bool forward, bool again);
     void markVisible();
     /** Puts the option and the labels beside the buttons, or on a row of their own, the note on a third if
      * need be. */
@@ -69,6 +77,12 @@ private:
     int m_rows = 1;
     QLabel* m_note;
     FindTarget* m_target = nullptr;
+    QPointer<LogPreview> m_page;
+    /** The match the engine showed last (1-based; 0: none). */
+    int m_pageActive = 0;
+    /** A search went looking above the page's window: the next answer is not a wrap. */
+    bool m_grown = false;
+    bool m_waitingForPage = false;
     /** Where the focus was when the bar opened: it goes back there when the bar closes. */
     QPointer<QWidget> m_returnFocus;
     SearchMatch m_current;

@@ -94,4 +94,35 @@ qsizetype LogSearch::count(QStringView text, qsizetype from, qsizetype to, qsize
     return n;
 }
 
+qsizetype LogSearch::forEach(QStringView text, qsizetype from, qsizetype to,
+                             const std::function<bool(const SearchMatch&)>& visit) const {
+    if (!searchable())
+        return 0;
+    qsizetype n = 0;
+    to = std::min(to, text.size());
+    FoldedText f;
+    QString quick;
+    for (qsizetype s = std::max<qsizetype>(0, from); s < to;) {
+        const qsizetype e = std::min(to, s + kChunk);
+        // Most chunks of most days hold no match: those are folded without the map back.
+        foldTextInto(text, s, foldEnd(text, e), m_folding, quick);
+        if (!quick.contains(m_needle)) {
+            s = e;
+            continue;
+        }
+        foldInto(text, s, foldEnd(text, e), m_folding, f);
+        qsizetype next = e;
+        for (qsizetype i = f.text.indexOf(m_needle); i >= 0 && f.source[i] < e;
+             i = f.text.indexOf(m_needle, i + m_needle.size())) {
+            const qsizetype end = f.source[i + m_needle.size()];
+            ++n;
+            if (!visit({f.source[i], end - f.source[i]}))
+                return n;
+            next = std::max(e, end);
+        }
+        s = next;
+    }
+    return n;
+}
+
 } // namespace parlevo

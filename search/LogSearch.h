@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 namespace parlevo {
 
@@ -52,6 +53,13 @@ public:
      */
     qsizetype count(QStringView text, qsizetype from, qsizetype to, qsizetype* resumeAt = nullptr,
                     qsizetype mark = -1, qsizetype* startsBefore = nullptr) const;
+
+    /**
+     * Calls visit for each match starting in [from, to), in order, each after the end of the
+     * one before (as count() takes them), until visit returns false. Returns the matches visited.
+     */
+    qsizetype forEach(QStringView text, qsizetype from, qsizetype to,
+                      const std::function<bool(const SearchMatch&)>& visit) const;
 
     /** Units folded at a time. */
     static constexpr qsizetype kChunk = 64 * 1024;

@@ -33,6 +33,11 @@ char16_t looseFold(char16_t c) {
         c = char16_t(c - 0xFEE0);
     else if (c == 0x3000)
         c = u' ';
+    // What input methods type for the wave dash and the minus, and what CP932 reads back as them.
+    else if (c == 0x301C)
+        c = u'~';
+    else if (c == 0x2212)
+        c = u'-';
     else if (c >= 0xFF61 && c <= 0xFF9F)
         c = kHalfWidthKana[c - 0xFF61];
     c = caseFold(c);
@@ -80,43 +85,62 @@ bool isJoiningMark(char16_t c) {
     return c == 0xFF9E || c == 0xFF9F || c == 0x3099 || c == 0x309A;
 }
 
-void foldInto(QStringView text, qsizetype from, qsizetype to, Folding folding, FoldedText& out) {
+namespace {
+
+/** Folds text[from, to) into dst (room for to - from units); where each unit began into src when given. */
+template <bool withSource>
+qsizetype foldUnits(QStringView text, qsizetype from, qsizetype to, Folding folding, char16_t* dst,
+                    qsizetype* src) {
     const Table& t = table(folding);
-    const qsizetype n = to - from;
-    out.text.resize(n);
-    out.source.resize(n + 1);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.text.data());
-    qsizetype* src = out.source.data();
     const char16_t* in = text.utf16();
     qsizetype w = 0;
     if (folding == Folding::CaseOnly) {
         for (qsizetype i = from; i < to; ++i, ++w) {
             dst[w] = t[in[i]];
-            src[w] = i;
+            if constexpr (withSource)
+                src[w] = i;
         }
-    } else {
-        for (qsizetype i = from; i < to; ++i, ++w) {
-            char16_t c = t[in[i]];
-            if (c == 0x3099 || c == 0x309A) {
-                // A mark that could not join the unit before it stands as its spacing form.
-                c = char16_t(c + 2);
-            } else if (i + 1 < to && (in[i + 1] == 0xFF9E || in[i + 1] == 0xFF9F || in[i + 1] == 0x3099 ||
-                                      in[i + 1] == 0x309A)) {
-                const bool semi = in[i + 1] == 0xFF9F || in[i + 1] == 0x309A;
-                if (const char16_t j = joined(c, semi)) {
-                    dst[w] = j;
-                    src[w] = i;
-                    ++i;
-                    continue;
-                }
-            }
-            dst[w] = c;
-            src[w] = i;
-        }
+        return w;
     }
+    for (qsizetype i = from; i < to; ++i, ++w) {
+        char16_t c = t[in[i]];
+        if (c == 0x3099 || c == 0x309A) {
+            // A mark that could not join the unit before it stands as its spacing form.
+            c = char16_t(c + 2);
+        } else if (i + 1 < to && (in[i + 1] == 0xFF9E || in[i + 1] == 0xFF9F || in[i + 1] == 0x3099 ||
+                                  in[i + 1] == 0x309A)) {
+            const bool semi = in[i + 1] == 0xFF9F || in[i + 1] == 0x309A;
+            if (const char16_t j = joined(c, semi)) {
+                dst[w] = j;
+                if constexpr (withSource)
+                    src[w] = i;
+                ++i;
+                continue;
+            }
+        }
+        dst[w] = c;
+        if constexpr (withSource)
+            src[w] = i;
+    }
+    return w;
+}
+
+} // namespace
+
+void foldInto(QStringView text, qsizetype from, qsizetype to, Folding folding, FoldedText& out) {
+    const qsizetype n = to - from;
+    out.text.resize(n);
+    out.source.resize(n + 1);
+    const qsizetype w = foldUnits<true>(text, from, to, folding, reinterpret_cast<char16_t*>(out.text.data()),
+                                        out.source.data());
     out.text.resize(w);
     out.source.resize(w + 1);
     out.source[w] = to;
+}
+
+void foldTextInto(QStringView text, qsizetype from, qsizetype to, Folding folding, QString& out) {
+    out.resize(to - from);
+    out.resize(foldUnits<false>(text, from, to, folding, reinterpret_cast<char16_t*>(out.data()), nullptr));
 }
 
 QString foldText(QStringView text, Folding folding) {

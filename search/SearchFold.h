@@ -31,6 +31,9 @@ struct FoldedText {
 /** Folds text[from, to) into out (replacing what it held); indices in out.source are of text. */
 void foldInto(QStringView text, qsizetype from, qsizetype to, Folding folding, FoldedText& out);
 
+/** The same fold without the map back to the text: to see quickly whether a stretch can match at all. */
+void foldTextInto(QStringView text, qsizetype from, qsizetype to, Folding folding, QString& out);
+
 /** The folded form of a whole text (for the words searched for). */
 QString foldText(QStringView text, Folding folding);
 

@@ -6,6 +6,8 @@
 #include "tests/chat_window/ChatTestSupport.h"
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QWebEnginePage>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -92,10 +94,14 @@ TEST_F(FindInWindow, WithTheFocusInThePreviewItSearchesThePreview) {
     ctrlF(preview);
     ASSERT_TRUE(bar()->isVisible());
     EXPECT_EQ(bar()->target(), preview);
+    QSignalSpy answered(bar(), &FindBar::pageAnswered);
     typeText(field(), QStringLiteral("こんにちは"));
-    EXPECT_EQ(preview->textCursor().selectedText(), "こんにちは");
+    while (answered.isEmpty())
+        ASSERT_TRUE(answered.wait(20000));
+    EXPECT_EQ(w<QLabel>(QStringLiteral("FindCount"))->text(), "1 件中 1 件目");
     QTest::keyClick(field(), Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), preview);
+    EXPECT_TRUE(preview->hasFocusInside());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->page()->selectedText() == "こんにちは"; }, 20000));
 
     // Opened on the preview, the bar closes with it; the focus goes to the log view.
     ctrlF(preview);
@@ -144,7 +150,7 @@ TEST_F(FindInWindow, TabGoesFromTheToolbarToThePreviewAndTheOrderOfOldStays) {
     EXPECT_EQ(QApplication::focusWidget(), button(QStringLiteral("hline")));
     button(QStringLiteral("preview"))->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w<LogPreview>(QStringLiteral("LogPreview")));
+    EXPECT_TRUE(w<LogPreview>(QStringLiteral("LogPreview"))->hasFocusInside());
 }
 
 // At the window's first size a note is shown whole, on the preview as under the log view,
@@ -159,12 +165,23 @@ TEST_F(FindInWindow, TheNotesAreReadableAtTheFirstSizeAndTabFollowsTheButtons) {
         target->setFocus();
         ctrlF(target);
         ASSERT_TRUE(bar()->isVisible());
+        // The preview's engine answers a moment later.
+        QSignalSpy answered(bar(), &FindBar::pageAnswered);
+        const auto answer = [&] {
+            if (target != text1()) {
+                ASSERT_TRUE(answered.wait(20000));
+            }
+            answered.clear();
+        };
         for (const char* typed : {"ヒロト", "みつからない"}) {
             field()->clear();
             typeText(field(), QString::fromUtf8(typed));
+            answer();
             // Enter until the search wraps (a miss says so at once).
-            for (int i = 0; i < 10 && note->text().isEmpty(); ++i)
+            for (int i = 0; i < 10 && note->text().isEmpty(); ++i) {
                 QTest::keyClick(field(), Qt::Key_Return);
+                answer();
+            }
             QApplication::processEvents();
             const QString shown = note->text();
             EXPECT_FALSE(shown.isEmpty()) << typed;

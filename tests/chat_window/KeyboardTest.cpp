@@ -69,6 +69,7 @@ TEST_F(Keyboard, TheMenuShowsEachCommandsKeys) {
         "menu_exportpng Ctrl+Shift+E",
         "menu_exportpdf Ctrl+Shift+R",
         "menu_richcopy Ctrl+Shift+C",
+        "menu_pastlogs Ctrl+Shift+O",
         "menu_about ",
     };
     QStringList shown;

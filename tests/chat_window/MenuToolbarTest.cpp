@@ -42,6 +42,7 @@ TEST_F(Commands, MenuCaptionsInOrder) {
         "menu_exportpng 画像として書き出す…",
         "menu_exportpdf PDFとして書き出す…",
         "menu_richcopy 選択範囲をコピー（書式付き）",
+        "menu_pastlogs 過去のログ…",
         "dummy7 -",
         "menu_about Parlevoについて",
     };

@@ -3,6 +3,7 @@
 #include "preview/LogPreview.h"
 #include "tests/chat_window/ChatTestSupport.h"
 #include "tests/support/AccessibleNames.h"
+#include "tests/support/PreviewText.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -35,7 +36,7 @@ struct PreviewWindow : ChatTest {
         return std::string(yes(preview()->isVisible())) + " " + yes(action("menu_preview")->isChecked()) +
                " " + yes(action("preview")->isChecked());
     }
-    QString shown() const { return preview()->toPlainText(); }
+    QString shown() const { return previewText(*preview()); }
 };
 
 TEST_F(PreviewWindow, HtmAndHtmlRoomsShowItAtStartOtherRoomsDoNot) {
@@ -107,9 +108,9 @@ TEST_F(PreviewWindow, ItFollowsPostsUndoFootersRulesAndAHandEdit) {
         {"post やあ", "ロビー\n大翔: こんにちは\n陽菜: やあ"},
         {"undo", "ロビー\n大翔: こんにちは"},
         {"redo", "ロビー\n大翔: こんにちは\n陽菜: やあ"},
-        {"footer", "ロビー\n大翔: こんにちは\n陽菜: やあ\n\n"}, // a rule is a block of its own
+        {"footer", "ロビー\n大翔: こんにちは\n陽菜: やあ"}, // a rule shows no text
         {"undo", "ロビー\n大翔: こんにちは\n陽菜: やあ"},
-        {"rule", "ロビー\n大翔: こんにちは\n陽菜: やあ\n\n"},
+        {"rule", "ロビー\n大翔: こんにちは\n陽菜: やあ"},
     };
     form->setParticipantNames({"大翔", "陽菜"});
     select(0);
@@ -133,10 +134,10 @@ TEST_F(PreviewWindow, ItFollowsPostsUndoFootersRulesAndAHandEdit) {
     text1()->setSelStart(at);
     text1()->setFocus();
     typeText(text1(), QStringLiteral("皆さん"));
-    EXPECT_EQ(shown(), "ロビー\n大翔: こんにちは\n陽菜: やあ\n\n") << "not while typing";
+    EXPECT_EQ(pageTextNow(*preview()), "ロビー\n大翔: こんにちは\n陽菜: やあ") << "not while typing";
     QSignalSpy spy(preview(), &LogPreview::upToDate);
-    ASSERT_TRUE(spy.wait(5000));
-    EXPECT_EQ(shown(), "ロビー\n大翔: 皆さんこんにちは\n陽菜: やあ\n\n");
+    ASSERT_TRUE(spy.wait(20000));
+    EXPECT_EQ(shown(), "ロビー\n大翔: 皆さんこんにちは\n陽菜: やあ");
 }
 
 TEST_F(PreviewWindow, TheEditorsSaveShowsItForHtmlUnlessTheUserChoseThisRun) {

@@ -3,6 +3,7 @@
 #include "preview/LogPreview.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
+#include "tests/support/PreviewText.h"
 #include "tests/support/Typing.h"
 
 #include <QApplication>
@@ -10,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
 
 using namespace parlevo;
@@ -168,21 +171,60 @@ TEST(FindBar, FindsInTheTextAsItIsAfterEachKindOfChange) {
     }
 }
 
-TEST(FindBar, SearchesThePreviewToo) {
+TEST(FindBar, SearchesThePreviewWithTheEnginesFindAndCount) {
     ScriptedDialogs dialogs;
     RecordingShell shell;
     Window w;
     auto* preview = new LogPreview(dialogs, shell);
     w.window.layout()->addWidget(preview);
     preview->show();
-    preview->setLogText("<h1>Title</h1>\r\n<b>大翔</b>: ﾀｲﾄﾙです<br>\r\n");
+    preview->setLogText("<h1>Title</h1>\r\n<b>大翔</b>: TITLE title ﾀｲﾄﾙ<br>\r\n");
+    ASSERT_EQ(parlevo::test::previewText(*preview), "Title\n大翔: TITLE title ﾀｲﾄﾙ");
     preview->setFocus(); // the window opens the bar on the preview when it has the focus
     w.bar->open(preview);
-    typeText(w.field(), "タイトル");
-    EXPECT_EQ(preview->textCursor().selectedText(), "ﾀｲﾄﾙ");
-    EXPECT_EQ(w.count(), "1 件中 1 件目");
+    QSignalSpy answered(w.bar, &FindBar::pageAnswered);
+    // With the box on the engine folds case, width and kana (as the log view does, and case
+    // too); with it off it folds nothing.
+    const struct {
+        bool loose;
+        const char* typed;
+        int matches;
+    } cases[] = {
+        {true, "title", 3},    {false, "title", 1},    {false, "TITLE", 1},     {true, "タイトル", 1},
+        {true, "たいとる", 1}, {false, "タイトル", 0}, {true, "ｔｉｔｌｅ", 3}, {false, "ｔｉｔｌｅ", 0},
+    };
+    for (const auto& c : cases) {
+        w.bar->findChild<QCheckBox*>("FindLoose")->setChecked(c.loose);
+        w.field()->clear();
+        typeText(w.field(), c.typed);
+        while (answered.isEmpty() || w.field()->text() != c.typed)
+            ASSERT_TRUE(answered.wait(20000));
+        answered.clear();
+        EXPECT_TRUE(c.matches ? w.count().startsWith(QString("%1 件中 ").arg(c.matches))
+                              : w.count().isEmpty())
+            << c.typed << " " << c.loose << ": " << w.count().toStdString();
+        EXPECT_EQ(w.note(), c.matches ? "" : "見つかりません") << c.typed;
+    }
+    // Enter goes on to the next match, which the page selects; past the last it wraps.
+    w.bar->findChild<QCheckBox*>("FindLoose")->setChecked(true);
+    w.field()->clear();
+    typeText(w.field(), "title");
+    ASSERT_TRUE(answered.wait(20000));
+    const QString first = w.count();
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        answered.clear();
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        ASSERT_TRUE(answered.wait(20000));
+        seen << w.count().mid(w.count().indexOf("中 ") + 2) + (w.note().isEmpty() ? "" : " wrapped");
+    }
+    EXPECT_EQ(seen.filter("wrapped").size(), 1)
+        << seen.join(", ").toStdString() << " after " << first.toStdString();
     QTest::keyClick(w.field(), Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), preview);
+    EXPECT_TRUE(preview->hasFocusInside());
+    // Closed, the bar leaves the last match selected on the page.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->page()->selectedText().isEmpty(); }, 20000));
+    EXPECT_EQ(preview->page()->selectedText().toLower(), "title");
 }
 
 } // namespace

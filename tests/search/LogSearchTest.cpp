@@ -31,6 +31,9 @@ TEST(SearchFold, FoldsCaseWidthAndKanaOneToOneAndJoinsVoicedMarks) {
         {"①㍻", Folding::WidthAndKana, "①㍻"},
         {"ヴァ", Folding::WidthAndKana, "ゔぁ"},
         {"ｰ", Folding::WidthAndKana, "ー"},
+        {"朝〜夜 a−b", Folding::WidthAndKana, "朝~夜 a-b"},
+        {"朝～夜 a－b", Folding::WidthAndKana, "朝~夜 a-b"},
+        {"朝〜夜 a−b", Folding::CaseOnly, "朝〜夜 a−b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(foldText(u(c.text), c.folding), u(c.folded)) << c.text;

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The preview with logs that are hard to render, tried as a user would on a real X server
+# (Xvfb): for each log, start the program on it, show the preview (Ctrl+Shift+P), post a
+# comment at once and close the window. The post must reach the log and the program must end
+# within seconds while the engine is still rendering:
+#  1. twelve lines each leaving <table><tr><td><div> open, then 1,500 posts;
+#  2. a 30 MB log;
+#  3. one line of 5 MB.
+#
+#   bash preview_heavy.sh <path-to-parlevo>
+set -euo pipefail
+
+. "$(dirname "$0")/common.sh" preview_heavy "$1"
+start_xvfb || fail "Xvfb did not start"
+day="$(date +%Y%m%d)"
+mkdir -p "$app/log"
+
+# write_log <kind>: today's log (CP932) made hard for the preview in one of three ways.
+write_log() {
+    python3 - "$app/log/$day.txt" "$1" <<'PY'
+import sys
+path, kind = sys.argv[1], sys.argv[2]
+head = "【チャット 初心者 ルーム - 2025/01/03(金)】\r\n"
+post = "<b>大翔</b>: 重い表示の中の発言です。今日もよろしくお願いします(01/03 金 09:05:07)<br>\r\n"
+if kind == "tables":
+    text = head + "<table><tr><td><div>開いたまま\r\n" * 12 + post * 1500
+elif kind == "30mb":
+    text = head + post * (30_000_000 // len(post.encode("cp932")))
+else:
+    text = head + ("<b>長い</b>行の言葉 " * (5_000_000 // 24)) + "\r\n"
+open(path, "wb").write(text.encode("cp932"))
+PY
+}
+
+# window_of <pid>: the program's visible main window, once there is one.
+window_of() {
+    local w=""
+    for _ in $(seq 600); do
+        w="$(xdotool search --onlyvisible --pid "$1" --name '^Parlevo$' 2>/dev/null | head -n1 || true)"
+        [ -n "$w" ] && break
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$w"
+}
+
+# run <kind>: starts on the log, shows the preview, posts, closes; checks the end and the log.
+run() {
+    write_log "$1"
+    local size
+    size="$(stat -c %s "$app/log/$day.txt")"
+    QT_QPA_PLATFORM=xcb "$app/parlevo" >"$work/$1.log" 2>&1 &
+    local pid=$!
+    app_pids+=("$pid")
+    local w
+    w="$(window_of "$pid")"
+    [ -n "$w" ] || fail "$1: no window appeared"
+    xdotool windowfocus --sync "$w"
+    sleep 0.3
+    xdotool key ctrl+shift+p
+    sleep 0.5
+    # The engine's view makes Qt create the window anew (for OpenGL drawing) once it starts:
+    # the new window is waited for. On the 5 MB line that is a while: the log view lays the
+    # line out again for its new width (half the pane) before anything else runs.
+    local old="$w"
+    for _ in $(seq 1200); do
+        w="$(window_of "$pid")"
+        [ -n "$w" ] && [ "$w" != "$old" ] && break
+        sleep 0.1
+    done
+    [ "$w" != "$old" ] || fail "$1: the preview did not start"
+    xdotool windowfocus --sync "$w"
+    sleep 0.3
+    xdotool type --delay 20 "heavy post"
+    xdotool key Return
+    sleep 0.5
+    local start=$SECONDS
+    close_window "$(window_of "$pid")" || fail "$1: cannot send the close request"
+    wait_end "$pid" || fail "$1: the program did not end within ten seconds of the close request"
+    wait "$pid" || fail "$1: the program ended with an error"
+    python3 - "$app/log/$day.txt" "$size" <<'PY' || fail "$1: the post did not reach the log"
+import re, sys
+raw = open(sys.argv[1], "rb").read()
+size = int(sys.argv[2])
+tail = raw[size:].decode("cp932")
+if not re.fullmatch(r"大翔 > heavy post\(\d\d/\d\d [日月火水木金土] \d\d:\d\d:\d\d\)\r\n", tail):
+    sys.exit("the log ends with %r" % raw[-200:])
+PY
+    echo "preview_heavy: $1: posted and closed in $((SECONDS - start)) s after the post"
+}
+
+run tables
+run 30mb
+run line5mb

@@ -1,0 +1,326 @@
+#include "log_browser/LogBrowser.h"
+#include "core/Cp932.h"
+#include "durability/FileErrors.h"
+#include "log_browser/HitListModel.h"
+#include "log_view/LogView.h"
+#include "platform/AppServices.h"
+#include "preview/LogPreview.h"
+#include "tests/doubles/FixedClock.h"
+#include "tests/doubles/RecordingShell.h"
+#include "tests/doubles/ScriptedDialogs.h"
+#include "tests/doubles/ScriptedRandom.h"
+#include "tests/support/DialogsSettled.h"
+#include "tests/support/PreviewText.h"
+#include "tests/support/TempAppDir.h"
+#include "tests/support/Typing.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace parlevo;
+using namespace parlevo::test;
+
+namespace {
+
+const QString NL = QStringLiteral("\r\n");
+const QString kSampleHeader = QStringLiteral("【チャット %T ルーム - %Y/%M/%D(%W)】");
+
+QString header(const char* title, const char* date) {
+    return QStringLiteral("【チャット ") + QString::fromUtf8(title) + QStringLiteral(" ルーム - ") +
+           QString::fromUtf8(date) + QStringLiteral("】") + NL;
+}
+
+struct Browser : ::testing::Test {
+    TempAppDir dir;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    ScriptedRandom random;
+    RecordingShell shell;
+    AppServices services{dialogs, clock, random, shell, dir.path()};
+    QString todayPath = dir.file(QStringLiteral("log/20250103.txt"));
+    QString todayText = header("今日", "2025/01/03(金)") + QStringLiteral("葵 > 今日の話") + NL;
+    std::unique_ptr<LogBrowser> browser;
+
+    void TearDown() override { expectDialogsSettled(dialogs); }
+
+    QString logDir() const { return dir.file(QStringLiteral("log/")); }
+    void write(const QString& name, const QString& text) const {
+        dir.write(QStringLiteral("log/") + name, toCp932(text));
+    }
+
+    LogBrowser& open() {
+        QDir().mkpath(logDir());
+        browser = std::make_unique<LogBrowser>(
+            services, logDir(), QStringList{kSampleHeader},
+            TodaysLog{[this] { return todayPath; }, [this] { return todayText; }});
+        browser->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(browser.get()));
+        return *browser;
+    }
+    template <class T> T* w(const char* name) const {
+        T* found = browser->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QTreeView* dayList() const { return w<QTreeView>("DayList"); }
+    QTreeView* hitList() const { return w<QTreeView>("HitList"); }
+    QString day(int row, int column) const {
+        return browser->days().data(browser->days().index(row, column)).toString();
+    }
+    void waitSummaries() const {
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            for (int r = 0; r < browser->days().rowCount(); ++r)
+                if (!browser->days().summarized(r))
+                    return false;
+            return true;
+        }));
+    }
+    static void click(QTreeView* list, int row) {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        ASSERT_TRUE(r.isValid()) << "row " << row << " is not on screen";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void search(const QString& words) const {
+        QLineEdit* field = w<QLineEdit>("DaySearchText");
+        field->clear();
+        typeText(field, words);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->searching(); }));
+    }
+    QString count() const { return w<QLabel>("DaySearchCount")->text(); }
+};
+
+TEST_F(Browser, ListsTheDaysNewestFirstWithTitleFirstPostAndSize) {
+    write(QStringLiteral("20241230.txt"),
+          header("雑談", "2024/12/30(月)") + QStringLiteral("大翔 > おはよう") + NL);
+    write(QStringLiteral("20241231.txt"),
+          QStringLiteral("題名の読めない見出し") + NL + QStringLiteral("陽菜 > 大晦日") + NL);
+    write(QStringLiteral("20241231-2.htm"), QStringLiteral("<html><title>夜の部屋</title>") + NL +
+                                                QStringLiteral("<p><b>葵</b> &gt; 年越し</p>") + NL);
+    write(QStringLiteral("20250102.log"), header("新年", "2025/01/02(木)") + QString(2000, u'x') + NL);
+    write(QStringLiteral("memo.txt"), QStringLiteral("x"));
+    write(QStringLiteral("2025-01-02.txt"), QStringLiteral("x"));
+    open();
+    waitSummaries();
+    const QStringList dates{"2025/01/03(金)（今日）", "2025/01/02(木)", "2024/12/31(火)", "2024/12/31(火)",
+                            "2024/12/30(月)"};
+    const QStringList names{"20250103.txt", "20250102.log", "20241231-2.htm", "20241231.txt", "20241230.txt"};
+    const QStringList titles{"今日", "新年", "夜の部屋", "", "雑談"};
+    const QStringList posts{"葵 > 今日の話", QString(40, u'x') + QStringLiteral("…"), "葵 > 年越し",
+                            "陽菜 > 大晦日", "大翔 > おはよう"};
+    ASSERT_EQ(browser->days().rowCount(), 5);
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(day(r, DayListModel::DateColumn), dates[r]);
+        EXPECT_EQ(day(r, DayListModel::NameColumn), names[r]);
+        EXPECT_EQ(day(r, DayListModel::TitleColumn), titles[r]);
+        EXPECT_EQ(day(r, DayListModel::FirstPostColumn), posts[r]);
+    }
+    EXPECT_EQ(day(1, DayListModel::SizeColumn), "2.0 KB");
+    EXPECT_EQ(day(4, DayListModel::SizeColumn),
+              QString::number(QFileInfo(logDir() + names[4]).size()) + " B");
+    EXPECT_EQ(day(0, DayListModel::SizeColumn), ""); // today's log is not written yet
+}
+
+TEST_F(Browser, ADayOpensReadOnlyWithEveryByteAndTodayFromTheChatWindow) {
+    // Every kind of line end, bytes that are not CP932, no line end at the end; every byte value.
+    const QByteArray days[] = {fixture(QStringLiteral("log_browser/odd_line_ends.txt")),
+                               fixture(QStringLiteral("storage/all_bytes.bin"))};
+    const QString names[] = {QStringLiteral("20241231.txt"), QStringLiteral("20241230.bin")};
+    for (int i = 0; i < 2; ++i)
+        dir.write(QStringLiteral("log/") + names[i], days[i]);
+    write(QStringLiteral("20250103.txt"), QStringLiteral("what the disk holds")); // today's: not read
+    const QDateTime before = QFileInfo(logDir() + names[0]).lastModified();
+    open();
+    LogView* view = browser->dayView();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        click(dayList(), i + 1);
+        ASSERT_EQ(browser->openPath(), logDir() + names[i]);
+        EXPECT_EQ(view->text(), fromCp932(days[i]));
+        EXPECT_EQ(toCp932(view->text()), days[i]);
+        EXPECT_TRUE(view->isReadOnly());
+        view->setFocus();
+        QTest::keyClicks(view, "typed");
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Delete);
+        EXPECT_EQ(toCp932(view->text()), days[i]);
+        EXPECT_NE(w<QLabel>("DayNote")->text().indexOf("CP932でない文字を含みます"), -1);
+    }
+
+    click(dayList(), 0);
+    EXPECT_EQ(view->text(), todayText);
+    browser.reset();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(dir.read(QStringLiteral("log/") + names[i]), days[i]);
+    EXPECT_EQ(QFileInfo(logDir() + names[0]).lastModified(), before);
+    EXPECT_EQ(dir.read(QStringLiteral("log/20250103.txt")), "what the disk holds");
+    EXPECT_EQ(QDir(logDir()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST_F(Browser, ASearchStreamsTheDaysNewestFirstAndAResultOpensItsDaySelected) {
+    write(QStringLiteral("20240101.txt"),
+          header("古い", "2024/01/01(月)") + "a" + NL + "b" + NL + "大翔 > 秘密のネコ" + NL);
+    write(QStringLiteral("20240601.txt"),
+          header("中", "2024/06/01(土)") + "ひみつ のねこ" + NL + "ね" + NL + "こ" + NL);
+    write(QStringLiteral("20241231.txt"), header("新", "2024/12/31(火)") + "なにもない" + NL);
+    todayText += QStringLiteral("ｹﾞﾈｺ") + NL;
+    open();
+    search(QStringLiteral("ねこ"));
+    HitListModel& hits = browser->hits();
+    ASSERT_EQ(hits.rowCount(), 3);
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        shown << hits.data(hits.index(r, 0)).toString() + " " + hits.data(hits.index(r, 1)).toString() + " " +
+                     hits.data(hits.index(r, 2)).toString();
+    EXPECT_EQ(shown, QStringList({"2025/01/03(金)（今日） 3 ｹﾞﾈｺ", "2024/06/01(土) 2 ひみつ のねこ",
+                                  "2024/01/01(月) 4 大翔 > 秘密のネコ"}));
+    EXPECT_EQ(count(), "3 件");
+
+    click(hitList(), 0);
+    EXPECT_EQ(browser->openPath(), todayPath);
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "ﾈｺ");
+    // From the field: Down goes to the results, Enter on one opens its day there.
+    browser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+    w<QLineEdit>("DaySearchText")->setFocus();
+    QTest::keyClick(w<QLineEdit>("DaySearchText"), Qt::Key_Down);
+    ASSERT_TRUE(hitList()->hasFocus());
+    QTest::keyClick(hitList(), Qt::Key_Down);
+    QTest::keyClick(hitList(), Qt::Key_Down);
+    QTest::keyClick(hitList(), Qt::Key_Return);
+    EXPECT_EQ(browser->openPath(), logDir() + "20240101.txt");
+    EXPECT_TRUE(browser->dayView()->hasFocus());
+    const QTextCursor cursor = browser->dayView()->textCursor();
+    EXPECT_EQ(cursor.selectedText(), "ネコ");
+    EXPECT_EQ(cursor.blockNumber(), 3);
+    EXPECT_EQ(dayList()->currentIndex().row(), 3);
+
+    w<QCheckBox>("DaySearchLoose")->setChecked(false);
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(hits.rowCount(), 1);
+    search(QStringLiteral("いぬ"));
+    EXPECT_EQ(hits.rowCount(), 0);
+    EXPECT_EQ(count(), "見つかりません");
+}
+
+TEST_F(Browser, AnHtmlDayShowsItsPreviewAndCtrlFFindsInTheDayShown) {
+    write(QStringLiteral("20241230.html"), header("網", "2024/12/30(月)") + "<b>葵</b> &gt; ねこ<br>" + NL);
+    write(QStringLiteral("20241229.txt"), header("文", "2024/12/29(日)") + "大翔 > いぬ と ねこ" + NL);
+    open();
+    auto* preview = w<LogPreview>("DayPreview");
+    click(dayList(), 1);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_NE(previewText(*preview).indexOf("葵 > ねこ"), -1);
+    click(dayList(), 2);
+    EXPECT_FALSE(preview->isVisible());
+
+    browser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+    browser->dayView()->setFocus();
+    QTest::keyClick(browser->dayView(), Qt::Key_F, Qt::ControlModifier);
+    auto* field = w<QLineEdit>("FindText");
+    ASSERT_TRUE(field->isVisible());
+    typeText(field, QStringLiteral("イヌ"));
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "いぬ");
+    EXPECT_EQ(browser->dayView()->textCursor().blockNumber(), 1);
+}
+
+TEST_F(Browser, BadFilesAreListedAsSuchAndLeftOutOfASearchWithANote) {
+    write(QStringLiteral("20240101.txt"), header("良", "2024/01/01(月)") + "猫" + NL);
+    QDir().mkpath(logDir() + "20240102.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(logDir() + "20240103.txt").constData(), 0600), 0);
+    write(QStringLiteral("20240104.txt"), header("拒", "2024/01/04(木)") + "猫" + NL);
+    dir.write(QStringLiteral("log/20240105.txt"),
+              "\x80\x81\x81\r\n\x94\x4c\r\n"); // a byte not CP932, then 猫
+    QFile sparse(logDir() + "20240106.txt");   // 64 GB holding no data
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(64) << 30));
+    sparse.close();
+    const QString refused = logDir() + "20240104.txt";
+    ScopedFileFault fault([&](FileOp op, const QString& path) {
+        return op == FileOp::OpenRead && path == refused ? FileError::PermissionDenied : 0;
+    });
+    open();
+    waitSummaries();
+    const QStringList posts{"葵 > 今日の話",
+                            "読めません（エラー57）",
+                            "［CP932でない文字を含みます］猫",
+                            "読めません（エラー70）",
+                            "通常のファイルではありません",
+                            "フォルダです",
+                            "猫"};
+    ASSERT_EQ(browser->days().rowCount(), posts.size());
+    for (int r = 0; r < posts.size(); ++r)
+        EXPECT_EQ(day(r, DayListModel::FirstPostColumn), posts[r]) << r;
+    EXPECT_EQ(day(1, DayListModel::SizeColumn), "64 GB");
+
+    click(dayList(), 4);
+    EXPECT_EQ(browser->dayView()->text(), "");
+    EXPECT_NE(w<QLabel>("DayNote")->text().indexOf("通常のファイルではありません"), -1);
+
+    search(QStringLiteral("猫"));
+    EXPECT_EQ(browser->hits().rowCount(), 2);
+    EXPECT_EQ(count(), "2 件　4 個のファイルは読めないため検索していません");
+    EXPECT_NE(w<QLabel>("DaySearchCount")->toolTip().indexOf(refused + "：読めません（エラー70）"), -1);
+}
+
+TEST_F(Browser, CancelStopsASearchAndSaysSo) {
+    for (int d = 1; d <= 20; ++d)
+        write(QStringLiteral("202401%1.txt").arg(d, 2, 10, QLatin1Char('0')), "猫" + NL);
+    std::promise<void> cancelled;
+    std::shared_future<void> go = cancelled.get_future().share();
+    std::atomic<int> searched = 0;
+    const QString first = logDir() + "20240120.txt";
+    open();
+    waitSummaries();
+    // The search's first file opens only once the cancel has been clicked.
+    ScopedFileFault fault([&](FileOp op, const QString& path) {
+        if (op == FileOp::OpenRead && path.endsWith(".txt") && path != todayPath) {
+            if (searched++ == 0)
+                go.wait();
+        }
+        return 0;
+    });
+    QLineEdit* field = w<QLineEdit>("DaySearchText");
+    typeText(field, QStringLiteral("猫"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QPushButton* cancel = w<QPushButton>("DaySearchCancel");
+    ASSERT_TRUE(cancel->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return searched == 1; }));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    cancelled.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->searching(); }));
+    EXPECT_EQ(searched.load(), 1);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_NE(count().indexOf("キャンセルしました"), -1);
+    EXPECT_LT(browser->hits().rowCount(), 20);
+}
+
+TEST_F(Browser, FollowsTheFolderWhileOpen) {
+    write(QStringLiteral("20240101.txt"), header("一", "2024/01/01(月)") + "a" + NL);
+    open();
+    click(dayList(), 1);
+    ASSERT_EQ(browser->days().rowCount(), 2);
+    write(QStringLiteral("20240102.txt"), header("二", "2024/01/02(火)") + "b" + NL);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return browser->days().rowCount() == 3; }));
+    EXPECT_EQ(day(1, DayListModel::NameColumn), "20240102.txt");
+    waitSummaries();
+    EXPECT_EQ(day(1, DayListModel::TitleColumn), "二");
+    // The day shown stays chosen.
+    EXPECT_EQ(dayList()->currentIndex().row(), 2);
+    QFile::remove(logDir() + "20240102.txt");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return browser->days().rowCount() == 2; }));
+    EXPECT_EQ(day(1, DayListModel::NameColumn), "20240101.txt");
+}
+
+} // namespace
