@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <unistd.h>
@@ -39,8 +40,9 @@ void prepareWebEngine() {
     // The engine and Mesa would otherwise keep compiled shaders under the user's home folder.
     setUnlessSet("QT_DISABLE_SHADER_DISK_CACHE", "1");
     setUnlessSet("MESA_SHADER_CACHE_DISABLE", "true");
-    // The engine reports its start-up switches on every start; the program has no use for them.
-    setUnlessSet("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
+    // The engine reports its start-up switches on every start; the program has no use for them
+    // (QT_LOGGING_RULES still turns them back on).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     if (::geteuid() == 0)
         setUnlessSet("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

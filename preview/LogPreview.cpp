@@ -23,7 +23,7 @@ namespace parlevo {
 
 namespace {
 /** How much of the end of a long log the page holds at first (units of text). */
-constexpr qsizetype kWindowUnits = 1024 * 1024;
+constexpr qsizetype kWindowUnits = 512 * 1024;
 /** The window grows (on scrolling up, on an edit above it) up to this much. */
 constexpr qsizetype kMaxWindowMultiple = 8;
 /** The first lines of a long log shown above the window at most. */
