@@ -194,7 +194,13 @@ void BM_EndShown(benchmark::State& state) {
         state.counters["rss_with_engine_mb"] = familyRssMb();
     }
 }
-BENCHMARK(BM_EndShown)->Arg(1)->Arg(10)->Arg(30)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndShown)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

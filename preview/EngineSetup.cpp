@@ -33,6 +33,15 @@ QString resourcesFolder() {
     return QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources");
 }
 
+/** The display can give the engine's view an OpenGL context. */
+bool hasOpenGl() {
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared && shared->isValid())
+        return true;
+    QOpenGLContext probe;
+    return probe.create();
+}
+
 } // namespace
 
 void prepareWebEngine() {
@@ -58,8 +67,10 @@ QString webEngineUnavailableReason() {
                               "パッケージ libqt6webengine6-data を入れてください。");
     // No OpenGL at all: the engine's view would fail to draw (and crash), software drawing works.
     static const bool checked = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !QOpenGLContext::globalShareContext())
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !hasOpenGl()) {
+            qputenv("QT_QUICK_BACKEND", "software"); // read by the engine's view when it is made
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        }
         return true;
     }();
     Q_UNUSED(checked);
