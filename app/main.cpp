@@ -16,6 +16,15 @@
 #include <QApplication>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine (Chromium, a system library) frees some of its objects with a size other
+// than the one they were made with; AddressSanitizer's check for that would stop every run
+// that shows a preview inside the engine's own code. Every other check stays on.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     // --help, --version, an unknown option and a missing display answer before any display is opened.
     if (const auto answer = parlevo::answerCommandLine(argc, argv)) {
