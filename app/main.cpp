@@ -21,9 +21,10 @@
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The browser engine's own code (built without the sanitizer) deletes some of its objects with
-// a size other than the one they were made with when a page goes away: not ours to mend, and
-// it would stop every run that closes a page.
+#include <sanitizer/lsan_interface.h>
+
+// The browser engine (Chromium, a system library) frees some objects with a size other than the
+// one they were made with; that check would stop any run showing a preview inside the engine.
 extern "C" const char* __asan_default_options() {
     return "new_delete_type_mismatch=0";
 }
@@ -44,11 +45,25 @@ int main(int argc, char** argv) {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     // The preview's engine is set up before the application object, as it requires.
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's OpenGL driver keeps allocations of its own in a library it unloads at the end,
+    // where the leak check can no longer tell whose they are: a sanitized build draws the
+    // preview in software, and Qt's shared context (opened here because the engine is linked)
+    // is made with the check paused. Nothing of the program's runs in this constructor.
+    qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+#endif
     parlevo::prepareWebEngine();
 
     // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
     QApplication app(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
     if (exportArgs) {

@@ -159,16 +159,32 @@ BENCHMARK(BM_Post10MB)->Arg(0)->Arg(1)->UseManualTime()->Iterations(40)->Unit(be
 
 void BM_EndShown(benchmark::State& state) {
     for (auto _ : state) {
-        Shown s(state.range(0));
+        // The preview shown on a log: from the show (the engine starts then) to the end drawn.
+        ScriptedDialogs dialogs;
+        RecordingShell shell;
+        LogView view;
+        view.resize(500, 400);
+        view.show();
+        view.setText(htmlLog(state.range(0)));
+        LogPreview preview(dialogs, shell);
+        preview.resize(500, 400);
+        preview.follow(&view);
+        QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        s.preview.follow(&s.view);
+        preview.show();
         const double call = double(t.nsecsElapsed()) / 1e6;
-        const double longest = settle(s.preview);
-        waitForFrame(s.preview);
+        double longest = 0;
+        while (!preview.page() || preview.isRendering()) {
+            QElapsedTimer pass;
+            pass.start();
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+        }
+        waitForFrame(preview);
         const double painted = double(t.nsecsElapsed()) / 1e6;
         state.SetIterationTime(painted / 1000.0);
-        state.counters["follow_call_ms"] = call;
+        state.counters["show_call_ms"] = call;
         state.counters["end_painted_ms"] = painted;
         state.counters["longest_pass_ms"] = longest;
         QElapsedTimer idle;
@@ -178,7 +194,13 @@ void BM_EndShown(benchmark::State& state) {
         state.counters["rss_with_engine_mb"] = familyRssMb();
     }
 }
-BENCHMARK(BM_EndShown)->Arg(10)->Arg(30)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndShown)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <unistd.h>
@@ -32,6 +33,15 @@ QString resourcesFolder() {
     return QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources");
 }
 
+/** The display can give the engine's view an OpenGL context. */
+bool hasOpenGl() {
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared && shared->isValid())
+        return true;
+    QOpenGLContext probe;
+    return probe.create();
+}
+
 } // namespace
 
 void prepareWebEngine() {
@@ -39,8 +49,9 @@ void prepareWebEngine() {
     // The engine and Mesa would otherwise keep compiled shaders under the user's home folder.
     setUnlessSet("QT_DISABLE_SHADER_DISK_CACHE", "1");
     setUnlessSet("MESA_SHADER_CACHE_DISABLE", "true");
-    // The engine reports its start-up switches on every start; the program has no use for them.
-    setUnlessSet("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
+    // The engine reports its start-up switches on every start; the program has no use for them
+    // (QT_LOGGING_RULES still turns them back on).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     if (::geteuid() == 0)
         setUnlessSet("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -56,8 +67,10 @@ QString webEngineUnavailableReason() {
                               "パッケージ libqt6webengine6-data を入れてください。");
     // No OpenGL at all: the engine's view would fail to draw (and crash), software drawing works.
     static const bool checked = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !QOpenGLContext::globalShareContext())
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !hasOpenGl()) {
+            qputenv("QT_QUICK_BACKEND", "software"); // read by the engine's view when it is made
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        }
         return true;
     }();
     Q_UNUSED(checked);

@@ -23,7 +23,7 @@ namespace parlevo {
 
 namespace {
 /** How much of the end of a long log the page holds at first (units of text). */
-constexpr qsizetype kWindowUnits = 1024 * 1024;
+constexpr qsizetype kWindowUnits = 512 * 1024;
 /** The window grows (on scrolling up, on an edit above it) up to this much. */
 constexpr qsizetype kMaxWindowMultiple = 8;
 /** The first lines of a long log shown above the window at most. */
@@ -258,13 +258,18 @@ void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added
     pump();
 }
 
+qsizetype LogPreview::headUnits() const {
+    // At most a quarter of the window: a long first line is no room header.
+    return std::min(kHeadUnits, m_windowUnits / 4);
+}
+
 void LogPreview::showLine(qsizetype position) {
     const QString text = currentText();
     const qsizetype line = lineStartAt(text, position);
     qsizetype keep = m_rewriteWanted ? m_nextWindow : m_windowStart;
     if (keep < 0)
         keep = parlevo::windowStart(text, m_windowUnits);
-    const bool above = line < keep && line >= headEnd(text, kHeadUnits);
+    const bool above = line < keep && line >= headEnd(text, headUnits());
     rewrite(above ? line : keep, Place::Line, line);
 }
 
@@ -306,8 +311,7 @@ void LogPreview::pump() {
         if (length - w > cap)
             w = std::max(w, parlevo::windowStart(text, cap));
         w = lineStartAt(text, w);
-        // The head is at most a quarter of the window: a long first line is no header.
-        qsizetype h = w > 0 ? std::min(headEnd(text, std::min(kHeadUnits, m_windowUnits / 4)), w) : 0;
+        qsizetype h = w > 0 ? std::min(headEnd(text, headUnits()), w) : 0;
         if (w <= h + 1)
             w = h = 0; // the window reaches the first lines: the page holds the whole log
         m_headEnd = h;

@@ -97,6 +97,8 @@ private:
     /** Writes the page anew showing the line holding position (after an edit by hand). */
     void showLine(qsizetype position);
     void restartAfterCrash();
+    /** How much of the log's start the head may take. */
+    qsizetype headUnits() const;
     /** The script that puts the page's scroll place where the rewrite wants it. */
     QString placeScript() const;
     void showNotice(const QString& words);

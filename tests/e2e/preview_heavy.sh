@@ -44,6 +44,17 @@ window_of() {
     echo "$w"
 }
 
+# focus <pid>: gives the program's window the focus, looked up again if it was just made anew.
+focus() {
+    local w
+    for _ in 1 2 3; do
+        w="$(window_of "$1")"
+        xdotool windowfocus --sync "$w" 2>/dev/null && sleep 0.3 && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 # run <kind>: starts on the log, shows the preview, posts, closes; checks the end and the log.
 run() {
     write_log "$1"
@@ -59,23 +70,29 @@ run() {
     sleep 0.3
     xdotool key ctrl+shift+p
     sleep 0.5
-    # The engine's view makes Qt create the window anew (for OpenGL drawing) once it starts:
-    # the new window is waited for. On the 5 MB line that is a while: the log view lays the
-    # line out again for its new width (half the pane) before anything else runs.
-    local old="$w"
+    # The preview has started once the engine's helper process runs. On the 5 MB line that is a
+    # while: the log view lays the line out again for its new width (half the pane) first.
     for _ in $(seq 1200); do
+        pgrep -P "$pid" QtWebEngineProc >/dev/null && break
+        kill -0 "$pid" 2>/dev/null || fail "$1: the program ended"
+        sleep 0.1
+    done
+    pgrep -P "$pid" QtWebEngineProc >/dev/null || fail "$1: the preview did not start"
+    # Drawn with OpenGL, the engine's view makes Qt create the window anew: it is looked up again.
+    local old="$w"
+    for _ in $(seq 100); do
         w="$(window_of "$pid")"
         [ -n "$w" ] && [ "$w" != "$old" ] && break
         sleep 0.1
     done
-    [ "$w" != "$old" ] || fail "$1: the preview did not start"
-    xdotool windowfocus --sync "$w"
-    sleep 0.3
+    focus "$pid" || fail "$1: cannot give the window the focus"
     xdotool type --delay 20 "heavy post"
     xdotool key Return
     sleep 0.5
     local start=$SECONDS
-    close_window "$(window_of "$pid")" || fail "$1: cannot send the close request"
+    # A window made anew a moment before the request may miss it: asked again on the new one.
+    close_window "$(window_of "$pid")" 2>/dev/null || close_window "$(window_of "$pid")" ||
+        fail "$1: cannot send the close request"
     wait_end "$pid" || fail "$1: the program did not end within ten seconds of the close request"
     wait "$pid" || fail "$1: the program ended with an error"
     python3 - "$app/log/$day.txt" "$size" <<'PY' || fail "$1: the post did not reach the log"

@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace parlevo;
@@ -181,6 +182,21 @@ TEST(LogPreview, ALongLogShowsItsEndAndItsHeadAndTakesInMoreWhenScrolledToTheTop
     EXPECT_EQ(p.preview.windowStart(), 0);
     EXPECT_EQ(rows(), 401);
     EXPECT_EQ(tables(), 1);
+}
+
+TEST(LogPreview, WhenThePagesProcessDiesItSaysSoAndShowsTheLogAgainOnTheNextChange) {
+    Preview p;
+    p.view.setText("<h1>部屋</h1>\r\n<b>A</b>: 一つ目<br>\r\n");
+    ASSERT_EQ(p.shown(), "部屋\nA: 一つ目");
+    const qint64 pid = p.preview.page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.preview.notice().isEmpty(); }, 30000));
+    EXPECT_EQ(p.preview.notice(),
+              "プレビューの表示が途中で止まりました。ログが変わると、もう一度表示します。");
+    p.view.append("<b>B</b>: 二つ目<br>\r\n");
+    EXPECT_EQ(p.shown(), "部屋\nA: 一つ目\nB: 二つ目");
+    EXPECT_TRUE(p.preview.notice().isEmpty());
 }
 
 TEST(LogPreview, WhereTheEngineCannotRunItSaysWhyAndTheProgramGoesOn) {

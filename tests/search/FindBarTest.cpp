@@ -227,6 +227,35 @@ TEST(FindBar, SearchesThePreviewWithTheEnginesFindAndCount) {
     EXPECT_EQ(preview->page()->selectedText().toLower(), "title");
 }
 
+TEST(FindBar, APreviewSearchThatRunsOutOfThePageTakesInTheLogAbove) {
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    Window w;
+    auto* preview = new LogPreview(dialogs, shell);
+    w.window.layout()->addWidget(preview);
+    preview->setWindowUnits(2000);
+    preview->show();
+    QString log = "<h1>長いログ</h1>\r\n";
+    for (int i = 0; i < 300; ++i)
+        log += QString("<b>大翔</b>: 発言%1<br>\r\n").arg(i) +
+               (i == 100 ? "<b>陽菜</b>: 隠れた言葉<br>\r\n" : "");
+    preview->setLogText(log);
+    ASSERT_TRUE(parlevo::test::previewSettled(*preview));
+    ASSERT_GT(preview->windowStart(), log.indexOf("隠れた言葉")) << "the word is above the page";
+    ASSERT_FALSE(parlevo::test::previewText(*preview).contains("隠れた言葉"))
+        << "not in its first lines either";
+    preview->setFocus();
+    w.bar->open(preview);
+    QSignalSpy answered(w.bar, &FindBar::pageAnswered);
+    typeText(w.field(), "隠れた言葉");
+    while (w.count().isEmpty() && w.note().isEmpty())
+        ASSERT_TRUE(answered.wait(30000));
+    EXPECT_EQ(w.count(), "1 件中 1 件目");
+    EXPECT_EQ(w.note(), "");
+    EXPECT_LE(preview->windowStart(), log.indexOf("隠れた言葉"));
+    EXPECT_TRUE(parlevo::test::previewText(*preview).contains("陽菜: 隠れた言葉"));
+}
+
 } // namespace
 
 namespace {

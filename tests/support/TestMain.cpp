@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The browser engine's own code (built without the sanitizer) deletes some of its objects with
-// a size other than the one they were made with when a page goes away: not ours to mend, and
-// it would stop every run that closes a page.
+// The browser engine (Chromium, a system library) frees some of its objects with a size other
+// than the one they were made with; AddressSanitizer's check for that would stop every run
+// that shows a preview inside the engine's own code. Every other check stays on.
 extern "C" const char* __asan_default_options() {
     return "new_delete_type_mismatch=0";
 }
