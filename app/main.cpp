@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     if (exportArgs) // the engine's and Qt's notes would bury the one line a failure prints
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
-    // The preview's engine is set up before the application object, as it requires.
+        // The preview's engine is set up before the application object, as it requires.
 #if defined(__SANITIZE_ADDRESS__)
     // Mesa's OpenGL driver keeps allocations of its own in a library it unloads at the end,
     // where the leak check can no longer tell whose they are: a sanitized build draws the

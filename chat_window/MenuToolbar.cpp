@@ -49,7 +49,7 @@ std::span<const Form1::Command> Form1::commands() {
     auto separator = [](const char* name, const char* toolKey) {
         return Command{name, {}, {}, nullptr, nullptr, toolKey, {}, 0};
     };
-    // The preview, find, export and past logs commands, and the preview's button, are additions after those of old.
+    // The preview, find, export and past-logs commands, and the preview's button, came after the others.
     static const Command table[] = {
         {"menu_hr",
          QStringLiteral("罫線付加"),
