@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The preview with logs that are hard to render, tried as a user would on a real X server
-# (Xvfb): for each log, start the program on it, show the preview (Ctrl+Shift+P), post a
-# comment at once and close the window. The post must reach the log and the program must end
+# (Xvfb): for each log, start the program on it with the preview shown (the choice kept in
+# window.ini, so no key press can be lost on a busy machine), post a comment at once and close
+# the window. The post must reach the log and the program must end
 # within seconds while the engine is still rendering:
 #  1. twelve lines each leaving <table><tr><td><div> open, then 1,500 posts;
 #  2. a 30 MB log;
@@ -60,16 +61,13 @@ run() {
     write_log "$1"
     local size
     size="$(stat -c %s "$app/log/$day.txt")"
+    printf '[Form1]\npreviewForText=true\n' >"$app/window.ini"
     QT_QPA_PLATFORM=xcb "$app/parlevo" >"$work/$1.log" 2>&1 &
     local pid=$!
     app_pids+=("$pid")
     local w
     w="$(window_of "$pid")"
     [ -n "$w" ] || fail "$1: no window appeared"
-    xdotool windowfocus --sync "$w"
-    sleep 0.3
-    xdotool key ctrl+shift+p
-    sleep 0.5
     # The preview has started once the engine's helper process runs. On the 5 MB line that is a
     # while: the log view lays the line out again for its new width (half the pane) first.
     for _ in $(seq 1200); do
