@@ -191,6 +191,24 @@ int probeRead(const QString& path) {
     return error;
 }
 
+namespace {
+/** Reads into buf from used on until buf is full or the file ends; 0 or the file error. */
+int readUpTo(int fd, QByteArray& buf, qsizetype& used, const QString& path) {
+    while (used < buf.size()) {
+        const ssize_t n = ::read(fd, buf.data() + used, static_cast<size_t>(buf.size() - used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errorFromErrno(errno, path);
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    return 0;
+}
+} // namespace
+
 FileBytes readWholeFile(const QString& path) {
     FileBytes result;
     int rawFd;
@@ -222,17 +240,14 @@ FileBytes readWholeFile(const QString& path) {
                 }
                 buf.resize(std::min<qsizetype>(buf.size() * 2, kMaxReadBytes + 1));
             }
-            const ssize_t n = ::read(fd.get(), buf.data() + used, static_cast<size_t>(buf.size() - used));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                result.error = errorFromErrno(errno, path);
+            const qsizetype before = used;
+            if (const int error = readUpTo(fd.get(), buf, used, path)) {
+                result.error = error;
                 result.bytes = QByteArray();
                 return result;
             }
-            if (n == 0)
-                break;
-            used += n;
+            if (used == before || used < buf.size())
+                break; // the end of the file
         }
         buf.resize(used);
     } catch (const std::bad_alloc&) {
@@ -253,18 +268,10 @@ FileBytes readFileStart(const QString& path, qsizetype count) {
     QByteArray& buf = result.bytes;
     buf.resize(std::max<qsizetype>(0, count));
     qsizetype used = 0;
-    while (used < buf.size()) {
-        const ssize_t n = ::read(fd.get(), buf.data() + used, static_cast<size_t>(buf.size() - used));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result.error = errorFromErrno(errno, path);
-            result.bytes = QByteArray();
-            return result;
-        }
-        if (n == 0)
-            break;
-        used += n;
+    if (const int error = readUpTo(fd.get(), buf, used, path)) {
+        result.error = error;
+        result.bytes = QByteArray();
+        return result;
     }
     buf.resize(used);
     return result;
