@@ -2,6 +2,7 @@
 // plain-text log to PDF with its progress dialog shown. Beside the time, the longest pass of the
 // window's thread while the export ran (a timer ticking every millisecond measures the gaps).
 #include "bench/BenchLogs.h"
+#include "bench/BenchMain.h"
 #include "export/ExportJob.h"
 #include "log_view/LogView.h"
 #include "preview/EngineSetup.h"
@@ -127,12 +128,5 @@ BENCHMARK(BM_Text30MBToPdfWithProgress)->UseManualTime()->Iterations(1)->Unit(be
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    prepareWebEngine();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlevo::bench::runBenchmarks(argc, argv, parlevo::bench::Engine::Used);
 }

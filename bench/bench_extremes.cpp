@@ -6,6 +6,7 @@
 //   U+2028, one word of 10 MB): up on the screen (set, shown, laid out), then one key typed at
 //   the end (key_ms).
 // Run one case at a time with --benchmark_filter; the bare CR case needs some 4 GB.
+#include "bench/BenchMain.h"
 #include "core/AppState.h"
 #include "core/Module1.h"
 #include "log_view/LogView.h"
@@ -110,11 +111,5 @@ BENCHMARK(BM_Shown_LineSeparators10MB)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_Shown_OneWord10MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlevo::bench::runBenchmarks(argc, argv, parlevo::bench::Engine::NotUsed);
 }

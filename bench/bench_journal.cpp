@@ -17,6 +17,7 @@
 // first_post_ms is a post made at once after it, while the journal's first snapshot is
 // on its way (a change waits until the journal file is in place).
 #include "bench/BenchLogs.h"
+#include "bench/BenchMain.h"
 #include "chat_window/Form1.h"
 #include "core/Cp932.h"
 #include "durability/FileAccess.h"
@@ -168,11 +169,5 @@ BENCHMARK(BM_Start)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManual
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlevo::bench::runBenchmarks(argc, argv, parlevo::bench::Engine::NotUsed);
 }

@@ -3,6 +3,7 @@
 // time until the page has it and has drawn it), the time from showing the preview to the end
 // of the log drawn, the memory of the program and the engine's processes together, and the
 // longest pass of the window's event loop while the page is written.
+#include "bench/BenchMain.h"
 #include "log_view/LogView.h"
 #include "preview/EngineSetup.h"
 #include "preview/LogPreview.h"
@@ -205,12 +206,5 @@ BENCHMARK(BM_EndShown)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    prepareWebEngine();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlevo::bench::runBenchmarks(argc, argv, parlevo::bench::Engine::Used);
 }
