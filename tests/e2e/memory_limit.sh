@@ -9,6 +9,12 @@ set -euo pipefail
 
 . "$(dirname "$0")/common.sh" memory_limit "$1"
 command -v prlimit >/dev/null || fail "prlimit (util-linux) is missing"
+# A sanitized build reserves terabytes of address space for its shadow memory at start: no
+# limit of a few GiB can hold it, so the run is skipped there (77: skipped, for ctest).
+if ldd "$1" 2>/dev/null | grep -q 'libasan'; then
+    echo "memory_limit: skipped: a sanitized build cannot start under a limit on its address space"
+    exit 77
+fi
 start_xvfb || fail "Xvfb did not start"
 
 day="$(date +%Y%m%d)"
