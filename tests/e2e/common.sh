@@ -66,6 +66,18 @@ start_xvfb() {
 }
 
 # wait_end <pid>: true once the process has ended (within ten seconds).
+# type_pieces <piece>...: types each piece with a pause after it. xdotool types a character
+# that is not on the keyboard by mapping a spare key to it for the moment: on a busy machine the
+# program may read the map after the next character has taken that key, so such characters go
+# one at a time.
+type_pieces() {
+    local piece
+    for piece in "$@"; do
+        xdotool type --delay 60 "$piece"
+        sleep 0.25
+    done
+}
+
 wait_end() {
     for _ in $(seq 100); do
         kill -0 "$1" 2>/dev/null || return 0

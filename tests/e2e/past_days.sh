@@ -48,7 +48,7 @@ browser="$(timeout 10 xdotool search --sync --onlyvisible --name '^過去のロ�
 xdotool windowfocus --sync "$browser"
 sleep 0.5
 # The search field has the focus.
-xdotool type --delay 40 "合言葉"
+type_pieces 合 言 葉
 xdotool key Return
 sleep 1.5
 [ -n "$shots" ] && screenshot "$shots/results.png"

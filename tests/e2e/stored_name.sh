@@ -44,9 +44,9 @@ xdotool windowfocus --sync "$editor"
 sleep 0.5
 # The file name box has the focus; the title box is next in the tab order.
 xdotool key ctrl+a
-xdotool type --delay 40 "朝〜夜.dat"
+type_pieces 朝 〜 夜 .dat
 xdotool key Tab ctrl+a
-xdotool type --delay 40 "e2e部屋"
+type_pieces e2e 部 屋
 sleep 0.3
 shot 3-editor
 # OK (Command5) stands at 5640,4680 twips, 1215 x 375, in a window 8325 twips wide.
