@@ -2,7 +2,10 @@
 // - ReplaceAll with 999 replacements spread over a 10 MB field;
 // - start-up with a 100 MB log in CP932 (read, convert, fill the view, show it) for the log view
 //   and for a bare QPlainTextEdit given the same file, in the same run;
-// - a key typed in the middle of a 100 MB log, and next to its one lone line end.
+// - a key typed in the middle of a 100 MB log, and next to its one lone line end;
+// - the view's memory once a 100 MB log is shown (the process's resident size before and after),
+//   a resize of the window with a 100 MB log, and the end shown of 10 MB of bare CR, of U+2028
+//   and of one 10 MB word, a key typed at once.
 #include "core/AppState.h"
 #include "core/Cp932.h"
 #include "core/Module1.h"
@@ -136,12 +139,99 @@ void BM_KeyNextToTheLoneLineEndIn100MB(benchmark::State& st) {
     typeAt(st, afterLoneLf);
 }
 
+double residentMB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / 1e6 : 0;
+}
+
+// Run first, in a process of its own: memory that the kept text and the shown view hold.
+void BM_MemoryShown100MB(benchmark::State& st) {
+    for (auto _ : st) {
+        const double before = residentMB();
+        const auto start = Clock::now();
+        auto view = std::make_unique<LogView>();
+        view->resize(800, 600);
+        view->setText(japaneseLog(k100MB));
+        view->show();
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+        st.counters["MB_resident_over_start"] = residentMB() - before;
+        st.counters["MB_file_cp932"] = 100;
+    }
+}
+
+void BM_Resize100MB(benchmark::State& st) {
+    auto view = std::make_unique<LogView>();
+    view->resize(800, 600);
+    view->setText(japaneseLog(k100MB));
+    view->show();
+    view->moveCaretToEnd();
+    QApplication::processEvents();
+    int width = 800;
+    for (auto _ : st) {
+        width = width == 800 ? 640 : 800;
+        const auto start = Clock::now();
+        view->resize(width, 600);
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+    }
+}
+
+// 10 million of one character: shown, then a key typed at its end (timed together).
+void extreme(benchmark::State& st, QChar unit) {
+    const QString text(10 * 1000 * 1000, unit);
+    for (auto _ : st) {
+        const auto start = Clock::now();
+        LogView view;
+        view.resize(800, 600);
+        view.setText(text);
+        view.show();
+        view.moveCaretToEnd();
+        QApplication::processEvents();
+        key(&view, Qt::Key_X, QStringLiteral("x"));
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+    }
+}
+void BM_Extreme10MBBareCr(benchmark::State& st) {
+    extreme(st, QLatin1Char('\r'));
+}
+void BM_Extreme10MBLineSeparators(benchmark::State& st) {
+    extreme(st, QChar(QChar::LineSeparator));
+}
+void BM_Extreme10MBOneWord(benchmark::State& st) {
+    extreme(st, QLatin1Char('a'));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("MemoryShown100MB", BM_MemoryShown100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Resize100MB", BM_Resize100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("Extreme10MB/BareCr", BM_Extreme10MBBareCr)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Extreme10MB/LineSeparators", BM_Extreme10MBLineSeparators)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Extreme10MB/OneWord", BM_Extreme10MBOneWord)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("ReplaceAll10MBField999", BM_ReplaceAll10MBField999)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
