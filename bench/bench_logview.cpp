@@ -4,8 +4,7 @@
 //   and for a bare QPlainTextEdit given the same file, in the same run;
 // - a key typed in the middle of a 100 MB log, and next to its one lone line end;
 // - the view's memory once a 100 MB log is shown (the process's resident size before and after),
-//   a resize of the window with a 100 MB log, and the end shown of 10 MB of bare CR, of U+2028
-//   and of one 10 MB word, a key typed at once.
+//   and a resize of the window with a 100 MB log (extreme texts: bench_extremes).
 #include "core/AppState.h"
 #include "core/Cp932.h"
 #include "core/Module1.h"
@@ -180,32 +179,6 @@ void BM_Resize100MB(benchmark::State& st) {
     }
 }
 
-// 10 million of one character: shown, then a key typed at its end (timed together).
-void extreme(benchmark::State& st, QChar unit) {
-    const QString text(10 * 1000 * 1000, unit);
-    for (auto _ : st) {
-        const auto start = Clock::now();
-        LogView view;
-        view.resize(800, 600);
-        view.setText(text);
-        view.show();
-        view.moveCaretToEnd();
-        QApplication::processEvents();
-        key(&view, Qt::Key_X, QStringLiteral("x"));
-        QApplication::processEvents();
-        st.SetIterationTime(msSince(start) / 1000.0);
-    }
-}
-void BM_Extreme10MBBareCr(benchmark::State& st) {
-    extreme(st, QLatin1Char('\r'));
-}
-void BM_Extreme10MBLineSeparators(benchmark::State& st) {
-    extreme(st, QChar(QChar::LineSeparator));
-}
-void BM_Extreme10MBOneWord(benchmark::State& st) {
-    extreme(st, QLatin1Char('a'));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -220,18 +193,6 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
-    benchmark::RegisterBenchmark("Extreme10MB/BareCr", BM_Extreme10MBBareCr)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-    benchmark::RegisterBenchmark("Extreme10MB/LineSeparators", BM_Extreme10MBLineSeparators)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
-    benchmark::RegisterBenchmark("Extreme10MB/OneWord", BM_Extreme10MBOneWord)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
     benchmark::RegisterBenchmark("ReplaceAll10MBField999", BM_ReplaceAll10MBField999)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

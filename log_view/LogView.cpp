@@ -162,8 +162,11 @@ void LogView::loadBefore(qsizetype start) {
 }
 
 void LogView::reach(qsizetype pos) {
+    // At the window's very start the line above comes in too, so a backspace there joins them.
     if (pos < m_windowStart)
         loadBefore(lineStartBefore(pos, 0, 0));
+    else if (pos == m_windowStart && pos > 0)
+        loadBefore(lineStartBefore(pos - 1, 0, 0));
 }
 
 void LogView::resetWindow() {
