@@ -127,7 +127,8 @@ qsizetype LogView::lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lin
             if (piece[i] != KeptText::kSeparator && piece[i] != QChar::LineSeparator)
                 continue;
             const qsizetype start = from + i + 1;
-            if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) || (lines > 0 && ends >= lines))
+            if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) ||
+                (lines > 0 && ends >= lines))
                 return start;
             ++ends;
         }

@@ -69,7 +69,9 @@ public:
     /** The document position of a display position; below 0 before what the document holds. */
     qsizetype documentPositionOf(qsizetype displayPos) const { return displayPos - m_windowStart; }
     /** The kept index (of text()) of a position of the widget's document. */
-    qsizetype keptIndexAt(int documentPosition) const { return m_kept.keptIndex(displayPositionAt(documentPosition)); }
+    qsizetype keptIndexAt(int documentPosition) const {
+        return m_kept.keptIndex(displayPositionAt(documentPosition));
+    }
     /** Selects display positions [start, end) and scrolls them into view. */
     void selectDisplay(qsizetype start, qsizetype end);
 
@@ -103,8 +105,9 @@ private:
     /** Wraps anywhere from now on when `text` holds a word too long for Qt to wrap in time. */
     void wrapAnywhereFor(QStringView text);
 
-    /** The start of the line (after a line end or a line separator) at or before display position pos from which the text up to pos
-     *  holds at least `chars` characters or `lines` line ends (whole lines, so maybe more). */
+    /** The start of the line (after a line end or a line separator) at or before display position pos from
+     * which the text up to pos holds at least `chars` characters or `lines` line ends (whole lines, so maybe
+     * more). */
     qsizetype lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lines) const;
     /** Puts the text from display position `start` (a line start) to the window into the document. */
     void loadBefore(qsizetype start);

@@ -25,10 +25,11 @@ FindTarget::FindTarget(QPlainTextEdit* plain, QTextEdit* rich, QObject* parent)
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindTarget::viewMoved);
     connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FindTarget::viewMoved);
     if (m_log) {
-        connect(m_log, &LogView::displayEdited, this, [this](qsizetype position, qsizetype removed, qsizetype added) {
-            takeLog(position, removed, added);
-            emit textChanged();
-        });
+        connect(m_log, &LogView::displayEdited, this,
+                [this](qsizetype position, qsizetype removed, qsizetype added) {
+                    takeLog(position, removed, added);
+                    emit textChanged();
+                });
         return;
     }
     watch(document());
@@ -72,7 +73,8 @@ void FindTarget::take(int position, int removed, int added) {
 void FindTarget::takeLog(qsizetype position, qsizetype removed, qsizetype added) {
     if (m_stale || !m_log)
         return;
-    if (position < 0 || removed < 0 || added < 0 || added > kSpanLimit || position + removed > m_text.size()) {
+    if (position < 0 || removed < 0 || added < 0 || added > kSpanLimit ||
+        position + removed > m_text.size()) {
         m_stale = true;
         return;
     }
@@ -116,7 +118,9 @@ qsizetype FindTarget::selectionStart() const {
 }
 
 qsizetype FindTarget::selectionEnd() const {
-    return m_plain ? fromDocument(m_plain->textCursor().selectionEnd()) : m_rich ? m_rich->textCursor().selectionEnd() : 0;
+    return m_plain  ? fromDocument(m_plain->textCursor().selectionEnd())
+           : m_rich ? m_rich->textCursor().selectionEnd()
+                    : 0;
 }
 
 void FindTarget::select(const SearchMatch& match) {

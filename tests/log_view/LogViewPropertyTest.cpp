@@ -299,7 +299,8 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     std::mt19937 rng(20250104);
     auto pick = [&](qsizetype n) { return n <= 0 ? 0 : qsizetype(rng() % std::size_t(n + 1)); };
-    const QString pieces[] = {"\r", "\n", "\r\n", QString(QChar(0x2028)), QString(QChar(0x0085)), "ab", "日本"};
+    const QString pieces[] = {"\r", "\n",  "\r\n", QString(QChar(0x2028)), QString(QChar(0x0085)),
+                              "ab", "日本"};
     auto randomText = [&](int n) {
         QString t;
         for (int i = 0; i < n; ++i)
@@ -321,9 +322,10 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
         const qsizetype windowStart = v.displayPositionAt(0);
         // Mostly before the window and close to it, where its start moves and its text comes in later.
         const unsigned where = rng() % 4;
-        const std::size_t p = std::size_t(where < 2    ? windowStart - pick(std::min<qsizetype>(windowStart, 400))
-                                          : where == 2 ? pick(windowStart)
-                                                       : pick(qsizetype(n)));
+        const std::size_t p =
+            std::size_t(where < 2    ? windowStart - pick(std::min<qsizetype>(windowStart, 400))
+                        : where == 2 ? pick(windowStart)
+                                     : pick(qsizetype(n)));
         unsigned op = rng() % 7;
         if (op == 3 && step < total - 3)
             op = 2; // the whole log comes in: only at the end of the session
