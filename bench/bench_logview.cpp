@@ -196,6 +196,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    { // fonts and styles loaded once, before either widget is measured
+        LogView warm;
+        warm.setText(QStringLiteral("warm\r\n"));
+        warm.show();
+        QPlainTextEdit bare;
+        bare.setPlainText(QStringLiteral("warm"));
+        bare.show();
+        QApplication::processEvents();
+    }
     benchmark::RegisterBenchmark("MemoryShown100MB", BM_MemoryShown100MB)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

@@ -16,7 +16,7 @@ namespace parlevo {
  * characters it touches.
  *
  * The kept text (KeptText) is the whole text; the widget's document holds only its end, whole
- * lines, a window of at most about a megabyte and 20,000 lines when a text is set, so opening a
+ * lines, a window of at most about 260,000 characters and 20,000 lines when a text is set, so opening a
  * large log costs what that window costs. The window grows backwards when the user scrolls to
  * its top or a selection goes before it, as chat programs load history; an edit before it
  * changes the kept text alone. Every index outside this class is an index of the whole text;
