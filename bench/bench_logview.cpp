@@ -1,8 +1,11 @@
 // The log view at 100 MB and ReplaceAll on a 10 MB field (figures in ms per operation):
 // - ReplaceAll with 999 replacements spread over a 10 MB field;
-// - start-up with a 100 MB log in CP932 (read, convert, fill the view, show it) for the log view
+// - start-up with a log in CP932 of 10 KB, 1 MB, 10 MB and 100 MB (read, convert, fill the view, show it) for
+// the log view
 //   and for a bare QPlainTextEdit given the same file, in the same run;
-// - a key typed in the middle of a 100 MB log, and next to its one lone line end.
+// - a key typed in the middle of a 100 MB log, and next to its one lone line end;
+// - the view's memory once a 100 MB log is shown (the process's resident size before and after),
+//   and a resize of the window with a 100 MB log (extreme texts: bench_extremes).
 #include "core/AppState.h"
 #include "core/Cp932.h"
 #include "core/Module1.h"
@@ -62,17 +65,20 @@ void BM_ReplaceAll10MBField999(benchmark::State& st) {
 struct LogFile {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("20250103.txt"));
-    LogFile() {
+    explicit LogFile(qsizetype bytes) {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
-            f.write(toCp932(japaneseLog(k100MB)));
+            f.write(toCp932(japaneseLog(bytes)));
     }
 };
 std::unique_ptr<LogFile> logFile;
+qsizetype logFileBytes = 0;
 
-template <class View> void startUp(benchmark::State& st) {
-    if (!logFile)
-        logFile = std::make_unique<LogFile>();
+template <class View> void startUp(benchmark::State& st, qsizetype bytes) {
+    if (!logFile || logFileBytes != bytes) {
+        logFile = std::make_unique<LogFile>(bytes);
+        logFileBytes = bytes;
+    }
     for (auto _ : st) {
         const auto start = Clock::now();
         View view;
@@ -86,11 +92,18 @@ template <class View> void startUp(benchmark::State& st) {
         st.SetIterationTime(msSince(start) / 1000.0);
     }
 }
+// The same file for both, from 10 KB to 10 MB, each size the log view first.
+void BM_StartUp_LogView(benchmark::State& st) {
+    startUp<LogView>(st, st.range(0));
+}
+void BM_StartUp_BareQPlainTextEdit(benchmark::State& st) {
+    startUp<QPlainTextEdit>(st, st.range(0));
+}
 void BM_StartUp100MB_LogView(benchmark::State& st) {
-    startUp<LogView>(st);
+    startUp<LogView>(st, k100MB);
 }
 void BM_StartUp100MB_BareQPlainTextEdit(benchmark::State& st) {
-    startUp<QPlainTextEdit>(st);
+    startUp<QPlainTextEdit>(st, k100MB);
 }
 
 std::unique_ptr<LogView> bigView;
@@ -136,16 +149,86 @@ void BM_KeyNextToTheLoneLineEndIn100MB(benchmark::State& st) {
     typeAt(st, afterLoneLf);
 }
 
+double residentMB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / 1e6 : 0;
+}
+
+// Run first, in a process of its own: memory that the kept text and the shown view hold.
+void BM_MemoryShown100MB(benchmark::State& st) {
+    for (auto _ : st) {
+        const double before = residentMB();
+        const auto start = Clock::now();
+        auto view = std::make_unique<LogView>();
+        view->resize(800, 600);
+        view->setText(japaneseLog(k100MB));
+        view->show();
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+        st.counters["MB_resident_over_start"] = residentMB() - before;
+        st.counters["MB_file_cp932"] = 100;
+    }
+}
+
+void BM_Resize100MB(benchmark::State& st) {
+    auto view = std::make_unique<LogView>();
+    view->resize(800, 600);
+    view->setText(japaneseLog(k100MB));
+    view->show();
+    view->moveCaretToEnd();
+    QApplication::processEvents();
+    int width = 800;
+    for (auto _ : st) {
+        width = width == 800 ? 640 : 800;
+        const auto start = Clock::now();
+        view->resize(width, 600);
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    { // fonts and styles loaded once, before either widget is measured
+        LogView warm;
+        warm.setText(QStringLiteral("warm\r\n"));
+        warm.show();
+        QPlainTextEdit bare;
+        bare.setPlainText(QStringLiteral("warm"));
+        bare.show();
+        QApplication::processEvents();
+    }
+    benchmark::RegisterBenchmark("MemoryShown100MB", BM_MemoryShown100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Resize100MB", BM_Resize100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     benchmark::RegisterBenchmark("ReplaceAll10MBField999", BM_ReplaceAll10MBField999)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    for (const qsizetype bytes : {10'000, 1'000'000, 10'000'000}) {
+        benchmark::RegisterBenchmark("StartUp/LogView", BM_StartUp_LogView)
+            ->Arg(bytes)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("StartUp/BareQPlainTextEdit", BM_StartUp_BareQPlainTextEdit)
+            ->Arg(bytes)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
     benchmark::RegisterBenchmark("StartUp100MB/LogView", BM_StartUp100MB_LogView)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

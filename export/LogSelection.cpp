@@ -19,8 +19,8 @@ std::optional<TextSpan> selectedLines(const LogView& view) {
     QTextBlock last = doc->findBlock(end);
     if (end == last.position() && last != first)
         last = last.previous();
-    const KeptText kept = view.keptSnapshot();
-    return TextSpan{kept.keptIndex(first.position()), kept.keptIndex(last.position() + last.length() - 1)};
+    return TextSpan{view.keptIndexAt(first.position()),
+                    view.keptIndexAt(last.position() + last.length() - 1)};
 }
 
 } // namespace parlevo

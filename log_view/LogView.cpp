@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +15,13 @@ namespace {
 
 constexpr QChar CR = QLatin1Char('\r');
 constexpr QChar LF = QLatin1Char('\n');
+
+// What the document holds of a text set whole, and what a scroll to its top loads in more: Qt's
+// cost of putting a text in (a block per line) and of laying it out grows with these.
+constexpr qsizetype kWindowChars = 1 << 18;
+constexpr qsizetype kWindowLines = 20000;
+constexpr qsizetype kStepChars = 1 << 19;
+constexpr qsizetype kStepLines = 10000;
 
 // Lengths of the common start and the common end of two texts (not overlapping).
 std::pair<qsizetype, qsizetype> commonEnds(QStringView a, QStringView b) {
@@ -103,6 +112,92 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
         if (!m_programmatic && (removed || added))
             onDocumentChanged(position, removed, added);
     });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LogView::onScrolled);
+}
+
+qsizetype LogView::lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
+    constexpr qsizetype kRead = 1 << 16;
+    qsizetype ends = 0;
+    for (qsizetype at = pos; at > 0;) {
+        const qsizetype from = std::max<qsizetype>(0, at - kRead);
+        const QString piece = m_kept.displayMid(from, at - from);
+        for (qsizetype i = piece.size(); i-- > 0;) {
+            // A line separator breaks the line as a line end does: a window may start after it
+            // (a text of nothing else would otherwise be one block, laid out whole).
+            if (piece[i] != KeptText::kSeparator && piece[i] != QChar::LineSeparator)
+                continue;
+            const qsizetype start = from + i + 1;
+            if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) ||
+                (lines > 0 && ends >= lines))
+                return start;
+            ++ends;
+        }
+        at = from;
+    }
+    return 0;
+}
+
+void LogView::loadBefore(qsizetype start) {
+    if (start >= m_windowStart)
+        return;
+    const QString text = m_kept.displayMid(start, m_windowStart - start);
+    wrapAnywhereFor(text);
+    // The lines on screen stay on screen: the scroll bar counts lines, and the text comes in
+    // above them (a scroll to the top calls this with the bar at its top already).
+    QScrollBar* bar = verticalScrollBar();
+    const int oldBlocks = document()->blockCount();
+    const QTextBlock top = firstVisibleBlock();
+    const int topNumber = top.isValid() ? top.blockNumber() : 0;
+    const int lineInTop = top.isValid() ? bar->value() - top.firstLineNumber() : 0;
+    m_loading = true;
+    m_programmatic = true;
+    QTextCursor cursor(document());
+    cursor.setPosition(0);
+    cursor.insertText(text);
+    m_programmatic = false;
+    m_windowStart = start;
+    const QTextBlock shown = document()->findBlockByNumber(topNumber + document()->blockCount() - oldBlocks);
+    if (shown.isValid())
+        bar->setValue(shown.firstLineNumber() + std::max(0, lineInTop));
+    m_loading = false;
+}
+
+void LogView::reach(qsizetype pos) {
+    // At the window's very start the line above comes in too, so a backspace there joins them.
+    if (pos < m_windowStart)
+        loadBefore(lineStartBefore(pos, 0, 0));
+    else if (pos == m_windowStart && pos > 0)
+        loadBefore(lineStartBefore(pos - 1, 0, 0));
+}
+
+void LogView::resetWindow() {
+    const qsizetype length = m_kept.displayLength();
+    const qsizetype start = lineStartBefore(length, kWindowChars, kWindowLines);
+    const QString text = m_kept.displayMid(start, length - start);
+    wrapAnywhereFor(text);
+    m_programmatic = true;
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    if (!text.isEmpty())
+        cursor.insertText(text);
+    else if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    m_programmatic = false;
+    m_windowStart = start;
+    // What shows is the end of the text, where the user goes on; a scroll to the top loads more.
+    if (start > 0)
+        moveCaretToEnd();
+}
+
+void LogView::onScrolled(int value) {
+    if (value == verticalScrollBar()->minimum() && m_windowStart > 0 && !m_loading && !m_programmatic)
+        loadBefore(lineStartBefore(m_windowStart, kStepChars, kStepLines));
+}
+
+void LogView::loadIfAtTop() {
+    // The bar may reach its top while the program changes the text (no scroll of the user's): a
+    // wheel turned up there would move nothing, so what is above comes in now.
+    onScrolled(verticalScrollBar()->value());
 }
 
 bool LogView::endsWith(const QString& tail) const {
@@ -154,13 +249,35 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     }
 
     const KeptText::Display display = KeptText::toDisplay(replacement);
+    auto done = [&] {
+        emit displayEdited(from, to - from, display.text.size());
+        emit edited(start, end - start, replacement.size());
+        emit changed();
+        loadIfAtTop();
+    };
+    if (to < m_windowStart) {
+        // Before the window, the line end in front of it untouched: the document stays as it is.
+        m_kept.replace(from, to - from, display);
+        m_windowStart += display.text.size() - (to - from);
+        done();
+        return;
+    }
+    const qsizetype lines = static_cast<qsizetype>(display.ends.size());
+    if (display.text.size() > kWindowChars || lines > kWindowLines) {
+        // A text too large for the window (a log opened, a text set whole): the end of it is shown.
+        m_kept.replace(from, to - from, display);
+        resetWindow();
+        done();
+        return;
+    }
+    reach(from);
     wrapAnywhereFor(display.text);
     m_programmatic = true;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(from - m_windowStart));
     if (to > from)
-        cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+        cursor.setPosition(static_cast<int>(to - m_windowStart), QTextCursor::KeepAnchor);
     if (!display.text.isEmpty())
         cursor.insertText(display.text);
     else if (cursor.hasSelection())
@@ -168,8 +285,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     cursor.endEditBlock();
     m_programmatic = false;
     m_kept.replace(from, to - from, display);
-    emit edited(start, end - start, replacement.size());
-    emit changed();
+    done();
 }
 
 void LogView::setText(const QString& text) {
@@ -193,7 +309,7 @@ void LogView::truncate(qsizetype length) {
 
 void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype newLength = document()->characterCount() - 1;
-    const qsizetype oldLength = m_kept.displayLength();
+    const qsizetype oldLength = m_kept.displayLength() - m_windowStart;
     // An edit at the end is reported with the document's closing separator on both sides.
     const qsizetype excess = qsizetype(position) + added - newLength;
     if (excess > 0) {
@@ -207,7 +323,7 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
         before = oldLength;
         after = newLength;
     }
-    const QString was = m_kept.displayMid(pos, before);
+    const QString was = m_kept.displayMid(m_windowStart + pos, before);
     QTextCursor span(document());
     span.setPosition(static_cast<int>(pos));
     span.setPosition(static_cast<int>(pos + after), QTextCursor::KeepAnchor);
@@ -218,7 +334,7 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const auto [suffix, prefix] = commonEndsFromTheEnd(was, now);
     if (prefix == was.size() && prefix == now.size())
         return; // a change of format only
-    const qsizetype at = pos + prefix;
+    const qsizetype at = m_windowStart + pos + prefix;
     const qsizetype gone = was.size() - prefix - suffix;
     const KeptText::Display typed =
         KeptText::typed(QStringView(now).mid(prefix, now.size() - prefix - suffix));
@@ -226,8 +342,10 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype keptEnd = m_kept.keptIndex(at + gone);
     m_kept.replace(at, gone, typed);
     const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
+    emit displayEdited(at, gone, typed.text.size());
     emit edited(keptStart, keptEnd - keptStart, keptAdded);
     emit changed();
+    loadIfAtTop();
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
@@ -238,6 +356,9 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         ensureCursorVisible();
         return;
     }
+    // The start of the document is the start of the log: all of it comes in first.
+    if (event == QKeySequence::MoveToStartOfDocument || event == QKeySequence::SelectStartOfDocument)
+        reach(0);
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -260,20 +381,28 @@ void LogView::wrapAnywhereFor(QStringView text) {
 
 void LogView::setSelStart(qsizetype index) {
     index = pairStart(std::clamp<qsizetype>(index, 0, length()));
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(m_kept.displayPosition(index)));
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    const qsizetype at = m_kept.displayPosition(index);
+    selectDisplay(at, at);
 }
 
 void LogView::select(qsizetype index, qsizetype count) {
     const qsizetype start = pairStart(std::clamp<qsizetype>(index, 0, length()));
     const qsizetype end = pairStart(std::clamp<qsizetype>(index + count, start, length()));
+    selectDisplay(m_kept.displayPosition(start), m_kept.displayPosition(end));
+}
+
+void LogView::selectDisplay(qsizetype start, qsizetype end) {
+    const qsizetype length = m_kept.displayLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    reach(start);
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(m_kept.displayPosition(start)));
-    cursor.setPosition(static_cast<int>(m_kept.displayPosition(end)), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(start - m_windowStart));
+    if (end > start)
+        cursor.setPosition(static_cast<int>(end - m_windowStart), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
+    loadIfAtTop();
 }
 
 void LogView::moveCaretToEnd() {
@@ -281,6 +410,7 @@ void LogView::moveCaretToEnd() {
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     ensureCursorVisible();
+    loadIfAtTop();
 }
 
 double LogView::fontSize() const {

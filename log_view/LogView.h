@@ -15,9 +15,14 @@ namespace parlevo {
  * no-break space) is kept as it stands. An edit, by the program or by hand, changes only the
  * characters it touches.
  *
- * The widget's document is the text; a map of its line ends (KeptText) turns positions into
- * indices, so a key, a post or an undo costs the same at 10 KB and 100 MB. text() builds the
- * whole text (one pass): read spans with mid() and the end with endsWith().
+ * The kept text (KeptText) is the whole text; the widget's document holds only its end, whole
+ * lines, a window of at most about 260,000 characters and 20,000 lines when a text is set, so opening a
+ * large log costs what that window costs. The window grows backwards when the user scrolls to
+ * its top or a selection goes before it, as chat programs load history; an edit before it
+ * changes the kept text alone. Every index outside this class is an index of the whole text;
+ * document positions map to it through the window's start. A key, a post or an undo costs the
+ * same at 10 KB and 100 MB. text() builds the whole text (one pass): read spans with mid() and
+ * the end with endsWith().
  *
  * Every change, by the program or by the user's hand, emits edited() and changed() once and
  * synchronously, inside the call that made it. The widget's own undo is off: the chat window
@@ -56,6 +61,20 @@ public:
     /** Caret at the end of the text, scrolled into view. */
     void moveCaretToEnd();
 
+    /** Display form of the whole text (each line end one U+2029), as the find bar reads it. */
+    qsizetype displayLength() const { return m_kept.displayLength(); }
+    QString displayMid(qsizetype pos, qsizetype count) const { return m_kept.displayMid(pos, count); }
+    /** The display position of a position of the widget's document. */
+    qsizetype displayPositionAt(int documentPosition) const { return m_windowStart + documentPosition; }
+    /** The document position of a display position; below 0 before what the document holds. */
+    qsizetype documentPositionOf(qsizetype displayPos) const { return displayPos - m_windowStart; }
+    /** The kept index (of text()) of a position of the widget's document. */
+    qsizetype keptIndexAt(int documentPosition) const {
+        return m_kept.keptIndex(displayPositionAt(documentPosition));
+    }
+    /** Selects display positions [start, end) and scrolls them into view. */
+    void selectDisplay(qsizetype start, qsizetype end);
+
     double fontSize() const;
     void setFontSize(double points);
 
@@ -73,6 +92,8 @@ signals:
     void edited(qsizetype position, qsizetype removed, qsizetype added);
     /** The text changed; text() already holds the new text. */
     void changed();
+    /** The same change in display positions (see displayMid), emitted before edited(). */
+    void displayEdited(qsizetype position, qsizetype removed, qsizetype added);
 
 private:
     /** Replaces text()[start, end) by `replacement`: the one way the program changes the text. */
@@ -84,8 +105,25 @@ private:
     /** Wraps anywhere from now on when `text` holds a word too long for Qt to wrap in time. */
     void wrapAnywhereFor(QStringView text);
 
+    /** The start of the line (after a line end or a line separator) at or before display position pos from
+     * which the text up to pos holds at least `chars` characters or `lines` line ends (whole lines, so maybe
+     * more). */
+    qsizetype lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lines) const;
+    /** Puts the text from display position `start` (a line start) to the window into the document. */
+    void loadBefore(qsizetype start);
+    /** Makes the document hold display position pos (the window reaches back to its line). */
+    void reach(qsizetype pos);
+    /** Puts the end of the text in the document in place of what it holds. */
+    void resetWindow();
+    void onScrolled(int value);
+    void loadIfAtTop();
+
     KeptText m_kept;
+    /** The display position of the document's first character; 0 or just after a line end or
+     *  a line separator. */
+    qsizetype m_windowStart = 0;
     bool m_programmatic = false;
+    bool m_loading = false;
 };
 
 } // namespace parlevo

@@ -1,5 +1,7 @@
 #include "search/FindTarget.h"
 
+#include "log_view/LogView.h"
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -18,10 +20,18 @@ FindTarget* FindTarget::create(QWidget* widget, QObject* parent) {
 }
 
 FindTarget::FindTarget(QPlainTextEdit* plain, QTextEdit* rich, QObject* parent)
-    : QObject(parent), m_plain(plain), m_rich(rich) {
+    : QObject(parent), m_plain(plain), m_rich(rich), m_log(qobject_cast<LogView*>(plain)) {
     QAbstractScrollArea* area = plain ? static_cast<QAbstractScrollArea*>(plain) : rich;
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindTarget::viewMoved);
     connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FindTarget::viewMoved);
+    if (m_log) {
+        connect(m_log, &LogView::displayEdited, this,
+                [this](qsizetype position, qsizetype removed, qsizetype added) {
+                    takeLog(position, removed, added);
+                    emit textChanged();
+                });
+        return;
+    }
     watch(document());
     if (rich) // the preview puts in a new document when it renders whole
         connect(rich, &QTextEdit::textChanged, this, [this] { watch(document()); });
@@ -60,6 +70,23 @@ void FindTarget::take(int position, int removed, int added) {
         m_stale = true;
 }
 
+void FindTarget::takeLog(qsizetype position, qsizetype removed, qsizetype added) {
+    if (m_stale || !m_log)
+        return;
+    if (position < 0 || removed < 0 || added < 0 || added > kSpanLimit ||
+        position + removed > m_text.size()) {
+        m_stale = true;
+        return;
+    }
+    m_text.replace(position, removed, m_log->displayMid(position, added));
+    if (m_text.size() != m_log->displayLength())
+        m_stale = true;
+}
+
+qsizetype FindTarget::fromDocument(int position) const {
+    return m_log ? m_log->displayPositionAt(position) : position;
+}
+
 QWidget* FindTarget::widget() const {
     return m_plain ? static_cast<QWidget*>(m_plain.data()) : static_cast<QWidget*>(m_rich.data());
 }
@@ -69,6 +96,13 @@ QTextDocument* FindTarget::document() const {
 }
 
 const QString& FindTarget::text() {
+    if (m_log) {
+        if (m_stale) {
+            m_text = m_log->displayMid(0, m_log->displayLength());
+            m_stale = false;
+        }
+        return m_text;
+    }
     watch(document());
     if (m_stale) {
         m_text = m_watched ? m_watched->toRawText() : QString();
@@ -78,19 +112,25 @@ const QString& FindTarget::text() {
 }
 
 qsizetype FindTarget::selectionStart() const {
-    return m_plain  ? m_plain->textCursor().selectionStart()
+    return m_plain  ? fromDocument(m_plain->textCursor().selectionStart())
            : m_rich ? m_rich->textCursor().selectionStart()
                     : 0;
 }
 
 qsizetype FindTarget::selectionEnd() const {
-    return m_plain ? m_plain->textCursor().selectionEnd() : m_rich ? m_rich->textCursor().selectionEnd() : 0;
+    return m_plain  ? fromDocument(m_plain->textCursor().selectionEnd())
+           : m_rich ? m_rich->textCursor().selectionEnd()
+                    : 0;
 }
 
 void FindTarget::select(const SearchMatch& match) {
     QTextDocument* doc = document();
     if (!doc || !match.found())
         return;
+    if (m_log) {
+        m_log->selectDisplay(match.start, match.end());
+        return;
+    }
     QTextCursor c(doc);
     c.setPosition(int(match.start));
     c.setPosition(int(match.end()), QTextCursor::KeepAnchor);
@@ -107,11 +147,14 @@ void FindTarget::highlight(const QList<SearchMatch>& spans, const SearchMatch& c
     QTextDocument* doc = document();
     QList<QTextEdit::ExtraSelection> marks;
     if (doc) {
+        const qsizetype shift = m_log ? m_log->documentPositionOf(0) : 0;
         for (const SearchMatch& m : spans) {
+            if (m.end() + shift < 0)
+                continue; // before what the log view's document holds
             QTextEdit::ExtraSelection mark;
             mark.cursor = QTextCursor(doc);
-            mark.cursor.setPosition(int(m.start));
-            mark.cursor.setPosition(int(m.end()), QTextCursor::KeepAnchor);
+            mark.cursor.setPosition(int(std::max<qsizetype>(0, m.start + shift)));
+            mark.cursor.setPosition(int(m.end() + shift), QTextCursor::KeepAnchor);
             mark.format.setBackground(m == current ? QColor(0xff, 0x99, 0x33) : QColor(0xff, 0xee, 0x55));
             mark.format.setForeground(Qt::black);
             marks.append(mark);
@@ -129,7 +172,8 @@ SearchMatch FindTarget::visibleSpan() const {
         return {};
     const QRect r = area->viewport()->rect();
     const auto at = [this](QPoint p) {
-        return m_plain ? m_plain->cursorForPosition(p).position() : m_rich->cursorForPosition(p).position();
+        return m_plain ? fromDocument(m_plain->cursorForPosition(p).position())
+                       : qsizetype(m_rich->cursorForPosition(p).position());
     };
     const qsizetype first = at(r.topLeft());
     const qsizetype last = at(r.bottomRight());

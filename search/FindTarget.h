@@ -13,9 +13,13 @@ class QWidget;
 
 namespace parlevo {
 
+class LogView;
+
 /**
- * What the find bar searches: a QPlainTextEdit (the log view) or a QTextEdit (the preview),
- * through its document, whose positions are the indices of text().
+ * What the find bar searches: a QPlainTextEdit or a QTextEdit (the preview), through its
+ * document, whose positions are the indices of text(). The log view holds only the end of the
+ * log in its document, so for it the whole text is read through the view (in display form, one
+ * unit per line end) and its positions are positions of that.
  */
 class FindTarget : public QObject {
     Q_OBJECT
@@ -49,11 +53,16 @@ private:
     void watch(QTextDocument* doc);
     /** Copies one change of the watched document into the text kept. */
     void take(int position, int removed, int added);
+    /** The same for the log view's text. */
+    void takeLog(qsizetype position, qsizetype removed, qsizetype added);
+    /** The whole text's position of a position of the widget's document. */
+    qsizetype fromDocument(int position) const;
 
     static constexpr int kSpanLimit = 1 << 20;
 
     QPointer<QPlainTextEdit> m_plain;
     QPointer<QTextEdit> m_rich;
+    QPointer<LogView> m_log;
     QPointer<QTextDocument> m_watched;
     QString m_text;
     bool m_stale = true;

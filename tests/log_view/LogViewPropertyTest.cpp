@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -285,6 +286,121 @@ TEST(LogViewProperty, KeptTextFollowsRandomEditsOverTextsOfManyChunks) {
     // The kept text is held in chunks of up to 8192 units: texts of 9,000 to 20,000 units make
     // the edits split, merge and read across them.
     runSession({5000, 20000, 9000, std::max(steps() / 4, 1)});
+}
+
+// A log of more lines than the view's document takes at once: the document holds its end. The
+// steps scroll to its top, jump to the start, put the caret before it and edit there by hand and
+// by the program; the kept text always equals the model and the document always holds the
+// model's end, one block separator per line end.
+TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
+    LogView v;
+    v.resize(400, 300);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    std::mt19937 rng(20250104);
+    auto pick = [&](qsizetype n) { return n <= 0 ? 0 : qsizetype(rng() % std::size_t(n + 1)); };
+    const QString pieces[] = {"\r", "\n",  "\r\n", QString(QChar(0x2028)), QString(QChar(0x0085)),
+                              "ab", "日本"};
+    auto randomText = [&](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += pieces[rng() % std::size(pieces)];
+        return t;
+    };
+    QString first;
+    for (int line = 0; line < 30000; ++line)
+        first += randomText(2) + QStringLiteral("\r\n");
+    Model model;
+    v.setText(first);
+    model.units = Model::split(first);
+    ASSERT_GT(v.displayPositionAt(0), 0) << "the document holds the whole log";
+    EXPECT_EQ(v.displayLength(), qsizetype(model.units.size()));
+
+    const int total = std::max(steps() / 3, 1);
+    for (int step = 0; step < total; ++step) {
+        const std::size_t n = model.units.size();
+        const qsizetype windowStart = v.displayPositionAt(0);
+        // Mostly before the window and close to it, where its start moves and its text comes in later.
+        const unsigned where = rng() % 4;
+        const std::size_t p =
+            std::size_t(where < 2    ? windowStart - pick(std::min<qsizetype>(windowStart, 400))
+                        : where == 2 ? pick(windowStart)
+                                     : pick(qsizetype(n)));
+        unsigned op = rng() % 7;
+        if (op == 3 && step < total - 3)
+            op = 2; // the whole log comes in: only at the end of the session
+        switch (op) {
+        case 0: // a key typed before the window, where setSelStart put the caret
+            v.setSelStart(model.keptIndex(p));
+            ASSERT_EQ(v.displayPositionAt(v.textCursor().position()), qsizetype(p)) << "step " << step;
+            QTest::keyClicks(&v, QStringLiteral("k"));
+            model.units.insert(model.units.begin() + std::ptrdiff_t(p), "k");
+            break;
+        case 1: // a backspace there
+            v.setSelStart(model.keptIndex(p));
+            QTest::keyClick(&v, Qt::Key_Backspace);
+            if (p > 0)
+                model.units.erase(model.units.begin() + std::ptrdiff_t(p) - 1);
+            break;
+        case 2: // scrolled to the top: more lines come in above, the top line stays on screen
+            v.verticalScrollBar()->setValue(v.verticalScrollBar()->minimum());
+            if (windowStart > 0) {
+                ASSERT_LT(v.displayPositionAt(0), windowStart) << "step " << step;
+                ASSERT_EQ(v.displayPositionAt(v.cursorForPosition(QPoint(2, 2)).position()), windowStart)
+                    << "step " << step;
+            }
+            break;
+        case 3: // the start of the document is the start of the log
+            QTest::keyClick(&v, Qt::Key_Home, Qt::ControlModifier);
+            ASSERT_EQ(v.displayPositionAt(v.textCursor().position()), 0) << "step " << step;
+            QTest::keyClicks(&v, QStringLiteral("s"));
+            model.units.insert(model.units.begin(), "s");
+            break;
+        case 4: { // the program changes a span before the window
+            const QString before = model.text();
+            const qsizetype at = model.keptIndex(p);
+            const qsizetype cut = std::min<qsizetype>(pick(3), before.size() - at);
+            const QString r = randomText(int(rng() % 3));
+            const QString expected = before.left(at) + r + before.mid(at + cut);
+            v.setText(expected);
+            qsizetype head = 0, tail = 0;
+            while (head < before.size() && head < expected.size() && before[head] == expected[head])
+                ++head;
+            while (tail < before.size() - head && tail < expected.size() - head &&
+                   before[before.size() - 1 - tail] == expected[expected.size() - 1 - tail])
+                ++tail;
+            if (head < before.size() || head < expected.size())
+                model.replace(head, before.size() - tail, expected.mid(head, expected.size() - head - tail));
+            ASSERT_EQ(v.text(), expected) << "step " << step;
+            break;
+        }
+        case 5: { // a post, then selecting a span before the window
+            const QString tail = randomText(3) + "\r\n";
+            const qsizetype end = model.text().size();
+            v.append(tail);
+            model.replace(end, end, tail);
+            v.select(model.keptIndex(p), 2);
+            ASSERT_EQ(v.displayPositionAt(v.textCursor().selectionStart()), qsizetype(p)) << "step " << step;
+            break;
+        }
+        default: // a line typed by hand
+            v.setSelStart(model.keptIndex(p));
+            QTest::keyClick(&v, Qt::Key_Return);
+            model.units.insert(model.units.begin() + std::ptrdiff_t(p), "\r\n");
+        }
+        ASSERT_EQ(v.text(), model.text()) << "step " << step << " op " << op;
+        const qsizetype start = v.displayPositionAt(0);
+        ASSERT_TRUE(start == 0 || isLineEnd(model.units[std::size_t(start) - 1]) ||
+                    model.units[std::size_t(start) - 1] == QString(QChar(0x2028)))
+            << "step " << step;
+        const QString raw = v.document()->toRawText();
+        ASSERT_EQ(start + raw.size(), qsizetype(model.units.size())) << "step " << step << " op " << op;
+        for (std::size_t i = std::size_t(start); i < model.units.size(); ++i) {
+            const QString& u = model.units[i];
+            ASSERT_EQ(raw.mid(qsizetype(i) - start, 1), isLineEnd(u) ? QString(QChar(0x2029)) : u)
+                << "step " << step << " op " << op << " at " << i;
+        }
+    }
 }
 
 } // namespace

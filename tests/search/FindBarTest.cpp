@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
@@ -169,6 +170,35 @@ TEST(FindBar, FindsInTheTextAsItIsAfterEachKindOfChange) {
         QApplication::processEvents();
         EXPECT_EQ(w.count(), QString::fromUtf8(s.count)) << s.change;
     }
+}
+
+TEST(FindBar, SearchesTheWholeLogWhenTheViewHoldsOnlyItsEnd) {
+    Window w;
+    // More lines than the view puts in its document at once: the first ones are not in it.
+    QString log = QString::fromUtf8("葵 > 最初の行\r\n"); // 9 positions, line end included
+    for (int i = 0; i < 30000; ++i)
+        log += QString::fromUtf8("大翔 > こんにちは\r\n"); // 11 positions each
+    w.view->setText(log);
+    // The program puts a word into a line far above the end, outside the document too.
+    log.insert(10 + 5000 * 12, QString::fromUtf8("葵"));
+    w.view->setText(log);
+    EXPECT_EQ(w.view->text(), log);
+    ASSERT_FALSE(w.view->document()->toRawText().contains(QString::fromUtf8("葵")));
+
+    w.bar->open(w.view);
+    typeText(w.field(), "葵");
+    QApplication::processEvents();
+    EXPECT_EQ(w.count(), "2 件中 1 件目");
+    EXPECT_EQ(w.view->displayPositionAt(int(w.selStart())), 0);
+    EXPECT_EQ(w.selected(), "葵");
+    w.view->setSelStart(w.view->length());
+    w.bar->open(w.view);
+    QTest::keyClick(w.field(), Qt::Key_Return, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.count(), "2 件中 2 件目");
+    EXPECT_EQ(w.view->displayPositionAt(int(w.selStart())), 9 + 5000 * 11);
+    EXPECT_EQ(w.selected(), "葵");
+    EXPECT_EQ(w.view->text(), log);
 }
 
 TEST(FindBar, SearchesThePreviewWithTheEnginesFindAndCount) {
