@@ -185,7 +185,9 @@ void LogBrowser::showText(const QString& path, const QString& text, const QStrin
     m_dayNote->setText(note.isEmpty() ? path : path + QStringLiteral("　") + note);
     m_preview->follow(nullptr);
     m_view->setText(text);
-    m_view->setSelStart(0);
+    // At the day's end, as the chat window shows its log: the caret at the start would bring the
+    // whole day into the view's document, which holds only its end until the user goes up.
+    m_view->moveCaretToEnd();
     if (html) {
         m_preview->follow(m_view);
         m_preview->show();

@@ -88,6 +88,18 @@ struct Model {
     }
 };
 
+/** What LogView::setText does to the model: it replaces the span between the longest common start and end. */
+void modelSetText(Model& model, const QString& before, const QString& expected) {
+    qsizetype head = 0, tail = 0;
+    while (head < before.size() && head < expected.size() && before[head] == expected[head])
+        ++head;
+    while (tail < before.size() - head && tail < expected.size() - head &&
+           before[before.size() - 1 - tail] == expected[expected.size() - 1 - tail])
+        ++tail;
+    if (head < before.size() || head < expected.size())
+        model.replace(head, before.size() - tail, expected.mid(head, expected.size() - head - tail));
+}
+
 int steps() {
     const QByteArray env = qgetenv("PARLEVO_PROPERTY_STEPS");
     return env.isEmpty() ? 600 : env.toInt();
@@ -238,15 +250,7 @@ void runSession(const Shape& shape) {
             const QString r = randomText(int(rng() % 3));
             expected = before.left(at) + r + before.mid(at + cut);
             v.setText(expected);
-            // setText replaces the span between the longest common start and end.
-            qsizetype head = 0, tail = 0;
-            while (head < before.size() && head < expected.size() && before[head] == expected[head])
-                ++head;
-            while (tail < before.size() - head && tail < expected.size() - head &&
-                   before[before.size() - 1 - tail] == expected[expected.size() - 1 - tail])
-                ++tail;
-            if (head < before.size() || head < expected.size())
-                model.replace(head, before.size() - tail, expected.mid(head, expected.size() - head - tail));
+            modelSetText(model, before, expected);
         }
         }
         if (op >= 7) {
@@ -363,14 +367,7 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
             const QString r = randomText(int(rng() % 3));
             const QString expected = before.left(at) + r + before.mid(at + cut);
             v.setText(expected);
-            qsizetype head = 0, tail = 0;
-            while (head < before.size() && head < expected.size() && before[head] == expected[head])
-                ++head;
-            while (tail < before.size() - head && tail < expected.size() - head &&
-                   before[before.size() - 1 - tail] == expected[expected.size() - 1 - tail])
-                ++tail;
-            if (head < before.size() || head < expected.size())
-                model.replace(head, before.size() - tail, expected.mid(head, expected.size() - head - tail));
+            modelSetText(model, before, expected);
             ASSERT_EQ(v.text(), expected) << "step " << step;
             break;
         }
