@@ -92,6 +92,25 @@ template <class View> void startUp(benchmark::State& st, qsizetype bytes) {
         st.SetIterationTime(msSince(start) / 1000.0);
     }
 }
+// What no view can go below: the file read and decoded.
+void readAndDecode(benchmark::State& st, qsizetype bytes) {
+    if (!logFile || logFileBytes != bytes) {
+        logFile = std::make_unique<LogFile>(bytes);
+        logFileBytes = bytes;
+    }
+    for (auto _ : st) {
+        const auto start = Clock::now();
+        const QString text = fromCp932(readWholeFile(logFile->path).bytes);
+        benchmark::DoNotOptimize(text.constData());
+        st.SetIterationTime(msSince(start) / 1000.0);
+    }
+}
+void BM_StartUp_ReadAndDecode(benchmark::State& st) {
+    readAndDecode(st, st.range(0));
+}
+void BM_StartUp100MB_ReadAndDecode(benchmark::State& st) {
+    readAndDecode(st, k100MB);
+}
 // The same file for both, from 10 KB to 10 MB, each size the log view first.
 void BM_StartUp_LogView(benchmark::State& st) {
     startUp<LogView>(st, st.range(0));
@@ -218,17 +237,27 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
     for (const qsizetype bytes : {10'000, 1'000'000, 10'000'000}) {
+        const int iterations = bytes <= 10'000 ? 50 : bytes <= 1'000'000 ? 10 : 3;
+        benchmark::RegisterBenchmark("StartUp/ReadAndDecode", BM_StartUp_ReadAndDecode)
+            ->Arg(bytes)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
         benchmark::RegisterBenchmark("StartUp/LogView", BM_StartUp_LogView)
             ->Arg(bytes)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(iterations);
         benchmark::RegisterBenchmark("StartUp/BareQPlainTextEdit", BM_StartUp_BareQPlainTextEdit)
             ->Arg(bytes)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(iterations);
     }
+    benchmark::RegisterBenchmark("StartUp100MB/ReadAndDecode", BM_StartUp100MB_ReadAndDecode)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
     benchmark::RegisterBenchmark("StartUp100MB/LogView", BM_StartUp100MB_LogView)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

@@ -75,6 +75,74 @@ KeptText::Display KeptText::toDisplay(QStringView kept) {
     return d;
 }
 
+KeptText KeptText::fromKept(QStringView kept) {
+    KeptText out;
+    out.m_chunks.clear();
+    const QChar* in = kept.data();
+    const qsizetype n = kept.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // A chunk of about the usual size; a CR LF is never split between two.
+        qsizetype end = std::min(n, i + kTargetChunk);
+        if (end < n && in[end - 1].unicode() == kCR && in[end].unicode() == kLF)
+            ++end;
+        Chunk chunk;
+        chunk.kept = end - i;
+        chunk.text.reserve(end - i); // exactly: resize alone would round it up
+        chunk.text.resize(end - i);
+        QChar* shown = chunk.text.data();
+        qsizetype used = 0;
+        for (qsizetype j = i; j < end; ++j) {
+            const char16_t c = in[j].unicode();
+            std::uint8_t lineEnd;
+            switch (c) {
+            case kCR:
+                if (j + 1 < end && in[j + 1].unicode() == kLF) {
+                    ++j;
+                    lineEnd = CrLf;
+                } else {
+                    lineEnd = Cr;
+                }
+                break;
+            case kLF:
+                lineEnd = Lf;
+                break;
+            case 0x2029:
+                lineEnd = ParagraphSeparator;
+                break;
+            case 0x0085:
+                lineEnd = NextLine;
+                break;
+            case 0xFDD0:
+                lineEnd = FrameStart;
+                break;
+            case 0xFDD1:
+                lineEnd = FrameEnd;
+                break;
+            default:
+                shown[used++] = in[j];
+                continue;
+            }
+            shown[used++] = kSeparator;
+            chunk.ends.push_back(lineEnd);
+        }
+        chunk.text.truncate(used);
+        out.m_chunks.push_back(std::make_shared<const Chunk>(std::move(chunk)));
+        i = end;
+    }
+    if (out.m_chunks.empty())
+        out.m_chunks.push_back(std::make_shared<const Chunk>());
+    out.recount(0);
+    return out;
+}
+
+qsizetype KeptText::separatorCount() const {
+    qsizetype count = 0;
+    for (const ChunkRef& chunk : m_chunks)
+        count += static_cast<qsizetype>(chunk->ends.size());
+    return count;
+}
+
 KeptText::Display KeptText::typed(QStringView display) {
     Display d;
     d.text = display.toString();
@@ -265,6 +333,41 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
     if (m_chunks.empty())
         m_chunks.push_back(std::make_shared<const Chunk>());
     recount(std::min(first, m_chunks.size() - 1));
+}
+
+void KeptText::replace(qsizetype pos, qsizetype removed, const KeptText& with) {
+    if (removed > 0)
+        replace(pos, removed, Display{});
+    if (with.displayLength() == 0)
+        return;
+    pos = std::clamp<qsizetype>(pos, 0, displayLength());
+    // The chunk at pos is split there (unless pos is on its edge) and with's chunks go between.
+    std::size_t at = chunkAtDisplay(pos);
+    const qsizetype offset = pos - m_displayStart[at];
+    std::vector<ChunkRef> between;
+    if (offset > 0 && offset < m_chunks[at]->text.size()) {
+        const Chunk& whole = *m_chunks[at];
+        const std::size_t seps = separatorsBefore(whole, offset);
+        Chunk left, right;
+        left.text = whole.text.left(offset);
+        left.ends.assign(whole.ends.begin(), whole.ends.begin() + static_cast<std::ptrdiff_t>(seps));
+        left.kept = keptWidth(left.text, left.ends);
+        right.text = whole.text.mid(offset);
+        right.ends.assign(whole.ends.begin() + static_cast<std::ptrdiff_t>(seps), whole.ends.end());
+        right.kept = keptWidth(right.text, right.ends);
+        between.push_back(std::make_shared<const Chunk>(std::move(left)));
+        between.insert(between.end(), with.m_chunks.begin(), with.m_chunks.end());
+        between.push_back(std::make_shared<const Chunk>(std::move(right)));
+        m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+        between = with.m_chunks;
+        if (m_chunks[at]->text.isEmpty()) // the one empty chunk of an empty text
+            m_chunks.erase(m_chunks.begin() + static_cast<std::ptrdiff_t>(at));
+        else if (offset > 0)
+            ++at;
+    }
+    m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(at), between.begin(), between.end());
+    recount(at);
 }
 
 void KeptText::recount(std::size_t from) {

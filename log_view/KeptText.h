@@ -43,11 +43,18 @@ public:
     /** The display form of text typed by hand: every separator stands for CR LF. */
     static Display typed(QStringView display);
     static QStringView lineEndText(std::uint8_t end);
+    /**
+     * A kept text made into chunks in one pass over it, with no display form built whole: the
+     * way a large text (a log opened) goes in, with replace().
+     */
+    static KeptText fromKept(QStringView kept);
 
     KeptText();
 
     qsizetype displayLength() const { return m_displayStart.back(); }
     qsizetype keptLength() const { return m_keptStart.back(); }
+    /** How many line ends (separators) the text holds: a walk over the chunks, not the text. */
+    qsizetype separatorCount() const;
 
     /** The kept index of a display position (0..displayLength()). */
     qsizetype keptIndex(qsizetype displayPos) const;
@@ -70,6 +77,8 @@ public:
 
     /** Replaces `removed` display characters at `pos` by `with`. */
     void replace(qsizetype pos, qsizetype removed, const Display& with);
+    /** The same with a text in chunks already (see fromKept): its chunks are shared, not copied. */
+    void replace(qsizetype pos, qsizetype removed, const KeptText& with);
 
 private:
     struct Chunk {

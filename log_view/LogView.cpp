@@ -248,43 +248,55 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         replacement.append(LF);
     }
 
-    const KeptText::Display display = KeptText::toDisplay(replacement);
+    // A text that may be larger than the window (a log opened) goes into chunks in one pass, and
+    // only what the document takes of it is made into one string.
+    const bool bulk = replacement.size() > kWindowLines;
+    const KeptText chunks = bulk ? KeptText::fromKept(replacement) : KeptText();
+    const KeptText::Display display = bulk ? KeptText::Display{} : KeptText::toDisplay(replacement);
+    const qsizetype added = bulk ? chunks.displayLength() : display.text.size();
+    const qsizetype lines = bulk ? chunks.separatorCount() : static_cast<qsizetype>(display.ends.size());
+    auto keep = [&] {
+        if (bulk)
+            m_kept.replace(from, to - from, chunks);
+        else
+            m_kept.replace(from, to - from, display);
+    };
     auto done = [&] {
-        emit displayEdited(from, to - from, display.text.size());
+        emit displayEdited(from, to - from, added);
         emit edited(start, end - start, replacement.size());
         emit changed();
         loadIfAtTop();
     };
     if (to < m_windowStart) {
         // Before the window, the line end in front of it untouched: the document stays as it is.
-        m_kept.replace(from, to - from, display);
-        m_windowStart += display.text.size() - (to - from);
+        keep();
+        m_windowStart += added - (to - from);
         done();
         return;
     }
-    const qsizetype lines = static_cast<qsizetype>(display.ends.size());
-    if (display.text.size() > kWindowChars || lines > kWindowLines) {
+    if (added > kWindowChars || lines > kWindowLines) {
         // A text too large for the window (a log opened, a text set whole): the end of it is shown.
-        m_kept.replace(from, to - from, display);
+        keep();
         resetWindow();
         done();
         return;
     }
+    const QString shown = bulk ? chunks.displayMid(0, added) : display.text;
     reach(from);
-    wrapAnywhereFor(display.text);
+    wrapAnywhereFor(shown);
     m_programmatic = true;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.setPosition(static_cast<int>(from - m_windowStart));
     if (to > from)
         cursor.setPosition(static_cast<int>(to - m_windowStart), QTextCursor::KeepAnchor);
-    if (!display.text.isEmpty())
-        cursor.insertText(display.text);
+    if (!shown.isEmpty())
+        cursor.insertText(shown);
     else if (cursor.hasSelection())
         cursor.removeSelectedText();
     cursor.endEditBlock();
     m_programmatic = false;
-    m_kept.replace(from, to - from, display);
+    keep();
     done();
 }
 
