@@ -56,34 +56,19 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
 }
 
 qint64 shownLogBytes(QStringView text) {
-    // Measured with Qt 6.4: some 430 bytes for an empty block, 13 for each character of a
-    // Japanese log (the kept text, the document, its layout); rounded up.
-    constexpr qint64 kPerLine = 512, kPerCharacter = 16;
-    qint64 lines = 1;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        switch (text[i].unicode()) {
-        case u'\r':
-            if (i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            ++lines;
-            break;
-        case u'\n':
-        case 0x0085:
-        case 0x2029:
-        case 0xFDD0:
-        case 0xFDD1:
-            ++lines;
-            break;
-        default:
-            break;
-        }
-    }
-    return lines * kPerLine + qint64(n) * kPerCharacter;
+    // The view keeps the text in chunks (2 bytes a character, a byte a line end) and its document
+    // holds a bounded window of it; writing the log builds the text whole once more and encodes
+    // it. Six bytes a character covers the peak, whatever the line ends are, with the window's
+    // document on top (Qt's blocks, some 430 bytes each, and their layout).
+    constexpr qint64 kPerCharacter = 6;
+    constexpr qint64 kWindowDocument = qint64(64) << 20;
+    return qint64(text.size()) * kPerCharacter + kWindowDocument;
 }
 
 QByteArray logFileBytes(const QString& text) {
-    return toCp932(text) + kCrLfBytes;
+    QByteArray bytes = toCp932(text);
+    bytes += kCrLfBytes; // in place: a large log is not copied again for its last line break
+    return bytes;
 }
 
 QString withoutTrailingLineBreaks(const QString& text) {

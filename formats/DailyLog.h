@@ -20,8 +20,9 @@ QString NewLogText(Module1& m);
 QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read = nullptr);
 
 /**
- * The memory the log view takes at most for text: Qt's document makes a block of every line,
- * and cannot survive an allocation that fails inside it, so a text is measured before it goes in.
+ * The memory the log view and the log's writing take at most for text: an allocation that fails
+ * inside Qt's document cannot be survived, so a text is measured before it goes in. It grows with
+ * the text's length alone: the document holds a window of its end, not a block per line.
  */
 qint64 shownLogBytes(QStringView text);
 

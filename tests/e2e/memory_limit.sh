@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Under a limit on its address space (prlimit --as=4 GiB), the program given a log of 20 MB of
-# bare CR (a line each: far more than the view could hold there) answers it as an unreadable
-# log: the window comes up with a new log, and SIGTERM ends it normally, the old file whole and
-# the new log beside it.
+# Under a limit on its address space (prlimit --as=4 GiB): the program given a log of 20 MB of
+# bare CR (a line each) shows it, the view holding a window of its end, and SIGTERM writes it
+# back whole; given 200 MB of bare CR, more than it could keep and write there, it answers it as
+# an unreadable log: the window comes up with a new log, and SIGTERM ends it normally, the old
+# file whole and the new log beside it.
 #
 #   bash memory_limit.sh <path-to-parlevo>
 set -euo pipefail
-
 . "$(dirname "$0")/common.sh" memory_limit "$1"
 command -v prlimit >/dev/null || fail "prlimit (util-linux) is missing"
 # A sanitized build reserves terabytes of address space for its shadow memory at start: no
@@ -16,27 +16,40 @@ if ldd "$1" 2>/dev/null | grep -q 'libasan'; then
     exit 77
 fi
 start_xvfb || fail "Xvfb did not start"
-
 day="$(date +%Y%m%d)"
 mkdir -p "$app/log"
-python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\r" * 20_000_000)' "$app/log/$day.txt"
-before="$(md5sum <"$app/log/$day.txt")"
 
-QT_QPA_PLATFORM=xcb prlimit --as=$((4 << 30)) "$app/parlevo" >"$work/app.log" 2>&1 &
-app_pid=$!
-app_pids+=("$app_pid")
-wid="$(timeout 60 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Parlevo$' | head -n1)" || true
-if [ -z "$wid" ]; then
+# run_limited: starts the program under the limit, waits for its window, ends it with SIGTERM.
+run_limited() {
+    QT_QPA_PLATFORM=xcb prlimit --as=$((4 << 30)) "$app/parlevo" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    app_pids+=("$app_pid")
+    wid="$(timeout 60 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Parlevo$' | head -n1)" || true
+    if [ -z "$wid" ]; then
+        status=0
+        kill -0 "$app_pid" 2>/dev/null || wait "$app_pid" || status=$?
+        fail "$1: no window appeared (exit status $status)"
+    fi
+    kill -TERM "$app_pid"
+    wait_end "$app_pid" || fail "$1: SIGTERM did not end the program"
     status=0
-    kill -0 "$app_pid" 2>/dev/null || wait "$app_pid" || status=$?
-    fail "no window appeared (exit status $status)"
-fi
-kill -TERM "$app_pid"
-wait_end "$app_pid" || fail "SIGTERM did not end the program"
-status=0
-wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+    wait "$app_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "$1: the program ended with status $status"
+}
+
+python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\r" * 20_000_000)' "$app/log/$day.txt"
+run_limited "20 MB"
+[ -e "$app/log/$day-2.txt" ] && fail "20 MB: the log was answered as unreadable"
+python3 - "$app/log/$day.txt" <<'PY' || fail "20 MB: the log written back is not the one read"
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(0 if data == b"\r" * 20_000_000 + b"\r\n" else "%d bytes" % len(data))
+PY
+
+python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\r" * 200_000_000)' "$app/log/$day.txt"
+before="$(md5sum <"$app/log/$day.txt")"
+run_limited "200 MB"
 [ "$(md5sum <"$app/log/$day.txt")" = "$before" ] || fail "the log that could not be shown was changed"
 grep -q "ルーム" <(iconv -f CP932 -t UTF-8 "$app/log/$day-2.txt") ||
     fail "the new log was not written beside the old one"
-echo "memory_limit: 20 MB of bare CR under 4 GiB of address space: a new log, the old one whole"
+echo "memory_limit: under 4 GiB of address space, 20 MB of bare CR shown and kept; 200 MB: a new log, the old one whole"

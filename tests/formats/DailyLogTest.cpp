@@ -75,27 +75,22 @@ TEST_F(DailyLog, FileThatCannotBeOpenedOrReadGivesTheHeader) {
     EXPECT_EQ(logBytes(), "old");
 }
 
-TEST_F(DailyLog, TheMemoryAShownLogTakesCountsItsLines) {
-    const struct {
-        QString text;
-        qint64 lines;
-    } cases[] = {
-        {QString(), 1},
-        {QStringLiteral("ab\r\ncd\r\n"), 3},
-        {QStringLiteral("\r\r\n\n\r"), 5}, // CR, CR LF, LF, CR
-        {QString(QChar(0x2029)) + QChar(0x0085) + QChar(0xFDD0) + QChar(0xFDD1), 5},
-        {QString(3, QChar(QChar::LineSeparator)), 1}, // drawn as line breaks inside one block
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(shownLogBytes(c.text), c.lines * 512 + c.text.size() * 16) << c.text.size();
+TEST_F(DailyLog, TheMemoryAShownLogTakesGrowsWithItsLengthWhateverItsLineEnds) {
+    const qsizetype n = 1 << 20;
+    const qint64 plain = shownLogBytes(QString(n, QLatin1Char('a')));
+    EXPECT_EQ(shownLogBytes(QString(n, QLatin1Char('\r'))), plain) << "a line each: the view holds a window";
+    EXPECT_EQ(shownLogBytes(QString(n, QChar(0x2029))), plain);
+    EXPECT_GE(plain, qint64(n) * 6) << "the kept text, the text built whole and encoded to be written";
+    EXPECT_GT(shownLogBytes(QString(2 * n, QLatin1Char('a'))), plain);
 }
 
-// A log whose lines the view could not hold under the memory there is counts as unreadable: the
-// header, nothing recorded as read (so the close does not replace it unasked).
+// A log the view could not hold under the memory there is counts as unreadable: the header,
+// nothing recorded as read (so the close does not replace it unasked). 128 MB fit to be read and
+// decoded under the limit, not to be kept and written too.
 TEST_F(DailyLog, ALogTooLargeForTheMemoryThereIsGivesTheHeader) {
     if (!test::kAddressSpaceLimitWorks)
         GTEST_SKIP() << "the sanitizer build holds no address space to spare";
-    const QByteArray bareCr(4 << 20, '\r'); // 2 GB shown
+    const QByteArray bareCr(128 << 20, '\r');
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

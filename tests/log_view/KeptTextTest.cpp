@@ -10,8 +10,16 @@ namespace {
 
 // A text of odd line ends whose CR LF pairs fall on every side of the chunk size (4096).
 QString oddText(std::mt19937& rng, qsizetype length) {
-    const QString pieces[] = {"a", "日本", "\r\n", "\r", "\n", QString(QChar(0x2029)), QString(QChar(0x0085)),
-                              QString(QChar(0xFDD0)), QString(QChar(0xFDD1)), QString(QChar(0x2028))};
+    const QString pieces[] = {"a",
+                              "日本",
+                              "\r\n",
+                              "\r",
+                              "\n",
+                              QString(QChar(0x2029)),
+                              QString(QChar(0x0085)),
+                              QString(QChar(0xFDD0)),
+                              QString(QChar(0xFDD1)),
+                              QString(QChar(0x2028))};
     QString t;
     while (t.size() < length)
         t += pieces[rng() % std::size(pieces)];

@@ -79,26 +79,30 @@ TEST_F(JournalRecoveryAtStart, AnotherDaysJournalRestoresIntoThatDaysLog) {
     EXPECT_EQ(journals(), QStringList{kJournal});
 }
 
-// Today's text that the view could not hold in the memory there (4 M lines under a limit of
-// 1 GB more) is restored beside today's log instead, and the view keeps what it has.
+// Today's text that the view could not hold in the memory there (48 M characters under a limit
+// of 512 MB more) is restored beside today's log instead, and the view keeps what it has.
 TEST_F(JournalRecoveryAtStart, TodaysTextTooLargeForTheViewIsRestoredBesideTheLog) {
     if (!kAddressSpaceLimitWorks)
         GTEST_SKIP() << "the sanitizer build holds no address space to spare";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const QString lines(4 << 20, u'\r');
-            killedRunOf("20250103", lines, u"x"_s);
+            constexpr qsizetype n = qsizetype(48) << 20;
+            killedRunOf("20250103", QString(n, u'\r'), u"x"_s);
             dialogs.pick(0);
-            if (!limitAddressSpaceTo(qint64(1) << 30))
+            if (!limitAddressSpaceTo(qint64(512) << 20))
                 std::_Exit(2);
             start();
             const QString beside = dir.appDir() + "log/20250103-2.txt";
             if (dialogs.messages().value(1) != u"ログを"_s + beside + u"に保存しました。"_s)
                 std::_Exit(3);
-            if (log.kept != kToday || dir.read("log/20250103-2.txt") != toCp932(lines + "x" + NL))
+            if (log.kept != kToday)
                 std::_Exit(4);
-            std::_Exit(journals() == QStringList{kJournal} ? 0 : 5);
+            // Read back without building the expected bytes beside them: the limit has no room for both.
+            const QByteArray written = dir.read("log/20250103-2.txt");
+            if (written.size() != n + 3 || written.count('\r') != n + 1 || !written.endsWith("x\r\n"))
+                std::_Exit(5);
+            std::_Exit(journals() == QStringList{kJournal} ? 0 : 6);
         },
         ::testing::ExitedWithCode(0), "");
 }
