@@ -79,7 +79,12 @@ QString withoutTrailingLineBreaks(const QString& text) {
 }
 
 int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known) {
-    const QByteArray bytes = logFileBytes(text);
+    QByteArray bytes;
+    try {
+        bytes = logFileBytes(text);
+    } catch (const std::bad_alloc&) {
+        return FileError::DeviceIO; // no memory to encode it: a failed write, the text still held
+    }
     int error = writeFileAtomically(path, bytes);
     if (error == FileError::PathNotFound) {
         makeDirectory(logDir);

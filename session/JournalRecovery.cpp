@@ -138,9 +138,18 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
     if (run.ended) // a clean close wrote the log; only the journal's removal failed
         return gone();
 
-    const FileBytes logNow = readWholeFile(run.logPath);
-    const QString text = withoutTrailingLineBreaks(run.text);
-    const QByteArray restored = logFileBytes(text);
+    FileBytes logNow;
+    QString text;
+    QByteArray restored;
+    try {
+        logNow = readWholeFile(run.logPath);
+        text = withoutTrailingLineBreaks(run.text);
+        restored = logFileBytes(text);
+    } catch (const std::bad_alloc&) {
+        // No memory to compare it with the log: kept aside for a start with more, as one unreadable.
+        return toldAside(
+            [&](const QString& at) { return journalUnreadable(FileError::DeviceIO, at, s.NewLine); });
+    }
     const bool today = run.logPath == s.LogPath;
     // Nothing to give back: the file holds the text (killed after the close wrote it), or the
     // view starts with it (killed before any change).

@@ -107,6 +107,30 @@ TEST_F(JournalRecoveryAtStart, TodaysTextTooLargeForTheViewIsRestoredBesideTheLo
         ::testing::ExitedWithCode(0), "");
 }
 
+// With no memory even to encode it (64 M characters under the same limit), the journal is kept
+// aside and the user told where, as a journal that cannot be read: the program goes on.
+TEST_F(JournalRecoveryAtStart, TodaysTextTooLargeToWriteIsKeptAside) {
+    if (!kAddressSpaceLimitWorks)
+        GTEST_SKIP() << "the sanitizer build holds no address space to spare";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            killedRunOf("20250103", QString(qsizetype(64) << 20, u'\r'), u"x"_s);
+            dialogs.pick(0);
+            if (!limitAddressSpaceTo(qint64(512) << 20))
+                std::_Exit(2);
+            start();
+            if (log.kept != kToday)
+                std::_Exit(3);
+            const QStringList left = journals();
+            if (left.size() != 2 || !left.contains(kJournal))
+                std::_Exit(4); // this run's and the old one aside
+            const QString said = dialogs.messages().join(u'|');
+            std::_Exit(said.contains(u"parlevo-recovery-20250103"_s) ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // That day's log is there (written since, or by hand): it is not replaced unasked.
 TEST_F(JournalRecoveryAtStart, AnotherDaysJournalOverAnExistingLogAsksFirst) {
     const QByteArray restored = toCp932(u"昨日の分"_s + NL + u"最後の行"_s + NL);
