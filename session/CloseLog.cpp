@@ -1,5 +1,6 @@
 // Shut-down: today's log and then the settings reach the disk.
 #include "session/CloseLog.h"
+#include "durability/FileErrors.h"
 #include "durability/RecoveryJournal.h"
 #include "formats/DailyLog.h"
 #include "formats/SettingsFile.h"
@@ -7,6 +8,8 @@
 #include "session/LogOverwrite.h"
 #include "session/LogText.h"
 #include "session/SessionTexts.h"
+
+#include <new>
 
 namespace parlevo {
 
@@ -28,14 +31,21 @@ bool closeLog(AppState& s, KnownFiles& known, Dialogs& dialogs, const LogText& l
     if (!s.LogDeleted) {
         // The trailing line breaks go from what is written, not from the view: after a
         // cancelled close the next post still starts a line of its own.
-        const QString text = withoutTrailingLineBreaks(log.text());
+        QString text;
+        bool held = true;
+        try {
+            text = withoutTrailingLineBreaks(log.text());
+        } catch (const std::bad_alloc&) {
+            held = false; // no memory to build it whole: the log is not written, the journal stays
+        }
         // A file at LogPath that this run did not read or write is not replaced unasked; a
         // close nobody answers keeps both.
         const LogCloseAction action = confirmLogWrite(s, known, dialogs, orderlyEnd);
         if (action == LogCloseAction::Cancel)
             return true;
-        const int error = action == LogCloseAction::KeepBoth ? writeTodayLogBeside(s, text, known)
-                                                             : WriteTodayLog(s, text, known);
+        const int error = !held                                ? FileError::DeviceIO
+                          : action == LogCloseAction::KeepBoth ? writeTodayLogBeside(s, text, known)
+                                                               : WriteTodayLog(s, text, known);
         logWritten = error == 0;
         // Whatever kept the log from the disk, the user decides: the day's text is only here,
         // so Enter and Escape keep the window open.

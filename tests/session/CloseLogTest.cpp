@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <new>
 #include <optional>
 
 using namespace parlevo;
@@ -179,6 +180,23 @@ TEST_F(CloseTheLog, ASettingsFileThatCannotBeWrittenIsLeftAlone) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_TRUE(dir.exists(todayLog()));
     EXPECT_FALSE(QFile::exists(journalPath())) << "the log is on the disk";
+}
+
+// A text too large to be built whole in the memory there is not written: the close asks as for a
+// refused write, and a close nobody answers keeps the journal for the next start.
+TEST_F(CloseTheLog, ALogWithNoMemoryToBuildItIsNotWrittenAndItsJournalStays) {
+    struct NoMemoryLog : StringLog {
+        QString text() const override { throw std::bad_alloc(); }
+    } noMemory;
+    const QString kept = u"残る"_s + NL;
+    noMemory.kept = kept;
+    ASSERT_EQ(journal.start(journalPath(), 1, state.LogDate, state.LogPath, kept), 0);
+    dialogs.answer(Answer::No);
+    EXPECT_TRUE(closeLog(state, known, dialogs, noMemory, 9, journal, false)) << "the window stays open";
+    EXPECT_EQ(dialogs.messages(), QStringList{kRefused});
+    EXPECT_FALSE(closeLog(state, known, dialogs, noMemory, 9, journal, true));
+    EXPECT_FALSE(dir.exists(todayLog()));
+    EXPECT_EQ(replayJournal(dir.read(u"parlevo-recovery.journal"_s)).text, kept);
 }
 
 } // namespace
