@@ -79,8 +79,7 @@ template <class View> void startUp(benchmark::State& st, qsizetype bytes) {
         logFile = std::make_unique<LogFile>(bytes);
         logFileBytes = bytes;
     }
-    for (auto _ : st) {
-        const auto start = Clock::now();
+    auto once = [] {
         View view;
         const QString text = fromCp932(readWholeFile(logFile->path).bytes);
         if constexpr (std::is_same_v<View, LogView>)
@@ -89,6 +88,12 @@ template <class View> void startUp(benchmark::State& st, qsizetype bytes) {
             view.setPlainText(text);
         view.show();
         QApplication::processEvents();
+    };
+    if (bytes <= 10'000'000)
+        once(); // not timed: neither widget is the first to meet a cold cache
+    for (auto _ : st) {
+        const auto start = Clock::now();
+        once();
         st.SetIterationTime(msSince(start) / 1000.0);
     }
 }

@@ -1,6 +1,7 @@
 #include "log_view/KeptText.h"
 
 #include <algorithm>
+#include <array>
 
 namespace parlevo {
 
@@ -75,34 +76,49 @@ KeptText::Display KeptText::toDisplay(QStringView kept) {
     return d;
 }
 
+namespace {
+
+/** The characters that end a line, looked up in one step: most of a log is none of them. */
+struct LineEndTable {
+    std::array<bool, 0x10000> is{};
+    LineEndTable() {
+        for (const char16_t c : {u'\r', u'\n', u'\u0085', u'\u2029', u'\uFDD0', u'\uFDD1'})
+            is[c] = true;
+    }
+};
+const LineEndTable kLineEnds;
+
+} // namespace
+
 KeptText KeptText::fromKept(QStringView kept) {
     KeptText out;
     out.m_chunks.clear();
-    const QChar* in = kept.data();
+    const char16_t* in = kept.utf16();
     const qsizetype n = kept.size();
     qsizetype i = 0;
     while (i < n) {
         // A chunk of about the usual size; a CR LF is never split between two.
         qsizetype end = std::min(n, i + kTargetChunk);
-        if (end < n && in[end - 1].unicode() == kCR && in[end].unicode() == kLF)
+        if (end < n && in[end - 1] == kCR && in[end] == kLF)
             ++end;
         Chunk chunk;
         chunk.kept = end - i;
         chunk.text.reserve(end - i); // exactly: resize alone would round it up
         chunk.text.resize(end - i);
-        QChar* shown = chunk.text.data();
+        char16_t* shown = reinterpret_cast<char16_t*>(chunk.text.data());
         qsizetype used = 0;
-        for (qsizetype j = i; j < end; ++j) {
-            const char16_t c = in[j].unicode();
+        for (qsizetype j = i; j < end;) {
+            qsizetype run = j;
+            while (run < end && !kLineEnds.is[in[run]])
+                ++run;
+            std::copy(in + j, in + run, shown + used);
+            used += run - j;
+            if (run == end)
+                break;
             std::uint8_t lineEnd;
-            switch (c) {
+            switch (in[run]) {
             case kCR:
-                if (j + 1 < end && in[j + 1].unicode() == kLF) {
-                    ++j;
-                    lineEnd = CrLf;
-                } else {
-                    lineEnd = Cr;
-                }
+                lineEnd = run + 1 < end && in[run + 1] == kLF ? CrLf : Cr;
                 break;
             case kLF:
                 lineEnd = Lf;
@@ -116,15 +132,13 @@ KeptText KeptText::fromKept(QStringView kept) {
             case 0xFDD0:
                 lineEnd = FrameStart;
                 break;
-            case 0xFDD1:
+            default:
                 lineEnd = FrameEnd;
                 break;
-            default:
-                shown[used++] = in[j];
-                continue;
             }
-            shown[used++] = kSeparator;
+            shown[used++] = kSeparator.unicode();
             chunk.ends.push_back(lineEnd);
+            j = run + (lineEnd == CrLf ? 2 : 1);
         }
         chunk.text.truncate(used);
         out.m_chunks.push_back(std::make_shared<const Chunk>(std::move(chunk)));

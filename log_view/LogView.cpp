@@ -176,12 +176,16 @@ void LogView::resetWindow() {
     const QString text = m_kept.displayMid(start, length - start);
     wrapAnywhereFor(text);
     m_programmatic = true;
-    QTextCursor cursor(document());
-    cursor.select(QTextCursor::Document);
-    if (!text.isEmpty())
-        cursor.insertText(text);
-    else if (cursor.hasSelection())
-        cursor.removeSelectedText();
+    if (document()->isEmpty()) {
+        setPlainText(text); // Qt's quicker way into an empty view
+    } else {
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        if (!text.isEmpty())
+            cursor.insertText(text);
+        else if (cursor.hasSelection())
+            cursor.removeSelectedText();
+    }
     m_programmatic = false;
     m_windowStart = start;
     // What shows is the end of the text, where the user goes on; a scroll to the top loads more.
