@@ -25,6 +25,24 @@ qsizetype keptWidth(const QString& text, const std::vector<std::uint8_t>& ends) 
 
 } // namespace
 
+void KeptText::Chunk::endsTo(std::vector<std::uint8_t>& out, std::size_t from, std::size_t to) const {
+    if (ends.empty())
+        out.insert(out.end(), to - from, same);
+    else
+        out.insert(out.end(), ends.begin() + static_cast<std::ptrdiff_t>(from),
+                   ends.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+void KeptText::Chunk::settle() {
+    separators = ends.size();
+    kept = keptWidth(text, ends);
+    if (!ends.empty() &&
+        std::all_of(ends.begin(), ends.end(), [&](std::uint8_t e) { return e == ends[0]; })) {
+        same = ends[0];
+        std::vector<std::uint8_t>().swap(ends); // a byte a line end no longer: bare CR is a line each
+    }
+}
+
 QStringView KeptText::lineEndText(std::uint8_t end) {
     static const char16_t texts[][3] = {u"\r\n", u"\r", u"\n", u"\u2029", u"\u0085", u"\uFDD0", u"\uFDD1"};
     return end <= FrameEnd ? QStringView(texts[end]) : QStringView(texts[CrLf]);
@@ -102,7 +120,6 @@ KeptText KeptText::fromKept(QStringView kept) {
         if (end < n && in[end - 1] == kCR && in[end] == kLF)
             ++end;
         Chunk chunk;
-        chunk.kept = end - i;
         chunk.text.reserve(end - i); // exactly: resize alone would round it up
         chunk.text.resize(end - i);
         char16_t* shown = reinterpret_cast<char16_t*>(chunk.text.data());
@@ -141,6 +158,7 @@ KeptText KeptText::fromKept(QStringView kept) {
             j = run + (lineEnd == CrLf ? 2 : 1);
         }
         chunk.text.truncate(used);
+        chunk.settle();
         out.m_chunks.push_back(std::make_shared<const Chunk>(std::move(chunk)));
         i = end;
     }
@@ -153,7 +171,7 @@ KeptText KeptText::fromKept(QStringView kept) {
 qsizetype KeptText::separatorCount() const {
     qsizetype count = 0;
     for (const ChunkRef& chunk : m_chunks)
-        count += static_cast<qsizetype>(chunk->ends.size());
+        count += static_cast<qsizetype>(chunk->separators);
     return count;
 }
 
@@ -190,7 +208,7 @@ qsizetype KeptText::keptIndex(qsizetype displayPos) const {
     qsizetype index = m_keptStart[c] + offset;
     const std::size_t seps = separatorsBefore(chunk, offset);
     for (std::size_t j = 0; j < seps; ++j)
-        index += lineEndText(chunk.ends[j]).size() - 1;
+        index += lineEndText(chunk.end(j)).size() - 1;
     return index;
 }
 
@@ -205,7 +223,7 @@ qsizetype KeptText::displayPosition(qsizetype index, qsizetype* inside) const {
     qsizetype kept = m_keptStart[c];
     std::size_t sep = 0;
     for (qsizetype i = 0; i < chunk.text.size(); ++i) {
-        const qsizetype width = chunk.text[i] == kSeparator ? lineEndText(chunk.ends[sep++]).size() : 1;
+        const qsizetype width = chunk.text[i] == kSeparator ? lineEndText(chunk.end(sep++)).size() : 1;
         if (index < kept + width) {
             if (inside)
                 *inside = index - kept;
@@ -220,7 +238,7 @@ std::uint8_t KeptText::lineEndAt(qsizetype displayPos) const {
     const std::size_t c = chunkAtDisplay(displayPos);
     const Chunk& chunk = *m_chunks[c];
     const std::size_t j = separatorsBefore(chunk, displayPos - m_displayStart[c]);
-    return j < chunk.ends.size() ? chunk.ends[j] : std::uint8_t(CrLf);
+    return j < chunk.separators ? chunk.end(j) : std::uint8_t(CrLf);
 }
 
 QString KeptText::keptMid(qsizetype index, qsizetype count) const {
@@ -237,7 +255,7 @@ QString KeptText::keptMid(qsizetype index, qsizetype count) const {
         const Chunk& chunk = *m_chunks[c];
         while (i < chunk.text.size() && out.size() < count) {
             if (chunk.text[i] == kSeparator) {
-                const QStringView end = lineEndText(chunk.ends[sep++]).mid(inside);
+                const QStringView end = lineEndText(chunk.end(sep++)).mid(inside);
                 out.append(end.left(count - out.size()));
                 inside = 0;
                 ++i;
@@ -280,7 +298,7 @@ KeptText::Pieces KeptText::pieces() const {
 void KeptText::Pieces::forEach(const std::function<void(QStringView)>& take) const {
     QString kept;
     for (const ChunkRef& chunk : m_chunks) {
-        if (chunk->ends.empty()) {
+        if (chunk->separators == 0) {
             take(chunk->text);
             continue;
         }
@@ -293,7 +311,7 @@ void KeptText::Pieces::forEach(const std::function<void(QStringView)>& take) con
                 next = chunk->text.size();
             kept.append(QStringView(chunk->text).mid(i, next - i));
             if (next < chunk->text.size())
-                kept.append(lineEndText(chunk->ends[sep++]));
+                kept.append(lineEndText(chunk->end(sep++)));
             i = next + 1;
         }
         take(kept);
@@ -314,15 +332,14 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
     QString text;
     text.reserve(offA + with.text.size() + b.text.size() - offB);
     text.append(QStringView(a.text).left(offA)).append(with.text).append(QStringView(b.text).mid(offB));
-    std::vector<std::uint8_t> ends(a.ends.begin(),
-                                   a.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(a, offA)));
+    std::vector<std::uint8_t> ends;
+    a.endsTo(ends, 0, separatorsBefore(a, offA));
     ends.insert(ends.end(), with.ends.begin(), with.ends.end());
-    ends.insert(ends.end(), b.ends.begin() + static_cast<std::ptrdiff_t>(separatorsBefore(b, offB)),
-                b.ends.end());
+    b.endsTo(ends, separatorsBefore(b, offB), b.separators);
     if (text.size() < kMinChunk && last + 1 < m_chunks.size()) { // no crumbs left behind by deletions
         const Chunk& next = *m_chunks[++last];
         text += next.text;
-        ends.insert(ends.end(), next.ends.begin(), next.ends.end());
+        next.endsTo(ends, 0, next.separators);
     }
 
     std::vector<ChunkRef> pieces;
@@ -336,7 +353,7 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
         piece.ends.assign(ends.begin() + static_cast<std::ptrdiff_t>(sep),
                           ends.begin() + static_cast<std::ptrdiff_t>(sep + n));
         sep += n;
-        piece.kept = keptWidth(piece.text, piece.ends);
+        piece.settle();
         if (!piece.text.isEmpty())
             pieces.push_back(std::make_shared<const Chunk>(std::move(piece)));
     }
@@ -364,11 +381,11 @@ void KeptText::replace(qsizetype pos, qsizetype removed, const KeptText& with) {
         const std::size_t seps = separatorsBefore(whole, offset);
         Chunk left, right;
         left.text = whole.text.left(offset);
-        left.ends.assign(whole.ends.begin(), whole.ends.begin() + static_cast<std::ptrdiff_t>(seps));
-        left.kept = keptWidth(left.text, left.ends);
+        whole.endsTo(left.ends, 0, seps);
+        left.settle();
         right.text = whole.text.mid(offset);
-        right.ends.assign(whole.ends.begin() + static_cast<std::ptrdiff_t>(seps), whole.ends.end());
-        right.kept = keptWidth(right.text, right.ends);
+        whole.endsTo(right.ends, seps, whole.separators);
+        right.settle();
         between.push_back(std::make_shared<const Chunk>(std::move(left)));
         between.insert(between.end(), with.m_chunks.begin(), with.m_chunks.end());
         between.push_back(std::make_shared<const Chunk>(std::move(right)));

@@ -83,8 +83,16 @@ public:
 private:
     struct Chunk {
         QString text;
+        /** One LineEnd per separator; empty when they are all `same` (a log's usual case). */
         std::vector<std::uint8_t> ends;
+        std::uint8_t same = CrLf;
+        std::size_t separators = 0;
         qsizetype kept = 0;
+        std::uint8_t end(std::size_t j) const { return ends.empty() ? same : ends[j]; }
+        /** Appends the line ends of separators [from, to) to out. */
+        void endsTo(std::vector<std::uint8_t>& out, std::size_t from, std::size_t to) const;
+        /** Counts what text and ends hold, and keeps the ends as one when they are all alike. */
+        void settle();
     };
     /** A chunk is never changed once made: an edit makes new ones, so copies share them. */
     using ChunkRef = std::shared_ptr<const Chunk>;

@@ -66,4 +66,39 @@ TEST(KeptText, ATextMadeIntoChunksAtOnceEqualsItsDisplayFormPutIn) {
     }
 }
 
+// Chunks whose line ends are all alike keep them as one; edits that bring other line ends into
+// them, split them or join them keep every line end as it was (a model string beside them).
+TEST(KeptText, ChunksOfOneKindOfLineEndKeepEveryLineEndThroughEdits) {
+    std::mt19937 rng(11);
+    for (const QString& line : {QStringLiteral("ab\r\n"), QStringLiteral("\r"), QStringLiteral("x\n")}) {
+        QString model;
+        while (model.size() < 30000)
+            model += line;
+        KeptText kept = KeptText::fromKept(model);
+        for (int step = 0; step < 300; ++step) {
+            // A span of whole display characters, replaced by a few odd ones.
+            const qsizetype pos = qsizetype(rng() % std::size_t(kept.displayLength() + 1));
+            const qsizetype removed = std::min<qsizetype>(rng() % 4, kept.displayLength() - pos);
+            const qsizetype at = kept.keptIndex(pos), to = kept.keptIndex(pos + removed);
+            QString added = oddText(rng, qsizetype(rng() % 4));
+            if (added.endsWith(u'\r') && model.mid(to, 1) == QStringLiteral("\n"))
+                added.chop(1); // a CR before an LF would make them one line end
+            if (added.startsWith(u'\n') && at > 0 && model[at - 1] == u'\r')
+                added.remove(0, 1);
+            model.replace(at, to - at, added);
+            if (rng() % 2)
+                kept.replace(pos, removed, KeptText::toDisplay(added));
+            else
+                kept.replace(pos, removed, KeptText::fromKept(added));
+            ASSERT_EQ(kept.keptLength(), model.size()) << "step " << step;
+            const qsizetype probe = qsizetype(rng() % std::size_t(kept.displayLength() + 1));
+            ASSERT_EQ(kept.keptMid(kept.keptIndex(probe), 40), model.mid(kept.keptIndex(probe), 40))
+                << "step " << step;
+        }
+        ASSERT_EQ(kept.keptText(), model);
+        ASSERT_EQ(kept.separatorCount(),
+                  kept.displayMid(0, kept.displayLength()).count(KeptText::kSeparator));
+    }
+}
+
 } // namespace
