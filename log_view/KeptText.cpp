@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace parlevo {
 
@@ -108,12 +111,8 @@ const LineEndTable kLineEnds;
 
 } // namespace
 
-KeptText KeptText::fromKept(QStringView kept) {
-    KeptText out;
-    out.m_chunks.clear();
+void KeptText::chunksOf(QStringView kept, qsizetype i, qsizetype n, std::vector<ChunkRef>& out) {
     const char16_t* in = kept.utf16();
-    const qsizetype n = kept.size();
-    qsizetype i = 0;
     while (i < n) {
         // A chunk of about the usual size; a CR LF is never split between two.
         qsizetype end = std::min(n, i + kTargetChunk);
@@ -159,9 +158,57 @@ KeptText KeptText::fromKept(QStringView kept) {
         }
         chunk.text.truncate(used);
         chunk.settle();
-        out.m_chunks.push_back(std::make_shared<const Chunk>(std::move(chunk)));
+        out.push_back(std::make_shared<const Chunk>(std::move(chunk)));
         i = end;
     }
+}
+
+KeptText KeptText::fromKept(QStringView kept) {
+    KeptText out;
+    out.m_chunks.clear();
+    const qsizetype n = kept.size();
+    // A large text is made into chunks on several threads at once, each a stretch of it (cut
+    // where no CR LF is split): most of the time goes to touching new memory, which they share.
+    constexpr qsizetype kStretch = qsizetype(8) << 20;
+    const qsizetype threads = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 8);
+    const qsizetype parts = std::clamp<qsizetype>(n / kStretch, 1, threads);
+    std::vector<qsizetype> cuts{0};
+    for (qsizetype p = 1; p < parts; ++p) {
+        qsizetype cut = n * p / parts;
+        if (kept[cut - 1] == QLatin1Char('\r') && kept[cut] == QLatin1Char('\n'))
+            ++cut;
+        cuts.push_back(cut);
+    }
+    cuts.push_back(n);
+    std::vector<std::vector<ChunkRef>> made(static_cast<std::size_t>(parts));
+    std::vector<std::exception_ptr> failed(static_cast<std::size_t>(parts));
+    std::vector<std::thread> helpers;
+    for (std::size_t p = 1; p < made.size(); ++p) {
+        try {
+            helpers.emplace_back([&, p] {
+                try {
+                    chunksOf(kept, cuts[p], cuts[p + 1], made[p]);
+                } catch (...) {
+                    failed[p] = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            chunksOf(kept, cuts[p], cuts[p + 1], made[p]); // no thread to be had: here
+        }
+    }
+    try {
+        chunksOf(kept, cuts[0], cuts[1], made[0]);
+    } catch (...) {
+        failed[0] = std::current_exception();
+    }
+    for (std::thread& t : helpers)
+        t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e); // an allocation that failed: as one on this thread
+    for (std::vector<ChunkRef>& part : made)
+        out.m_chunks.insert(out.m_chunks.end(), std::make_move_iterator(part.begin()),
+                            std::make_move_iterator(part.end()));
     if (out.m_chunks.empty())
         out.m_chunks.push_back(std::make_shared<const Chunk>());
     out.recount(0);

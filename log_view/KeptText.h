@@ -99,6 +99,8 @@ private:
     /** The chunk that holds display position pos (the last one for the end). */
     std::size_t chunkAtDisplay(qsizetype pos) const;
     std::size_t chunkAtKept(qsizetype index) const;
+    /** Makes kept[from, to) into chunks, appended to out. */
+    static void chunksOf(QStringView kept, qsizetype from, qsizetype to, std::vector<ChunkRef>& out);
     /** Separators in the first `count` characters of a chunk. */
     static std::size_t separatorsBefore(const Chunk& c, qsizetype count);
     void recount(std::size_t from);

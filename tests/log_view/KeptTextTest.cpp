@@ -101,4 +101,25 @@ TEST(KeptText, ChunksOfOneKindOfLineEndKeepEveryLineEndThroughEdits) {
     }
 }
 
+// A text large enough to be made on several threads: a CR LF on the cut between two stretches
+// stays one line end, and the stretches follow each other in order.
+TEST(KeptText, ALargeTextMadeInStretchesIsTheSameText) {
+    const qsizetype n = qsizetype(16) << 20; // two stretches, cut at the middle
+    QString kept;
+    kept.reserve(n);
+    for (qsizetype i = 0; kept.size() < n; ++i)
+        kept += QString::number(i % 1000) + (i % 7 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    kept.truncate(n);
+    kept[n / 2 - 1] = u'\r';
+    kept[n / 2] = u'\n';
+    const KeptText made = KeptText::fromKept(kept);
+    ASSERT_EQ(made.keptText(), kept);
+    const KeptText::Display display = KeptText::toDisplay(kept);
+    ASSERT_EQ(made.displayLength(), display.text.size());
+    ASSERT_EQ(made.separatorCount(), qsizetype(display.ends.size()));
+    const qsizetype middle = made.displayPosition(n / 2 - 1);
+    EXPECT_EQ(made.lineEndAt(middle), KeptText::CrLf);
+    EXPECT_EQ(made.keptIndex(middle + 1), n / 2 + 1);
+}
+
 } // namespace
