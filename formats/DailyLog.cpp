@@ -5,7 +5,9 @@
 #include "durability/FileErrors.h"
 #include "durability/MemoryRoom.h"
 
+#include <future>
 #include <new>
+#include <system_error>
 
 namespace parlevo {
 
@@ -23,6 +25,11 @@ QString NewLogText(Module1& m) {
     return header + QStringLiteral("\r\n");
 }
 
+namespace {
+// Below this the digest takes less than a thread's start.
+constexpr qsizetype kDigestBesideBytes = qsizetype(1) << 20;
+} // namespace
+
 QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     if (read)
         *read = FileDigest{};
@@ -38,6 +45,15 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     const FileBytes file = readWholeFile(s.LogPath);
     if (file.error)
         return NewLogText(m);
+    // The digest of what was read is taken beside the decoding, on a thread of its own.
+    std::future<FileDigest> digest;
+    if (read && file.bytes.size() >= kDigestBesideBytes) {
+        try {
+            digest = std::async(std::launch::async, [&bytes = file.bytes] { return digestOf(bytes); });
+        } catch (const std::system_error&) {
+            // no thread to be had: taken below, on this one
+        }
+    }
     // A log that memory cannot hold, decoded or shown, is answered as an unreadable one.
     QString text;
     try {
@@ -51,7 +67,7 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     if (before && stampOf(s.LogPath) == before)
         known.remember(s.LogPath, *before);
     if (read)
-        *read = digestOf(file.bytes);
+        *read = digest.valid() ? digest.get() : digestOf(file.bytes);
     return text;
 }
 
