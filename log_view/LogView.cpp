@@ -1,6 +1,9 @@
 #include "log_view/LogView.h"
 
+#include <QAction>
+#include <QChildEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -22,6 +25,38 @@ constexpr qsizetype kWindowChars = 1 << 18;
 constexpr qsizetype kWindowLines = 20000;
 constexpr qsizetype kStepChars = 1 << 19;
 constexpr qsizetype kStepLines = 10000;
+// A target this close to the window is reached by taking in the text between; further away, a
+// window around it replaces the document.
+constexpr qsizetype kNearChars = kWindowChars / 4;
+// The first or last block of a window cut inside a long line grows a step at a time; past this
+// the part away from the screen goes.
+constexpr qsizetype kMostEdgeBlock = 4 * LogView::kLongLine;
+constexpr qsizetype kRead = 1 << 16;
+
+// A line separator breaks the line as a line end does: a window may start after it (a text of
+// nothing else would otherwise be one block, laid out whole).
+bool breaksLine(QChar c) {
+    return c == KeptText::kSeparator || c == QChar::LineSeparator;
+}
+
+// Keys that move the caret or delete next to it: at the document's edge they need the text beyond.
+bool movesOrDeletes(int key) {
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Lengths of the common start and the common end of two texts (not overlapping).
 std::pair<qsizetype, qsizetype> commonEnds(QStringView a, QStringView b) {
@@ -115,88 +150,215 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LogView::onScrolled);
 }
 
-qsizetype LogView::lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
-    constexpr qsizetype kRead = 1 << 16;
+qsizetype LogView::graphemeCut(qsizetype pos) const {
+    constexpr qsizetype kAround = 32;
+    const qsizetype from = std::max<qsizetype>(0, pos - kAround);
+    const QString span = m_kept.displayMid(from, 2 * kAround);
+    const qsizetype at = pos - from;
+    if (at <= 0 || at >= span.size())
+        return pos;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, span);
+    finder.setPosition(at);
+    if (finder.isAtBoundary())
+        return pos;
+    if (const qsizetype before = finder.toPreviousBoundary(); before > 0)
+        return from + before;
+    finder.setPosition(at);
+    if (const qsizetype after = finder.toNextBoundary(); after > 0 && after < span.size())
+        return from + after;
+    return span[at - 1].isHighSurrogate() && span[at].isLowSurrogate() ? pos - 1 : pos;
+}
+
+qsizetype LogView::edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
     qsizetype ends = 0;
+    qsizetype lineStart = pos; // of the line being read, as far as it was read
     for (qsizetype at = pos; at > 0;) {
         const qsizetype from = std::max<qsizetype>(0, at - kRead);
         const QString piece = m_kept.displayMid(from, at - from);
         for (qsizetype i = piece.size(); i-- > 0;) {
-            // A line separator breaks the line as a line end does: a window may start after it
-            // (a text of nothing else would otherwise be one block, laid out whole).
-            if (piece[i] != KeptText::kSeparator && piece[i] != QChar::LineSeparator)
+            if (!breaksLine(piece[i])) {
+                if (lineStart - (from + i) > kLongLine)
+                    return graphemeCut(lineStart - kLongLine);
                 continue;
+            }
             const qsizetype start = from + i + 1;
             if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) ||
                 (lines > 0 && ends >= lines))
                 return start;
             ++ends;
+            lineStart = from + i;
         }
         at = from;
     }
     return 0;
 }
 
-void LogView::loadBefore(qsizetype start) {
-    if (start >= m_windowStart)
+qsizetype LogView::edgeAfter(qsizetype pos, qsizetype chars, qsizetype lines) const {
+    const qsizetype length = m_kept.displayLength();
+    qsizetype ends = 0;
+    qsizetype lineStart = pos;
+    for (qsizetype at = pos; at < length;) {
+        const qsizetype to = std::min(length, at + kRead);
+        const QString piece = m_kept.displayMid(at, to - at);
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const qsizetype here = at + i;
+            if (!breaksLine(piece[i])) {
+                if (here + 1 - lineStart > kLongLine)
+                    return graphemeCut(lineStart + kLongLine);
+                continue;
+            }
+            if ((chars <= 0 && lines <= 0) || (chars > 0 && here - pos >= chars) ||
+                (lines > 0 && ends >= lines))
+                return here;
+            ++ends;
+            lineStart = here + 1;
+        }
+        at = to;
+    }
+    return length;
+}
+
+void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
+    const qsizetype length = m_kept.displayLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    if (!stale && start == m_windowStart && end == m_windowEnd)
         return;
-    const QString text = m_kept.displayMid(start, m_windowStart - start);
-    wrapAnywhereFor(text);
-    // The lines on screen stay on screen: the scroll bar counts lines, and the text comes in
-    // above them (a scroll to the top calls this with the bar at its top already).
+    // The lines on screen stay on screen: the scroll bar counts lines, so the line at the top is
+    // found again by the display position it starts at.
     QScrollBar* bar = verticalScrollBar();
-    const int oldBlocks = document()->blockCount();
     const QTextBlock top = firstVisibleBlock();
-    const int topNumber = top.isValid() ? top.blockNumber() : 0;
-    const int lineInTop = top.isValid() ? bar->value() - top.firstLineNumber() : 0;
+    qsizetype topPos = -1;
+    if (top.isValid()) {
+        const int lineInTop = bar->value() - top.firstLineNumber();
+        const QTextLayout* layout = top.layout();
+        const int offset = lineInTop > 0 && layout && lineInTop < layout->lineCount()
+                               ? layout->lineAt(lineInTop).textStart()
+                               : 0;
+        topPos = m_windowStart + top.position() + offset;
+    }
+    const bool loading = m_loading;
     m_loading = true;
     m_programmatic = true;
     QTextCursor cursor(document());
-    cursor.setPosition(0);
-    cursor.insertText(text);
+    auto put = [&](int at, const QString& text) {
+        wrapAnywhereFor(text);
+        cursor.setPosition(at);
+        cursor.insertText(text);
+    };
+    auto drop = [&](int from, int to) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    };
+    if (stale || start >= m_windowEnd || end <= m_windowStart) {
+        const QString text = m_kept.displayMid(start, end - start);
+        wrapAnywhereFor(text);
+        cursor.select(QTextCursor::Document);
+        if (!text.isEmpty())
+            cursor.insertText(text);
+        else if (cursor.hasSelection())
+            cursor.removeSelectedText();
+        topPos = -1;
+    } else {
+        // The far end first, so the near one's document positions still hold.
+        const int docEnd = static_cast<int>(m_windowEnd - m_windowStart);
+        if (end < m_windowEnd)
+            drop(static_cast<int>(end - m_windowStart), docEnd);
+        else if (end > m_windowEnd)
+            put(docEnd, m_kept.displayMid(m_windowEnd, end - m_windowEnd));
+        if (start > m_windowStart)
+            drop(0, static_cast<int>(start - m_windowStart));
+        else if (start < m_windowStart)
+            put(0, m_kept.displayMid(start, m_windowStart - start));
+    }
     m_programmatic = false;
     m_windowStart = start;
-    const QTextBlock shown = document()->findBlockByNumber(topNumber + document()->blockCount() - oldBlocks);
-    if (shown.isValid())
-        bar->setValue(shown.firstLineNumber() + std::max(0, lineInTop));
-    m_loading = false;
+    m_windowEnd = end;
+    if (topPos >= start && topPos <= end) {
+        const int at = static_cast<int>(topPos - start);
+        const QTextBlock shown = document()->findBlock(at);
+        if (shown.isValid()) {
+            document()->documentLayout()->blockBoundingRect(shown); // lays it out
+            const QTextLayout* layout = shown.layout();
+            const QTextLine line = layout ? layout->lineForTextPosition(at - shown.position()) : QTextLine();
+            bar->setValue(shown.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
+        }
+    }
+    m_loading = loading;
 }
 
-void LogView::reach(qsizetype pos) {
-    // At the window's very start the line above comes in too, so a backspace there joins them.
-    if (pos < m_windowStart)
-        loadBefore(lineStartBefore(pos, 0, 0));
-    else if (pos == m_windowStart && pos > 0)
-        loadBefore(lineStartBefore(pos - 1, 0, 0));
+void LogView::reachSpan(qsizetype start, qsizetype end) {
+    if (start >= m_windowStart && end <= m_windowEnd)
+        return;
+    const qsizetype missing =
+        std::max<qsizetype>(0, m_windowStart - start) + std::max<qsizetype>(0, end - m_windowEnd);
+    if (missing <= kNearChars)
+        setWindow(std::min(m_windowStart, edgeBefore(start, 0, 0)), std::max(m_windowEnd, edgeAfter(end, 0, 0)));
+    else
+        setWindow(edgeBefore(start, kWindowChars / 2, kWindowLines / 2),
+                  edgeAfter(end, kWindowChars / 2, kWindowLines / 2));
 }
 
 void LogView::resetWindow() {
     const qsizetype length = m_kept.displayLength();
-    const qsizetype start = lineStartBefore(length, kWindowChars, kWindowLines);
-    const QString text = m_kept.displayMid(start, length - start);
-    wrapAnywhereFor(text);
-    m_programmatic = true;
-    QTextCursor cursor(document());
-    cursor.select(QTextCursor::Document);
-    if (!text.isEmpty())
-        cursor.insertText(text);
-    else if (cursor.hasSelection())
-        cursor.removeSelectedText();
-    m_programmatic = false;
-    m_windowStart = start;
+    const qsizetype start = edgeBefore(length, kWindowChars, kWindowLines);
+    setWindow(start, length, true);
     // What shows is the end of the text, where the user goes on; a scroll to the top loads more.
     if (start > 0)
         moveCaretToEnd();
 }
 
-void LogView::onScrolled(int value) {
-    if (value == verticalScrollBar()->minimum() && m_windowStart > 0 && !m_loading && !m_programmatic)
-        loadBefore(lineStartBefore(m_windowStart, kStepChars, kStepLines));
+void LogView::bound() {
+    if (m_loading || m_programmatic)
+        return;
+    const QTextDocument* doc = document();
+    const qsizetype length = m_kept.displayLength();
+    const bool longEdge = (m_windowStart > 0 && doc->firstBlock().length() > kMostEdgeBlock) ||
+                          (m_windowEnd < length && doc->lastBlock().length() > kMostEdgeBlock);
+    if (doc->characterCount() <= kMostChars && doc->blockCount() <= kMostLines && !longEdge)
+        return;
+    // What stays: the selection, the caret and the lines on screen, with a window's worth either side.
+    const QTextCursor caret = textCursor();
+    qsizetype keepFrom = std::min(caret.anchor(), caret.position());
+    qsizetype keepTo = std::max(caret.anchor(), caret.position());
+    if (isVisible()) {
+        const QRect r = viewport()->rect();
+        keepFrom = std::min<qsizetype>(keepFrom, cursorForPosition(r.topLeft()).position());
+        keepTo = std::max<qsizetype>(keepTo, cursorForPosition(r.bottomRight()).position());
+    }
+    setWindow(std::max(m_windowStart, edgeBefore(m_windowStart + keepFrom, kWindowChars, kWindowLines)),
+              std::min(m_windowEnd, edgeAfter(m_windowStart + keepTo, kWindowChars, kWindowLines)));
 }
 
-void LogView::loadIfAtTop() {
-    // The bar may reach its top while the program changes the text (no scroll of the user's): a
-    // wheel turned up there would move nothing, so what is above comes in now.
+void LogView::growAtCaret() {
+    // Near the document's first or last line (a page or so), so Up and PageUp go on as in one text.
+    const QTextCursor caret = textCursor();
+    const QTextDocument* doc = document();
+    const int first = std::min(caret.anchor(), caret.position());
+    const int last = std::max(caret.anchor(), caret.position());
+    const int docLength = doc->characterCount() - 1;
+    if (m_windowStart > 0 && (first < kLongLine || doc->findBlock(first).blockNumber() < 200))
+        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
+    if (m_windowEnd < m_kept.displayLength() &&
+        (docLength - last < kLongLine || doc->blockCount() - doc->findBlock(last).blockNumber() < 200))
+        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+}
+
+void LogView::onScrolled(int value) {
+    if (m_loading || m_programmatic)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (value == bar->minimum() && m_windowStart > 0)
+        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
+    else if (value == bar->maximum() && m_windowEnd < m_kept.displayLength())
+        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+    bound();
+}
+
+void LogView::loadIfAtEdge() {
+    // The bar may reach its top or bottom while the program changes the text (no scroll of the
+    // user's): a wheel turned there would move nothing, so what is beyond comes in now.
     onScrolled(verticalScrollBar()->value());
 }
 
@@ -253,24 +415,51 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         emit displayEdited(from, to - from, display.text.size());
         emit edited(start, end - start, replacement.size());
         emit changed();
-        loadIfAtTop();
+        loadIfAtEdge();
+        bound();
     };
+    const qsizetype shift = display.text.size() - (to - from);
     if (to < m_windowStart) {
         // Before the window, the line end in front of it untouched: the document stays as it is.
         m_kept.replace(from, to - from, display);
-        m_windowStart += display.text.size() - (to - from);
+        m_windowStart += shift;
+        m_windowEnd += shift;
         done();
         return;
     }
     const qsizetype lines = static_cast<qsizetype>(display.ends.size());
-    if (display.text.size() > kWindowChars || lines > kWindowLines) {
-        // A text too large for the window (a log opened, a text set whole): the end of it is shown.
+    const bool post = from == displayLength && m_windowEnd < displayLength;
+    if (display.text.size() > kWindowChars || lines > kWindowLines || post) {
+        // A text too large for the window (a log opened, a text set whole), or a post while the
+        // window is elsewhere: the end of it is shown.
         m_kept.replace(from, to - from, display);
         resetWindow();
         done();
         return;
     }
-    reach(from);
+    if (from > m_windowEnd) {
+        // After the window, the line end behind it untouched.
+        m_kept.replace(from, to - from, display);
+        done();
+        return;
+    }
+    const qsizetype missing =
+        std::max<qsizetype>(0, m_windowStart - from) + std::max<qsizetype>(0, to - m_windowEnd);
+    if (missing > kNearChars) {
+        // A span reaching far beyond the window: a window around the changed text replaces it.
+        m_kept.replace(from, to - from, display);
+        m_windowEnd = m_windowStart; // what the document holds is no longer there
+        const qsizetype at = from + display.text.size();
+        setWindow(edgeBefore(at, kWindowChars / 2, kWindowLines / 2), edgeAfter(at, kWindowChars / 2, kWindowLines / 2),
+                  true);
+        QTextCursor caret = textCursor();
+        caret.setPosition(static_cast<int>(documentPositionOf(at)));
+        setTextCursor(caret);
+        done();
+        return;
+    }
+    // The edit touches the window: the document takes in the text it needs first.
+    reachSpan(from, to);
     wrapAnywhereFor(display.text);
     m_programmatic = true;
     QTextCursor cursor(document());
@@ -285,6 +474,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     cursor.endEditBlock();
     m_programmatic = false;
     m_kept.replace(from, to - from, display);
+    m_windowEnd += shift;
     done();
 }
 
@@ -309,7 +499,7 @@ void LogView::truncate(qsizetype length) {
 
 void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype newLength = document()->characterCount() - 1;
-    const qsizetype oldLength = m_kept.displayLength() - m_windowStart;
+    const qsizetype oldLength = m_windowEnd - m_windowStart;
     // An edit at the end is reported with the document's closing separator on both sides.
     const qsizetype excess = qsizetype(position) + added - newLength;
     if (excess > 0) {
@@ -341,11 +531,12 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype keptStart = m_kept.keptIndex(at);
     const qsizetype keptEnd = m_kept.keptIndex(at + gone);
     m_kept.replace(at, gone, typed);
+    m_windowEnd += typed.text.size() - gone;
     const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
     emit displayEdited(at, gone, typed.text.size());
     emit edited(keptStart, keptEnd - keptStart, keptAdded);
     emit changed();
-    loadIfAtTop();
+    loadIfAtEdge();
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
@@ -354,12 +545,59 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         (event->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
         textCursor().insertBlock();
         ensureCursorVisible();
+        bound();
         return;
     }
-    // The start of the document is the start of the log: all of it comes in first.
-    if (event == QKeySequence::MoveToStartOfDocument || event == QKeySequence::SelectStartOfDocument)
-        reach(0);
+    // The document's ends are the text's ends: a jump there shows a window at that end; a
+    // selection to there takes in what it spans.
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    if (event == QKeySequence::MoveToStartOfDocument) {
+        selectDisplay(0, 0);
+        return;
+    }
+    if (event == QKeySequence::MoveToEndOfDocument) {
+        moveCaretToEnd();
+        return;
+    }
+    if (event == QKeySequence::SelectStartOfDocument)
+        setWindow(0, m_windowEnd);
+    else if (event == QKeySequence::SelectEndOfDocument)
+        setWindow(m_windowStart, m_kept.displayLength());
+    else if (movesOrDeletes(event->key()))
+        growAtCaret();
     QPlainTextEdit::keyPressEvent(event);
+    bound();
+}
+
+void LogView::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    bound();
+}
+
+void LogView::childEvent(QChildEvent* event) {
+    QPlainTextEdit::childEvent(event);
+    // A menu is polished when it is about to show, its entries made by then.
+    auto* menu = event->polished() ? qobject_cast<QMenu*>(event->child()) : nullptr;
+    if (!menu)
+        return;
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() != QLatin1String("select-all") || a->property("parlevoWhole").toBool())
+            continue;
+        disconnect(a, &QAction::triggered, nullptr, nullptr);
+        connect(a, &QAction::triggered, this, &LogView::selectAll);
+        a->setProperty("parlevoWhole", true);
+    }
+}
+
+void LogView::selectAll() {
+    // The whole text comes in, as long as the selection holds it: what copy, cut and typing over it act on.
+    setWindow(0, m_kept.displayLength());
+    QTextCursor cursor = textCursor();
+    cursor.select(QTextCursor::Document);
+    setTextCursor(cursor);
 }
 
 void LogView::insertFromMimeData(const QMimeData* source) {
@@ -395,22 +633,27 @@ void LogView::selectDisplay(qsizetype start, qsizetype end) {
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    reach(start);
+    reachSpan(start, end);
     QTextCursor cursor = textCursor();
     cursor.setPosition(static_cast<int>(start - m_windowStart));
     if (end > start)
         cursor.setPosition(static_cast<int>(end - m_windowStart), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
-    loadIfAtTop();
+    loadIfAtEdge();
+    bound();
 }
 
 void LogView::moveCaretToEnd() {
+    const qsizetype length = m_kept.displayLength();
+    if (m_windowEnd < length)
+        setWindow(edgeBefore(length, kWindowChars, kWindowLines), length);
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     ensureCursorVisible();
-    loadIfAtTop();
+    loadIfAtEdge();
+    bound();
 }
 
 double LogView::fontSize() const {
