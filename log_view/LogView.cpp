@@ -148,6 +148,7 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
             onDocumentChanged(position, removed, added);
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LogView::onScrolled);
+    viewport()->installEventFilter(this);
 }
 
 qsizetype LogView::graphemeCut(qsizetype pos) const {
@@ -237,6 +238,10 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
                                : 0;
         topPos = m_windowStart + top.position() + offset;
     }
+    // So is the caret: a cursor where text goes in would move with it.
+    const QTextCursor caret = textCursor();
+    const qsizetype anchorPos = m_windowStart + caret.anchor();
+    const qsizetype caretPos = m_windowStart + caret.position();
     const bool loading = m_loading;
     m_loading = true;
     m_programmatic = true;
@@ -275,6 +280,14 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
     m_programmatic = false;
     m_windowStart = start;
     m_windowEnd = end;
+    if (!stale && anchorPos >= start && anchorPos <= end && caretPos >= start && caretPos <= end) {
+        QTextCursor kept = textCursor();
+        if (kept.anchor() != anchorPos - start || kept.position() != caretPos - start) {
+            kept.setPosition(static_cast<int>(anchorPos - start));
+            kept.setPosition(static_cast<int>(caretPos - start), QTextCursor::KeepAnchor);
+            setTextCursor(kept);
+        }
+    }
     if (topPos >= start && topPos <= end) {
         const int at = static_cast<int>(topPos - start);
         const QTextBlock shown = document()->findBlock(at);
@@ -318,17 +331,38 @@ void LogView::bound() {
                           (m_windowEnd < length && doc->lastBlock().length() > kMostEdgeBlock);
     if (doc->characterCount() <= kMostChars && doc->blockCount() <= kMostLines && !longEdge)
         return;
-    // What stays: the selection, the caret and the lines on screen, with a window's worth either side.
+    // What stays: the selection and the lines on screen, with a window's worth either side. A
+    // caret alone far off the screen may go with the dropped side: its place is remembered, and
+    // the next key or input method brings it back first.
     const QTextCursor caret = textCursor();
     qsizetype keepFrom = std::min(caret.anchor(), caret.position());
     qsizetype keepTo = std::max(caret.anchor(), caret.position());
     if (isVisible()) {
         const QRect r = viewport()->rect();
-        keepFrom = std::min<qsizetype>(keepFrom, cursorForPosition(r.topLeft()).position());
-        keepTo = std::max<qsizetype>(keepTo, cursorForPosition(r.bottomRight()).position());
+        const qsizetype top = cursorForPosition(r.topLeft()).position();
+        const qsizetype bottom = cursorForPosition(r.bottomRight()).position();
+        if (!caret.hasSelection())
+            keepFrom = keepTo = top;
+        keepFrom = std::min(keepFrom, top);
+        keepTo = std::max(keepTo, bottom);
     }
-    setWindow(std::max(m_windowStart, edgeBefore(m_windowStart + keepFrom, kWindowChars, kWindowLines)),
-              std::min(m_windowEnd, edgeAfter(m_windowStart + keepTo, kWindowChars, kWindowLines)));
+    const qsizetype start = std::max(m_windowStart, edgeBefore(m_windowStart + keepFrom, kWindowChars, kWindowLines));
+    const qsizetype end = std::min(m_windowEnd, edgeAfter(m_windowStart + keepTo, kWindowChars, kWindowLines));
+    const qsizetype caretPos = m_windowStart + caret.position();
+    if (!caret.hasSelection() && (caretPos < start || caretPos > end))
+        m_caretAway = caretPos;
+    setWindow(start, end);
+}
+
+void LogView::bringCaretBack() {
+    if (m_caretAway < 0)
+        return;
+    const qsizetype at = std::min(m_caretAway, m_kept.displayLength());
+    m_caretAway = -1;
+    reachSpan(at, at);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(at - m_windowStart));
+    setTextCursor(cursor);
 }
 
 void LogView::growAtCaret() {
@@ -351,7 +385,9 @@ void LogView::onScrolled(int value) {
     QScrollBar* bar = verticalScrollBar();
     if (value == bar->minimum() && m_windowStart > 0)
         setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
-    else if (value == bar->maximum() && m_windowEnd < m_kept.displayLength())
+    else if (value >= bar->maximum() - bar->pageStep() && m_windowEnd < m_kept.displayLength())
+        // Within a page of the bottom: the bar's maximum moves as Qt lays out the lines that come
+        // into view, so the very bottom may be out of reach for a moment.
         setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
     bound();
 }
@@ -419,6 +455,10 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         bound();
     };
     const qsizetype shift = display.text.size() - (to - from);
+    if (m_caretAway >= to)
+        m_caretAway += shift;
+    else if (m_caretAway > from)
+        m_caretAway = from + display.text.size();
     if (to < m_windowStart) {
         // Before the window, the line end in front of it untouched: the document stays as it is.
         m_kept.replace(from, to - from, display);
@@ -532,6 +572,7 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype keptEnd = m_kept.keptIndex(at + gone);
     m_kept.replace(at, gone, typed);
     m_windowEnd += typed.text.size() - gone;
+    m_caretAway = -1; // an edit by hand is where the caret is
     const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
     emit displayEdited(at, gone, typed.text.size());
     emit edited(keptStart, keptEnd - keptStart, keptAdded);
@@ -540,6 +581,9 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
+    if (!event->text().isEmpty() || movesOrDeletes(event->key()) || event->matches(QKeySequence::Paste) ||
+        event->matches(QKeySequence::Cut))
+        bringCaretBack();
     // Shift+Enter would put a line separator inside the paragraph; a log has only line breaks.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
@@ -569,7 +613,23 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     else if (movesOrDeletes(event->key()))
         growAtCaret();
     QPlainTextEdit::keyPressEvent(event);
-    bound();
+    loadIfAtEdge();
+}
+
+void LogView::wheelEvent(QWheelEvent* event) {
+    // At the bar's end a wheel moves nothing, so no scroll would take in what is beyond.
+    QPlainTextEdit::wheelEvent(event);
+    loadIfAtEdge();
+}
+
+void LogView::mousePressEvent(QMouseEvent* event) {
+    m_caretAway = -1; // a click puts the caret anew
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void LogView::inputMethodEvent(QInputMethodEvent* event) {
+    bringCaretBack();
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void LogView::mouseReleaseEvent(QMouseEvent* event) {
@@ -579,20 +639,35 @@ void LogView::mouseReleaseEvent(QMouseEvent* event) {
 
 void LogView::childEvent(QChildEvent* event) {
     QPlainTextEdit::childEvent(event);
-    // A menu is polished when it is about to show, its entries made by then.
-    auto* menu = event->polished() ? qobject_cast<QMenu*>(event->child()) : nullptr;
-    if (!menu)
+    if (event->polished())
+        watchMenu(event->child());
+}
+
+bool LogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport() && event->type() == QEvent::ChildPolished)
+        watchMenu(static_cast<QChildEvent*>(event)->child());
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+void LogView::watchMenu(QObject* child) {
+    // The standard menu is a child of this widget or of its viewport (as the right click makes it):
+    // its entries are there when it is about to show.
+    auto* menu = qobject_cast<QMenu*>(child);
+    if (!menu || menu->property("parlevoWhole").toBool())
         return;
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() != QLatin1String("select-all") || a->property("parlevoWhole").toBool())
-            continue;
-        disconnect(a, &QAction::triggered, nullptr, nullptr);
-        connect(a, &QAction::triggered, this, &LogView::selectAll);
-        a->setProperty("parlevoWhole", true);
-    }
+    menu->setProperty("parlevoWhole", true);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() != QLatin1String("select-all"))
+                continue;
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, &LogView::selectAll);
+        }
+    });
 }
 
 void LogView::selectAll() {
+    m_caretAway = -1;
     // The whole text comes in, as long as the selection holds it: what copy, cut and typing over it act on.
     setWindow(0, m_kept.displayLength());
     QTextCursor cursor = textCursor();
@@ -630,6 +705,7 @@ void LogView::select(qsizetype index, qsizetype count) {
 }
 
 void LogView::selectDisplay(qsizetype start, qsizetype end) {
+    m_caretAway = -1;
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
@@ -645,6 +721,7 @@ void LogView::selectDisplay(qsizetype start, qsizetype end) {
 }
 
 void LogView::moveCaretToEnd() {
+    m_caretAway = -1;
     const qsizetype length = m_kept.displayLength();
     if (m_windowEnd < length)
         setWindow(edgeBefore(length, kWindowChars, kWindowLines), length);

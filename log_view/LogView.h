@@ -94,10 +94,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     /** The standard context menu (made for this widget, by it or by a filter): its Select All selects the
      *  whole text. */
     void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     /**
@@ -139,6 +143,10 @@ private:
     void resetWindow();
     /** Drops the far side of a document grown past its bounds. */
     void bound();
+    /** Makes a standard context menu's Select All select the whole text. */
+    void watchMenu(QObject* child);
+    /** Puts the caret back where bound() dropped it with the far side, the text there taken in. */
+    void bringCaretBack();
     /** Takes in a step above or below when the caret stands at the document's edge there. */
     void growAtCaret();
     void onScrolled(int value);
@@ -149,6 +157,8 @@ private:
      *  separator, the length or at one, or a cut inside a line longer than kLongLine. */
     qsizetype m_windowStart = 0;
     qsizetype m_windowEnd = 0;
+    /** The display position of a caret dropped with the far side of the document, or -1. */
+    qsizetype m_caretAway = -1;
     bool m_programmatic = false;
     bool m_loading = false;
 };
