@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <tuple>
 
 namespace parlevo {
 
@@ -172,22 +173,24 @@ qsizetype LogView::graphemeCut(qsizetype pos) const {
 
 qsizetype LogView::edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
     qsizetype ends = 0;
-    qsizetype lineStart = pos; // of the line being read, as far as it was read
+    qsizetype blockStart = pos; // of the block being read, as far as it was read
     for (qsizetype at = pos; at > 0;) {
         const qsizetype from = std::max<qsizetype>(0, at - kRead);
         const QString piece = m_kept.displayMid(from, at - from);
         for (qsizetype i = piece.size(); i-- > 0;) {
-            if (!breaksLine(piece[i])) {
-                if (lineStart - (from + i) > kLongLine)
-                    return graphemeCut(lineStart - kLongLine);
+            // The block grows up to a block separator: a line separator ends a line but not it.
+            const QChar c = piece[i];
+            if (c == KeptText::kSeparator)
+                blockStart = from + i;
+            else if (blockStart - (from + i) > kLongLine)
+                return graphemeCut(blockStart - kLongLine);
+            if (!breaksLine(c))
                 continue;
-            }
             const qsizetype start = from + i + 1;
             if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) ||
                 (lines > 0 && ends >= lines))
                 return start;
             ++ends;
-            lineStart = from + i;
         }
         at = from;
     }
@@ -197,22 +200,23 @@ qsizetype LogView::edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) c
 qsizetype LogView::edgeAfter(qsizetype pos, qsizetype chars, qsizetype lines) const {
     const qsizetype length = m_kept.displayLength();
     qsizetype ends = 0;
-    qsizetype lineStart = pos;
+    qsizetype blockStart = pos;
     for (qsizetype at = pos; at < length;) {
         const qsizetype to = std::min(length, at + kRead);
         const QString piece = m_kept.displayMid(at, to - at);
         for (qsizetype i = 0; i < piece.size(); ++i) {
             const qsizetype here = at + i;
-            if (!breaksLine(piece[i])) {
-                if (here + 1 - lineStart > kLongLine)
-                    return graphemeCut(lineStart + kLongLine);
+            const QChar c = piece[i];
+            if (c != KeptText::kSeparator && here + 1 - blockStart > kLongLine)
+                return graphemeCut(blockStart + kLongLine);
+            if (!breaksLine(c))
                 continue;
-            }
             if ((chars <= 0 && lines <= 0) || (chars > 0 && here - pos >= chars) ||
                 (lines > 0 && ends >= lines))
                 return here;
             ++ends;
-            lineStart = here + 1;
+            if (c == KeptText::kSeparator)
+                blockStart = here + 1;
         }
         at = to;
     }
@@ -242,6 +246,13 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
     const QTextCursor caret = textCursor();
     const qsizetype anchorPos = m_windowStart + caret.anchor();
     const qsizetype caretPos = m_windowStart + caret.position();
+    // A word cut at an edge is longer than the piece of it that comes in: it is measured across
+    // the cut (a word of more than kLongestWrappedWord has that many letters within as many of it).
+    for (const qsizetype edge : {start, end}) {
+        if (edge > 0 && edge < length && !breaksLine(m_kept.displayMid(edge - 1, 1).front()) &&
+            !breaksLine(m_kept.displayMid(edge, 1).front()))
+            wrapAnywhereFor(m_kept.displayMid(edge - kLongestWrappedWord - 1, 2 * (kLongestWrappedWord + 1)));
+    }
     const bool loading = m_loading;
     m_loading = true;
     m_programmatic = true;
@@ -331,37 +342,41 @@ void LogView::bound() {
                           (m_windowEnd < length && doc->lastBlock().length() > kMostEdgeBlock);
     if (doc->characterCount() <= kMostChars && doc->blockCount() <= kMostLines && !longEdge)
         return;
-    // What stays: the selection and the lines on screen, with a window's worth either side. A
-    // caret alone far off the screen may go with the dropped side: its place is remembered, and
-    // the next key or input method brings it back first.
+    // What stays: the lines on screen with a window's worth either side, and the selection (or the
+    // caret) if it meets them. One far off the screen goes with the dropped side: its place is
+    // remembered, and the next key or input method brings it back first.
     const QTextCursor caret = textCursor();
-    qsizetype keepFrom = std::min(caret.anchor(), caret.position());
-    qsizetype keepTo = std::max(caret.anchor(), caret.position());
+    const qsizetype selFrom = m_windowStart + std::min(caret.anchor(), caret.position());
+    const qsizetype selTo = m_windowStart + std::max(caret.anchor(), caret.position());
+    auto windowAround = [this](qsizetype from, qsizetype to) {
+        return std::pair{std::max(m_windowStart, edgeBefore(from, kWindowChars, kWindowLines)),
+                         std::min(m_windowEnd, edgeAfter(to, kWindowChars, kWindowLines))};
+    };
+    auto [start, end] = windowAround(selFrom, selTo);
     if (isVisible()) {
         const QRect r = viewport()->rect();
-        const qsizetype top = cursorForPosition(r.topLeft()).position();
-        const qsizetype bottom = cursorForPosition(r.bottomRight()).position();
-        if (!caret.hasSelection())
-            keepFrom = keepTo = top;
-        keepFrom = std::min(keepFrom, top);
-        keepTo = std::max(keepTo, bottom);
+        const qsizetype top = m_windowStart + cursorForPosition(r.topLeft()).position();
+        const qsizetype bottom = m_windowStart + cursorForPosition(r.bottomRight()).position();
+        std::tie(start, end) = windowAround(top, bottom);
+        if (selTo >= start && selFrom <= end)
+            std::tie(start, end) = windowAround(std::min(top, selFrom), std::max(bottom, selTo));
+        else
+            m_away = {m_windowStart + caret.anchor(), m_windowStart + caret.position()};
     }
-    const qsizetype start = std::max(m_windowStart, edgeBefore(m_windowStart + keepFrom, kWindowChars, kWindowLines));
-    const qsizetype end = std::min(m_windowEnd, edgeAfter(m_windowStart + keepTo, kWindowChars, kWindowLines));
-    const qsizetype caretPos = m_windowStart + caret.position();
-    if (!caret.hasSelection() && (caretPos < start || caretPos > end))
-        m_caretAway = caretPos;
     setWindow(start, end);
 }
 
 void LogView::bringCaretBack() {
-    if (m_caretAway < 0)
+    if (m_away.second < 0)
         return;
-    const qsizetype at = std::min(m_caretAway, m_kept.displayLength());
-    m_caretAway = -1;
-    reachSpan(at, at);
+    const qsizetype length = m_kept.displayLength();
+    const qsizetype anchor = std::min(m_away.first, length);
+    const qsizetype position = std::min(m_away.second, length);
+    m_away = {-1, -1};
+    reachSpan(std::min(anchor, position), std::max(anchor, position));
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(at - m_windowStart));
+    cursor.setPosition(static_cast<int>(anchor - m_windowStart));
+    cursor.setPosition(static_cast<int>(position - m_windowStart), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
@@ -455,10 +470,12 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         bound();
     };
     const qsizetype shift = display.text.size() - (to - from);
-    if (m_caretAway >= to)
-        m_caretAway += shift;
-    else if (m_caretAway > from)
-        m_caretAway = from + display.text.size();
+    for (qsizetype* away : {&m_away.first, &m_away.second}) {
+        if (*away >= to)
+            *away += shift;
+        else if (*away > from)
+            *away = from + display.text.size();
+    }
     if (to < m_windowStart) {
         // Before the window, the line end in front of it untouched: the document stays as it is.
         m_kept.replace(from, to - from, display);
@@ -572,12 +589,13 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype keptEnd = m_kept.keptIndex(at + gone);
     m_kept.replace(at, gone, typed);
     m_windowEnd += typed.text.size() - gone;
-    m_caretAway = -1; // an edit by hand is where the caret is
+    m_away = {-1, -1}; // an edit by hand is where the caret is
     const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
     emit displayEdited(at, gone, typed.text.size());
     emit edited(keptStart, keptEnd - keptStart, keptAdded);
     emit changed();
-    loadIfAtEdge();
+    // What is beyond the document's edges comes in after the widget is done with the edit (the
+    // key, the input method or the paste that made it): not from inside Qt's report of it.
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
@@ -623,13 +641,14 @@ void LogView::wheelEvent(QWheelEvent* event) {
 }
 
 void LogView::mousePressEvent(QMouseEvent* event) {
-    m_caretAway = -1; // a click puts the caret anew
+    m_away = {-1, -1}; // a click puts the caret anew
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void LogView::inputMethodEvent(QInputMethodEvent* event) {
     bringCaretBack();
     QPlainTextEdit::inputMethodEvent(event);
+    loadIfAtEdge();
 }
 
 void LogView::mouseReleaseEvent(QMouseEvent* event) {
@@ -667,7 +686,7 @@ void LogView::watchMenu(QObject* child) {
 }
 
 void LogView::selectAll() {
-    m_caretAway = -1;
+    m_away = {-1, -1};
     // The whole text comes in, as long as the selection holds it: what copy, cut and typing over it act on.
     setWindow(0, m_kept.displayLength());
     QTextCursor cursor = textCursor();
@@ -682,7 +701,7 @@ void LogView::insertFromMimeData(const QMimeData* source) {
     text.replace(QChar::LineSeparator, LF);
     text.replace(QChar::ParagraphSeparator, LF);
     wrapAnywhereFor(text);
-    insertPlainText(text);
+    insertPlainText(text); // a drop may be inside the widget's edit block: no window change here
 }
 
 void LogView::wrapAnywhereFor(QStringView text) {
@@ -705,7 +724,7 @@ void LogView::select(qsizetype index, qsizetype count) {
 }
 
 void LogView::selectDisplay(qsizetype start, qsizetype end) {
-    m_caretAway = -1;
+    m_away = {-1, -1};
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
@@ -721,7 +740,7 @@ void LogView::selectDisplay(qsizetype start, qsizetype end) {
 }
 
 void LogView::moveCaretToEnd() {
-    m_caretAway = -1;
+    m_away = {-1, -1};
     const qsizetype length = m_kept.displayLength();
     if (m_windowEnd < length)
         setWindow(edgeBefore(length, kWindowChars, kWindowLines), length);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPlainTextEdit>
 #include <QString>
+#include <utility>
 
 #include "log_view/KeptText.h"
 
@@ -38,7 +39,7 @@ public:
     explicit LogView(QWidget* parent = nullptr);
 
     /** A line longer than this may be cut at a window's edge, so Qt lays out no more of it per key. */
-    static constexpr qsizetype kLongLine = 1 << 15;
+    static constexpr qsizetype kLongLine = 1 << 12;
     /** What the document holds at most, unless a selection needs more. */
     static constexpr qsizetype kMostChars = 1 << 20;
     static constexpr qsizetype kMostLines = 80000;
@@ -157,8 +158,9 @@ private:
      *  separator, the length or at one, or a cut inside a line longer than kLongLine. */
     qsizetype m_windowStart = 0;
     qsizetype m_windowEnd = 0;
-    /** The display position of a caret dropped with the far side of the document, or -1. */
-    qsizetype m_caretAway = -1;
+    /** The display positions (anchor, caret) of a selection or caret dropped with the far side of
+     *  the document, or -1. */
+    std::pair<qsizetype, qsizetype> m_away{-1, -1};
     bool m_programmatic = false;
     bool m_loading = false;
 };
