@@ -318,7 +318,8 @@ void LogView::reachSpan(qsizetype start, qsizetype end) {
     const qsizetype missing =
         std::max<qsizetype>(0, m_windowStart - start) + std::max<qsizetype>(0, end - m_windowEnd);
     if (missing <= kNearChars)
-        setWindow(std::min(m_windowStart, edgeBefore(start, 0, 0)), std::max(m_windowEnd, edgeAfter(end, 0, 0)));
+        setWindow(std::min(m_windowStart, edgeBefore(start, 0, 0)),
+                  std::max(m_windowEnd, edgeAfter(end, 0, 0)));
     else
         setWindow(edgeBefore(start, kWindowChars / 2, kWindowLines / 2),
                   edgeAfter(end, kWindowChars / 2, kWindowLines / 2));
@@ -507,8 +508,8 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         m_kept.replace(from, to - from, display);
         m_windowEnd = m_windowStart; // what the document holds is no longer there
         const qsizetype at = from + display.text.size();
-        setWindow(edgeBefore(at, kWindowChars / 2, kWindowLines / 2), edgeAfter(at, kWindowChars / 2, kWindowLines / 2),
-                  true);
+        setWindow(edgeBefore(at, kWindowChars / 2, kWindowLines / 2),
+                  edgeAfter(at, kWindowChars / 2, kWindowLines / 2), true);
         QTextCursor caret = textCursor();
         caret.setPosition(static_cast<int>(documentPositionOf(at)));
         setTextCursor(caret);

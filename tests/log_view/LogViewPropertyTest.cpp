@@ -407,7 +407,8 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
         case 7: // scrolled to the bottom: more lines come in below, the last line stays on screen
             v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum());
             if (after > 0) {
-                ASSERT_GT(v.displayPositionAt(v.document()->characterCount() - 1), windowEnd) << "step " << step;
+                ASSERT_GT(v.displayPositionAt(v.document()->characterCount() - 1), windowEnd)
+                    << "step " << step;
                 ASSERT_TRUE(onScreen(windowEnd)) << "step " << step;
             }
             break;

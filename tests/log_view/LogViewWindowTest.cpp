@@ -45,8 +45,8 @@ TEST(LogViewWindow, ALineLongerThanTheWindowIsCutAtACharacterAndEditsKeepEveryUn
         {"one word", QString(300000, QLatin1Char('x'))},
         {"surrogate pairs", repeated(QStringLiteral("\U0001F600"), 150000)},
         {"combining marks", repeated(QStringLiteral("e\u0301"), 150000)},
-        {"between short lines",
-         QStringLiteral("head\r\n") + repeated(QStringLiteral("日本語"), 100000) + QStringLiteral("\r\ntail")},
+        {"between short lines", QStringLiteral("head\r\n") + repeated(QStringLiteral("日本語"), 100000) +
+                                    QStringLiteral("\r\ntail")},
     };
     for (const Case& c : cases) {
         LogView v;
@@ -89,8 +89,8 @@ TEST(LogViewWindow, ALineLongerThanTheWindowIsCutAtACharacterAndEditsKeepEveryUn
         v.setSelStart(keptEnd);
         QTest::keyClick(&v, Qt::Key_Delete);
         // (Qt's Delete takes a whole character: a pair, or a letter with its mark.)
-        const bool two = expected[keptEnd].isHighSurrogate() ||
-                         expected[keptEnd + 1].category() == QChar::Mark_NonSpacing;
+        const bool two =
+            expected[keptEnd].isHighSurrogate() || expected[keptEnd + 1].category() == QChar::Mark_NonSpacing;
         expected.remove(keptEnd, two ? 2 : 1);
         EXPECT_EQ(v.text(), expected) << c.name;
         expectDocumentIsTheWindow(v, c.name);
