@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -77,6 +78,17 @@ TEST(LogViewWindow, ALineLongerThanTheWindowIsCutAtACharacterAndEditsKeepEveryUn
         expected.remove(keptStart - width, width);
         EXPECT_EQ(v.text(), expected) << c.name;
         expectDocumentIsTheWindow(v, c.name);
+
+        // Scrolling up through the line takes in piece after piece, and drops what goes far below.
+        for (int i = 0; i < 12; ++i) {
+            const qsizetype before = v.displayPositionAt(0);
+            v.verticalScrollBar()->setValue(v.verticalScrollBar()->minimum());
+            EXPECT_LT(v.displayPositionAt(0), before) << c.name;
+            EXPECT_LE(documentLength(), 6 * LogView::kLongLine) << c.name;
+            EXPECT_FALSE(cutsACharacter(display, v.displayPositionAt(0))) << c.name;
+            expectDocumentIsTheWindow(v, c.name);
+        }
+        EXPECT_EQ(v.text(), expected) << c.name;
 
         // At the start, a window of the start; a Delete at its end takes the character after it.
         QTest::keyClick(&v, Qt::Key_Home, Qt::ControlModifier);
