@@ -5,7 +5,9 @@
 //   and for a bare QPlainTextEdit given the same file, in the same run;
 // - a key typed in the middle of a 100 MB log, and next to its one lone line end;
 // - the view's memory once a 100 MB log is shown (the process's resident size before and after),
-//   and a resize of the window with a 100 MB log (extreme texts: bench_extremes).
+//   and a resize of the window with a 100 MB log (extreme texts: bench_extremes);
+// - Ctrl+Home then Ctrl+End on a shown 100 MB log (time of each, resident size after), and the
+//   memory of 100 MB of bare CR shown.
 #include "core/AppState.h"
 #include "core/Cp932.h"
 #include "core/Module1.h"
@@ -197,6 +199,53 @@ void BM_MemoryShown100MB(benchmark::State& st) {
     }
 }
 
+void keyWith(QWidget* w, int code, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+    QApplication::sendEvent(w, &release);
+}
+
+// In a process of its own: a look at the start of a shown 100 MB log and back to its end.
+void BM_CtrlHomeThenEnd100MB(benchmark::State& st) {
+    auto view = std::make_unique<LogView>();
+    view->resize(800, 600);
+    view->setText(japaneseLog(k100MB));
+    view->show();
+    QApplication::processEvents();
+    const double shown = residentMB();
+    for (auto _ : st) {
+        auto start = Clock::now();
+        keyWith(view.get(), Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+        const double home = msSince(start);
+        start = Clock::now();
+        keyWith(view.get(), Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        const double end = msSince(start);
+        st.SetIterationTime((home + end) / 1000.0);
+        st.counters["home_ms"] = home;
+        st.counters["end_ms"] = end;
+        st.counters["MB_resident_shown"] = shown;
+        st.counters["MB_resident_after"] = residentMB();
+    }
+}
+
+// In a process of its own: 100 MB of bare CR, every character a line end.
+void BM_MemoryShownBareCr100MB(benchmark::State& st) {
+    for (auto _ : st) {
+        const double before = residentMB();
+        const auto start = Clock::now();
+        auto view = std::make_unique<LogView>();
+        view->resize(800, 600);
+        view->setText(QString(k100MB, QLatin1Char('\r')));
+        view->show();
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+        st.counters["MB_resident_over_start"] = residentMB() - before;
+    }
+}
+
 void BM_Resize100MB(benchmark::State& st) {
     auto view = std::make_unique<LogView>();
     view->resize(800, 600);
@@ -230,6 +279,14 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     }
     benchmark::RegisterBenchmark("MemoryShown100MB", BM_MemoryShown100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("CtrlHomeThenEnd100MB", BM_CtrlHomeThenEnd100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("MemoryShownBareCr100MB", BM_MemoryShownBareCr100MB)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

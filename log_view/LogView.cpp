@@ -1,6 +1,9 @@
 #include "log_view/LogView.h"
 
+#include <QAction>
+#include <QChildEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -8,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <tuple>
 
 namespace parlevo {
 
@@ -22,6 +26,38 @@ constexpr qsizetype kWindowChars = 1 << 18;
 constexpr qsizetype kWindowLines = 20000;
 constexpr qsizetype kStepChars = 1 << 19;
 constexpr qsizetype kStepLines = 10000;
+// A target this close to the window is reached by taking in the text between; further away, a
+// window around it replaces the document.
+constexpr qsizetype kNearChars = kWindowChars / 4;
+// The first or last block of a window cut inside a long line grows a step at a time; past this
+// the part away from the screen goes.
+constexpr qsizetype kMostEdgeBlock = 4 * LogView::kLongLine;
+constexpr qsizetype kRead = 1 << 16;
+
+// A line separator breaks the line as a line end does: a window may start after it (a text of
+// nothing else would otherwise be one block, laid out whole).
+bool breaksLine(QChar c) {
+    return c == KeptText::kSeparator || c == QChar::LineSeparator;
+}
+
+// Keys that move the caret or delete next to it: at the document's edge they need the text beyond.
+bool movesOrDeletes(int key) {
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Lengths of the common start and the common end of two texts (not overlapping).
 std::pair<qsizetype, qsizetype> commonEnds(QStringView a, QStringView b) {
@@ -113,18 +149,42 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
             onDocumentChanged(position, removed, added);
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LogView::onScrolled);
+    viewport()->installEventFilter(this);
 }
 
-qsizetype LogView::lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
-    constexpr qsizetype kRead = 1 << 16;
+qsizetype LogView::graphemeCut(qsizetype pos) const {
+    constexpr qsizetype kAround = 32;
+    const qsizetype from = std::max<qsizetype>(0, pos - kAround);
+    const QString span = m_kept.displayMid(from, 2 * kAround);
+    const qsizetype at = pos - from;
+    if (at <= 0 || at >= span.size())
+        return pos;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, span);
+    finder.setPosition(at);
+    if (finder.isAtBoundary())
+        return pos;
+    if (const qsizetype before = finder.toPreviousBoundary(); before > 0)
+        return from + before;
+    finder.setPosition(at);
+    if (const qsizetype after = finder.toNextBoundary(); after > 0 && after < span.size())
+        return from + after;
+    return span[at - 1].isHighSurrogate() && span[at].isLowSurrogate() ? pos - 1 : pos;
+}
+
+qsizetype LogView::edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
     qsizetype ends = 0;
+    qsizetype blockStart = pos; // of the block being read, as far as it was read
     for (qsizetype at = pos; at > 0;) {
         const qsizetype from = std::max<qsizetype>(0, at - kRead);
         const QString piece = m_kept.displayMid(from, at - from);
         for (qsizetype i = piece.size(); i-- > 0;) {
-            // A line separator breaks the line as a line end does: a window may start after it
-            // (a text of nothing else would otherwise be one block, laid out whole).
-            if (piece[i] != KeptText::kSeparator && piece[i] != QChar::LineSeparator)
+            // The block grows up to a block separator: a line separator ends a line but not it.
+            const QChar c = piece[i];
+            if (c == KeptText::kSeparator)
+                blockStart = from + i;
+            else if (blockStart - (from + i) > kLongLine)
+                return graphemeCut(blockStart - kLongLine);
+            if (!breaksLine(c))
                 continue;
             const qsizetype start = from + i + 1;
             if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) ||
@@ -137,70 +197,224 @@ qsizetype LogView::lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lin
     return 0;
 }
 
-void LogView::loadBefore(qsizetype start) {
-    if (start >= m_windowStart)
+qsizetype LogView::edgeAfter(qsizetype pos, qsizetype chars, qsizetype lines) const {
+    const qsizetype length = m_kept.displayLength();
+    qsizetype ends = 0;
+    qsizetype blockStart = pos;
+    for (qsizetype at = pos; at < length;) {
+        const qsizetype to = std::min(length, at + kRead);
+        const QString piece = m_kept.displayMid(at, to - at);
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const qsizetype here = at + i;
+            const QChar c = piece[i];
+            if (c != KeptText::kSeparator && here + 1 - blockStart > kLongLine)
+                return graphemeCut(blockStart + kLongLine);
+            if (!breaksLine(c))
+                continue;
+            if ((chars <= 0 && lines <= 0) || (chars > 0 && here - pos >= chars) ||
+                (lines > 0 && ends >= lines))
+                return here;
+            ++ends;
+            if (c == KeptText::kSeparator)
+                blockStart = here + 1;
+        }
+        at = to;
+    }
+    return length;
+}
+
+void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
+    const qsizetype length = m_kept.displayLength();
+    start = std::clamp<qsizetype>(start, 0, length);
+    end = std::clamp<qsizetype>(end, start, length);
+    if (!stale && start == m_windowStart && end == m_windowEnd)
         return;
-    const QString text = m_kept.displayMid(start, m_windowStart - start);
-    wrapAnywhereFor(text);
-    // The lines on screen stay on screen: the scroll bar counts lines, and the text comes in
-    // above them (a scroll to the top calls this with the bar at its top already).
+    // The lines on screen stay on screen: the scroll bar counts lines, so the line at the top is
+    // found again by the display position it starts at.
     QScrollBar* bar = verticalScrollBar();
-    const int oldBlocks = document()->blockCount();
     const QTextBlock top = firstVisibleBlock();
-    const int topNumber = top.isValid() ? top.blockNumber() : 0;
-    const int lineInTop = top.isValid() ? bar->value() - top.firstLineNumber() : 0;
+    qsizetype topPos = -1;
+    if (top.isValid()) {
+        const int lineInTop = bar->value() - top.firstLineNumber();
+        const QTextLayout* layout = top.layout();
+        const int offset = lineInTop > 0 && layout && lineInTop < layout->lineCount()
+                               ? layout->lineAt(lineInTop).textStart()
+                               : 0;
+        topPos = m_windowStart + top.position() + offset;
+    }
+    // So is the caret: a cursor where text goes in would move with it.
+    const QTextCursor caret = textCursor();
+    const qsizetype anchorPos = m_windowStart + caret.anchor();
+    const qsizetype caretPos = m_windowStart + caret.position();
+    // A word cut at an edge is longer than the piece of it that comes in: it is measured across
+    // the cut (a word of more than kLongestWrappedWord has that many letters within as many of it).
+    for (const qsizetype edge : {start, end}) {
+        if (edge > 0 && edge < length && !breaksLine(m_kept.displayMid(edge - 1, 1).front()) &&
+            !breaksLine(m_kept.displayMid(edge, 1).front()))
+            wrapAnywhereFor(m_kept.displayMid(edge - kLongestWrappedWord - 1, 2 * (kLongestWrappedWord + 1)));
+    }
+    const bool loading = m_loading;
     m_loading = true;
     m_programmatic = true;
     QTextCursor cursor(document());
-    cursor.setPosition(0);
-    cursor.insertText(text);
+    auto put = [&](int at, const QString& text) {
+        wrapAnywhereFor(text);
+        cursor.setPosition(at);
+        cursor.insertText(text);
+    };
+    auto drop = [&](int from, int to) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    };
+    if (stale || start >= m_windowEnd || end <= m_windowStart) {
+        const QString text = m_kept.displayMid(start, end - start);
+        wrapAnywhereFor(text);
+        if (document()->isEmpty()) {
+            setPlainText(text); // Qt's quicker way into an empty view
+        } else {
+            cursor.select(QTextCursor::Document);
+            if (!text.isEmpty())
+                cursor.insertText(text);
+            else if (cursor.hasSelection())
+                cursor.removeSelectedText();
+        }
+        topPos = -1;
+    } else {
+        // The far end first, so the near one's document positions still hold.
+        const int docEnd = static_cast<int>(m_windowEnd - m_windowStart);
+        if (end < m_windowEnd)
+            drop(static_cast<int>(end - m_windowStart), docEnd);
+        else if (end > m_windowEnd)
+            put(docEnd, m_kept.displayMid(m_windowEnd, end - m_windowEnd));
+        if (start > m_windowStart)
+            drop(0, static_cast<int>(start - m_windowStart));
+        else if (start < m_windowStart)
+            put(0, m_kept.displayMid(start, m_windowStart - start));
+    }
     m_programmatic = false;
     m_windowStart = start;
-    const QTextBlock shown = document()->findBlockByNumber(topNumber + document()->blockCount() - oldBlocks);
-    if (shown.isValid())
-        bar->setValue(shown.firstLineNumber() + std::max(0, lineInTop));
-    m_loading = false;
+    m_windowEnd = end;
+    if (!stale && anchorPos >= start && anchorPos <= end && caretPos >= start && caretPos <= end) {
+        QTextCursor kept = textCursor();
+        if (kept.anchor() != anchorPos - start || kept.position() != caretPos - start) {
+            kept.setPosition(static_cast<int>(anchorPos - start));
+            kept.setPosition(static_cast<int>(caretPos - start), QTextCursor::KeepAnchor);
+            setTextCursor(kept);
+        }
+    }
+    if (topPos >= start && topPos <= end) {
+        const int at = static_cast<int>(topPos - start);
+        const QTextBlock shown = document()->findBlock(at);
+        if (shown.isValid()) {
+            document()->documentLayout()->blockBoundingRect(shown); // lays it out
+            const QTextLayout* layout = shown.layout();
+            const QTextLine line = layout ? layout->lineForTextPosition(at - shown.position()) : QTextLine();
+            bar->setValue(shown.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0));
+        }
+    }
+    m_loading = loading;
 }
 
-void LogView::reach(qsizetype pos) {
-    // At the window's very start the line above comes in too, so a backspace there joins them.
-    if (pos < m_windowStart)
-        loadBefore(lineStartBefore(pos, 0, 0));
-    else if (pos == m_windowStart && pos > 0)
-        loadBefore(lineStartBefore(pos - 1, 0, 0));
+void LogView::reachSpan(qsizetype start, qsizetype end) {
+    if (start >= m_windowStart && end <= m_windowEnd)
+        return;
+    const qsizetype missing =
+        std::max<qsizetype>(0, m_windowStart - start) + std::max<qsizetype>(0, end - m_windowEnd);
+    if (missing <= kNearChars)
+        setWindow(std::min(m_windowStart, edgeBefore(start, 0, 0)),
+                  std::max(m_windowEnd, edgeAfter(end, 0, 0)));
+    else
+        setWindow(edgeBefore(start, kWindowChars / 2, kWindowLines / 2),
+                  edgeAfter(end, kWindowChars / 2, kWindowLines / 2));
 }
 
 void LogView::resetWindow() {
     const qsizetype length = m_kept.displayLength();
-    const qsizetype start = lineStartBefore(length, kWindowChars, kWindowLines);
-    const QString text = m_kept.displayMid(start, length - start);
-    wrapAnywhereFor(text);
-    m_programmatic = true;
-    if (document()->isEmpty()) {
-        setPlainText(text); // Qt's quicker way into an empty view
-    } else {
-        QTextCursor cursor(document());
-        cursor.select(QTextCursor::Document);
-        if (!text.isEmpty())
-            cursor.insertText(text);
-        else if (cursor.hasSelection())
-            cursor.removeSelectedText();
-    }
-    m_programmatic = false;
-    m_windowStart = start;
+    const qsizetype start = edgeBefore(length, kWindowChars, kWindowLines);
+    setWindow(start, length, true);
     // What shows is the end of the text, where the user goes on; a scroll to the top loads more.
     if (start > 0)
         moveCaretToEnd();
 }
 
-void LogView::onScrolled(int value) {
-    if (value == verticalScrollBar()->minimum() && m_windowStart > 0 && !m_loading && !m_programmatic)
-        loadBefore(lineStartBefore(m_windowStart, kStepChars, kStepLines));
+void LogView::bound() {
+    if (m_loading || m_programmatic)
+        return;
+    const QTextDocument* doc = document();
+    const qsizetype length = m_kept.displayLength();
+    const bool longEdge = (m_windowStart > 0 && doc->firstBlock().length() > kMostEdgeBlock) ||
+                          (m_windowEnd < length && doc->lastBlock().length() > kMostEdgeBlock);
+    if (doc->characterCount() <= kMostChars && doc->blockCount() <= kMostLines && !longEdge)
+        return;
+    // What stays: the lines on screen with a window's worth either side, and the selection (or the
+    // caret) if it meets them. One far off the screen goes with the dropped side: its place is
+    // remembered, and the next key or input method brings it back first.
+    const QTextCursor caret = textCursor();
+    const qsizetype selFrom = m_windowStart + std::min(caret.anchor(), caret.position());
+    const qsizetype selTo = m_windowStart + std::max(caret.anchor(), caret.position());
+    auto windowAround = [this](qsizetype from, qsizetype to) {
+        return std::pair{std::max(m_windowStart, edgeBefore(from, kWindowChars, kWindowLines)),
+                         std::min(m_windowEnd, edgeAfter(to, kWindowChars, kWindowLines))};
+    };
+    auto [start, end] = windowAround(selFrom, selTo);
+    if (isVisible()) {
+        const QRect r = viewport()->rect();
+        const qsizetype top = m_windowStart + cursorForPosition(r.topLeft()).position();
+        const qsizetype bottom = m_windowStart + cursorForPosition(r.bottomRight()).position();
+        std::tie(start, end) = windowAround(top, bottom);
+        if (selTo >= start && selFrom <= end)
+            std::tie(start, end) = windowAround(std::min(top, selFrom), std::max(bottom, selTo));
+        else
+            m_away = {m_windowStart + caret.anchor(), m_windowStart + caret.position()};
+    }
+    setWindow(start, end);
 }
 
-void LogView::loadIfAtTop() {
-    // The bar may reach its top while the program changes the text (no scroll of the user's): a
-    // wheel turned up there would move nothing, so what is above comes in now.
+void LogView::bringCaretBack() {
+    if (m_away.second < 0)
+        return;
+    const qsizetype length = m_kept.displayLength();
+    const qsizetype anchor = std::min(m_away.first, length);
+    const qsizetype position = std::min(m_away.second, length);
+    m_away = {-1, -1};
+    reachSpan(std::min(anchor, position), std::max(anchor, position));
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(anchor - m_windowStart));
+    cursor.setPosition(static_cast<int>(position - m_windowStart), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void LogView::growAtCaret() {
+    // Near the document's first or last line (a page or so), so Up and PageUp go on as in one text.
+    const QTextCursor caret = textCursor();
+    const QTextDocument* doc = document();
+    const int first = std::min(caret.anchor(), caret.position());
+    const int last = std::max(caret.anchor(), caret.position());
+    const int docLength = doc->characterCount() - 1;
+    if (m_windowStart > 0 && (first < kLongLine || doc->findBlock(first).blockNumber() < 200))
+        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
+    if (m_windowEnd < m_kept.displayLength() &&
+        (docLength - last < kLongLine || doc->blockCount() - doc->findBlock(last).blockNumber() < 200))
+        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+}
+
+void LogView::onScrolled(int value) {
+    if (m_loading || m_programmatic)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (value == bar->minimum() && m_windowStart > 0)
+        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
+    else if (value >= bar->maximum() - bar->pageStep() && m_windowEnd < m_kept.displayLength())
+        // Within a page of the bottom: the bar's maximum moves as Qt lays out the lines that come
+        // into view, so the very bottom may be out of reach for a moment.
+        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+    bound();
+}
+
+void LogView::loadIfAtEdge() {
+    // The bar may reach its top or bottom while the program changes the text (no scroll of the
+    // user's): a wheel turned there would move nothing, so what is beyond comes in now.
     onScrolled(verticalScrollBar()->value());
 }
 
@@ -269,32 +483,66 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         emit displayEdited(from, to - from, added);
         emit edited(start, end - start, replacement.size());
         emit changed();
-        loadIfAtTop();
+        loadIfAtEdge();
+        bound();
     };
+    const qsizetype shift = added - (to - from);
+    for (qsizetype* away : {&m_away.first, &m_away.second}) {
+        if (*away >= to)
+            *away += shift;
+        else if (*away > from)
+            *away = from + added;
+    }
     if (to < m_windowStart) {
         // Before the window, the line end in front of it untouched: the document stays as it is.
         keep();
-        m_windowStart += added - (to - from);
+        m_windowStart += shift;
+        m_windowEnd += shift;
         done();
         return;
     }
-    if (added > kWindowChars || lines > kWindowLines) {
-        // A text too large for the window (a log opened, a text set whole): the end of it is shown.
+    const bool post = from == displayLength && m_windowEnd < displayLength;
+    if (added > kWindowChars || lines > kWindowLines || post) {
+        // A text too large for the window (a log opened, a text set whole), or a post while the
+        // window is elsewhere: the end of it is shown.
         keep();
         resetWindow();
         done();
         return;
     }
+    if (from > m_windowEnd) {
+        // After the window, the line end behind it untouched.
+        keep();
+        done();
+        return;
+    }
+    const qsizetype missing =
+        std::max<qsizetype>(0, m_windowStart - from) + std::max<qsizetype>(0, to - m_windowEnd);
+    if (missing > kNearChars) {
+        // A span reaching far beyond the window: a window around the changed text replaces it.
+        keep();
+        m_windowEnd = m_windowStart; // what the document holds is no longer there
+        const qsizetype at = from + added;
+        setWindow(edgeBefore(at, kWindowChars / 2, kWindowLines / 2),
+                  edgeAfter(at, kWindowChars / 2, kWindowLines / 2), true);
+        QTextCursor caret = textCursor();
+        caret.setPosition(static_cast<int>(documentPositionOf(at)));
+        setTextCursor(caret);
+        done();
+        return;
+    }
+    // The edit touches the window: the document takes in the text it needs first.
     const QString shown = bulk ? chunks.displayMid(0, added) : display.text;
-    reach(from);
+    reachSpan(from, to);
     wrapAnywhereFor(shown);
     m_programmatic = true;
-    if (document()->isEmpty() && m_windowStart == 0) {
+    if (m_kept.displayLength() == 0 && document()->isEmpty()) {
         // The first text of an empty view goes in as the widget's own text does: Qt's way for
         // that is a fifth quicker than an edit through a cursor.
         setPlainText(shown);
         m_programmatic = false;
         keep();
+        m_windowEnd += shift;
         done();
         return;
     }
@@ -310,6 +558,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     cursor.endEditBlock();
     m_programmatic = false;
     keep();
+    m_windowEnd += shift;
     done();
 }
 
@@ -334,7 +583,7 @@ void LogView::truncate(qsizetype length) {
 
 void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype newLength = document()->characterCount() - 1;
-    const qsizetype oldLength = m_kept.displayLength() - m_windowStart;
+    const qsizetype oldLength = m_windowEnd - m_windowStart;
     // An edit at the end is reported with the document's closing separator on both sides.
     const qsizetype excess = qsizetype(position) + added - newLength;
     if (excess > 0) {
@@ -366,25 +615,110 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype keptStart = m_kept.keptIndex(at);
     const qsizetype keptEnd = m_kept.keptIndex(at + gone);
     m_kept.replace(at, gone, typed);
+    m_windowEnd += typed.text.size() - gone;
+    m_away = {-1, -1}; // an edit by hand is where the caret is
     const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
     emit displayEdited(at, gone, typed.text.size());
     emit edited(keptStart, keptEnd - keptStart, keptAdded);
     emit changed();
-    loadIfAtTop();
+    // What is beyond the document's edges comes in after the widget is done with the edit (the
+    // key, the input method or the paste that made it): not from inside Qt's report of it.
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
+    if (!event->text().isEmpty() || movesOrDeletes(event->key()) || event->matches(QKeySequence::Paste) ||
+        event->matches(QKeySequence::Cut))
+        bringCaretBack();
     // Shift+Enter would put a line separator inside the paragraph; a log has only line breaks.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
         textCursor().insertBlock();
         ensureCursorVisible();
+        bound();
         return;
     }
-    // The start of the document is the start of the log: all of it comes in first.
-    if (event == QKeySequence::MoveToStartOfDocument || event == QKeySequence::SelectStartOfDocument)
-        reach(0);
+    // The document's ends are the text's ends: a jump there shows a window at that end; a
+    // selection to there takes in what it spans.
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    if (event == QKeySequence::MoveToStartOfDocument) {
+        selectDisplay(0, 0);
+        return;
+    }
+    if (event == QKeySequence::MoveToEndOfDocument) {
+        moveCaretToEnd();
+        return;
+    }
+    if (event == QKeySequence::SelectStartOfDocument)
+        setWindow(0, m_windowEnd);
+    else if (event == QKeySequence::SelectEndOfDocument)
+        setWindow(m_windowStart, m_kept.displayLength());
+    else if (movesOrDeletes(event->key()))
+        growAtCaret();
     QPlainTextEdit::keyPressEvent(event);
+    loadIfAtEdge();
+}
+
+void LogView::wheelEvent(QWheelEvent* event) {
+    // At the bar's end a wheel moves nothing, so no scroll would take in what is beyond.
+    QPlainTextEdit::wheelEvent(event);
+    loadIfAtEdge();
+}
+
+void LogView::mousePressEvent(QMouseEvent* event) {
+    m_away = {-1, -1}; // a click puts the caret anew
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void LogView::inputMethodEvent(QInputMethodEvent* event) {
+    bringCaretBack();
+    QPlainTextEdit::inputMethodEvent(event);
+    loadIfAtEdge();
+}
+
+void LogView::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    bound();
+}
+
+void LogView::childEvent(QChildEvent* event) {
+    QPlainTextEdit::childEvent(event);
+    if (event->polished())
+        watchMenu(event->child());
+}
+
+bool LogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport() && event->type() == QEvent::ChildPolished)
+        watchMenu(static_cast<QChildEvent*>(event)->child());
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+void LogView::watchMenu(QObject* child) {
+    // The standard menu is a child of this widget or of its viewport (as the right click makes it):
+    // its entries are there when it is about to show.
+    auto* menu = qobject_cast<QMenu*>(child);
+    if (!menu || menu->property("parlevoWhole").toBool())
+        return;
+    menu->setProperty("parlevoWhole", true);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() != QLatin1String("select-all"))
+                continue;
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, &LogView::selectAll);
+        }
+    });
+}
+
+void LogView::selectAll() {
+    m_away = {-1, -1};
+    // The whole text comes in, as long as the selection holds it: what copy, cut and typing over it act on.
+    setWindow(0, m_kept.displayLength());
+    QTextCursor cursor = textCursor();
+    cursor.select(QTextCursor::Document);
+    setTextCursor(cursor);
 }
 
 void LogView::insertFromMimeData(const QMimeData* source) {
@@ -394,7 +728,7 @@ void LogView::insertFromMimeData(const QMimeData* source) {
     text.replace(QChar::LineSeparator, LF);
     text.replace(QChar::ParagraphSeparator, LF);
     wrapAnywhereFor(text);
-    insertPlainText(text);
+    insertPlainText(text); // a drop may be inside the widget's edit block: no window change here
 }
 
 void LogView::wrapAnywhereFor(QStringView text) {
@@ -417,25 +751,32 @@ void LogView::select(qsizetype index, qsizetype count) {
 }
 
 void LogView::selectDisplay(qsizetype start, qsizetype end) {
+    m_away = {-1, -1};
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    reach(start);
+    reachSpan(start, end);
     QTextCursor cursor = textCursor();
     cursor.setPosition(static_cast<int>(start - m_windowStart));
     if (end > start)
         cursor.setPosition(static_cast<int>(end - m_windowStart), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
-    loadIfAtTop();
+    loadIfAtEdge();
+    bound();
 }
 
 void LogView::moveCaretToEnd() {
+    m_away = {-1, -1};
+    const qsizetype length = m_kept.displayLength();
+    if (m_windowEnd < length)
+        setWindow(edgeBefore(length, kWindowChars, kWindowLines), length);
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     ensureCursorVisible();
-    loadIfAtTop();
+    loadIfAtEdge();
+    bound();
 }
 
 double LogView::fontSize() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPlainTextEdit>
 #include <QString>
+#include <utility>
 
 #include "log_view/KeptText.h"
 
@@ -15,14 +16,18 @@ namespace parlevo {
  * no-break space) is kept as it stands. An edit, by the program or by hand, changes only the
  * characters it touches.
  *
- * The kept text (KeptText) is the whole text; the widget's document holds only its end, whole
- * lines, a window of at most about 260,000 characters and 20,000 lines when a text is set, so opening a
- * large log costs what that window costs. The window grows backwards when the user scrolls to
- * its top or a selection goes before it, as chat programs load history; an edit before it
- * changes the kept text alone. Every index outside this class is an index of the whole text;
- * document positions map to it through the window's start. A key, a post or an undo costs the
- * same at 10 KB and 100 MB. text() builds the whole text (one pass): read spans with mid() and
- * the end with endsWith().
+ * The kept text (KeptText) is the whole text; the widget's document holds a window of it, display
+ * positions [windowStart, windowEnd): whole lines, or inside a line longer than kLongLine a cut at a
+ * character boundary. A text set whole shows its end (at most about 260,000 characters and 20,000
+ * lines). Scrolling to the top or the bottom of the document takes in a step more on that side, as
+ * chat programs load history; a jump far away (Ctrl+Home, a caret or a find match elsewhere) puts a
+ * window around the target in place of what the document held, and the end comes back with
+ * moveCaretToEnd(), Ctrl+End or a post. When the document outgrows kMostChars or kMostLines the side
+ * away from the caret and the lines on screen is dropped, unless a selection needs it: Select All
+ * takes in the whole text. An edit outside the window changes the kept text alone. Every index
+ * outside this class is an index of the whole text; document positions map to it through the
+ * window's start. A key, a post or an undo costs the same at 10 KB and 100 MB. text() builds the
+ * whole text (one pass): read spans with mid() and the end with endsWith().
  *
  * Every change, by the program or by the user's hand, emits edited() and changed() once and
  * synchronously, inside the call that made it. The widget's own undo is off: the chat window
@@ -32,6 +37,12 @@ class LogView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit LogView(QWidget* parent = nullptr);
+
+    /** A line longer than this may be cut at a window's edge, so Qt lays out no more of it per key. */
+    static constexpr qsizetype kLongLine = 1 << 12;
+    /** What the document holds at most, unless a selection needs more. */
+    static constexpr qsizetype kMostChars = 1 << 20;
+    static constexpr qsizetype kMostLines = 80000;
 
     /** The whole text (one pass over it). */
     QString text() const { return m_kept.keptText(); }
@@ -60,13 +71,16 @@ public:
     void select(qsizetype index, qsizetype count);
     /** Caret at the end of the text, scrolled into view. */
     void moveCaretToEnd();
+    /** Selects the whole text (the document takes in all of it), as Ctrl+A and the menu's entry do. */
+    void selectAll();
 
     /** Display form of the whole text (each line end one U+2029), as the find bar reads it. */
     qsizetype displayLength() const { return m_kept.displayLength(); }
     QString displayMid(qsizetype pos, qsizetype count) const { return m_kept.displayMid(pos, count); }
     /** The display position of a position of the widget's document. */
     qsizetype displayPositionAt(int documentPosition) const { return m_windowStart + documentPosition; }
-    /** The document position of a display position; below 0 before what the document holds. */
+    /** The document position of a display position; below 0 before what the document holds, past
+     *  its end after it. */
     qsizetype documentPositionOf(qsizetype displayPos) const { return displayPos - m_windowStart; }
     /** The kept index (of text()) of a position of the widget's document. */
     qsizetype keptIndexAt(int documentPosition) const {
@@ -81,6 +95,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    /** The standard context menu (made for this widget, by it or by a filter): its Select All selects the
+     *  whole text. */
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     /**
@@ -105,23 +127,40 @@ private:
     /** Wraps anywhere from now on when `text` holds a word too long for Qt to wrap in time. */
     void wrapAnywhereFor(QStringView text);
 
-    /** The start of the line (after a line end or a line separator) at or before display position pos from
-     * which the text up to pos holds at least `chars` characters or `lines` line ends (whole lines, so maybe
-     * more). */
-    qsizetype lineStartBefore(qsizetype pos, qsizetype chars, qsizetype lines) const;
-    /** Puts the text from display position `start` (a line start) to the window into the document. */
-    void loadBefore(qsizetype start);
-    /** Makes the document hold display position pos (the window reaches back to its line). */
-    void reach(qsizetype pos);
+    /** A window's start edge at or before display position pos from which the text up to pos holds at
+     *  least `chars` characters or `lines` line ends (0 for both: the start of pos's line), or a cut
+     *  kLongLine into a longer line. */
+    qsizetype edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) const;
+    /** The same after pos: an end edge (a line end, left out) or a cut. */
+    qsizetype edgeAfter(qsizetype pos, qsizetype chars, qsizetype lines) const;
+    /** A character (grapheme) boundary next to display position pos. */
+    qsizetype graphemeCut(qsizetype pos) const;
+    /** Makes the document hold [start, end) of the display text. It holds [windowStart, windowEnd) of
+     *  it unless `stale` (the kept text changed under it); the lines on screen stay on screen. */
+    void setWindow(qsizetype start, qsizetype end, bool stale = false);
+    /** Makes the document hold [start, end]: a step more if near, else a window around it. */
+    void reachSpan(qsizetype start, qsizetype end);
     /** Puts the end of the text in the document in place of what it holds. */
     void resetWindow();
+    /** Drops the far side of a document grown past its bounds. */
+    void bound();
+    /** Makes a standard context menu's Select All select the whole text. */
+    void watchMenu(QObject* child);
+    /** Puts the caret back where bound() dropped it with the far side, the text there taken in. */
+    void bringCaretBack();
+    /** Takes in a step above or below when the caret stands at the document's edge there. */
+    void growAtCaret();
     void onScrolled(int value);
-    void loadIfAtTop();
+    void loadIfAtEdge();
 
     KeptText m_kept;
-    /** The display position of the document's first character; 0 or just after a line end or
-     *  a line separator. */
+    /** The display positions the document starts and ends at: 0 or just after a line end or a line
+     *  separator, the length or at one, or a cut inside a line longer than kLongLine. */
     qsizetype m_windowStart = 0;
+    qsizetype m_windowEnd = 0;
+    /** The display positions (anchor, caret) of a selection or caret dropped with the far side of
+     *  the document, or -1. */
+    std::pair<qsizetype, qsizetype> m_away{-1, -1};
     bool m_programmatic = false;
     bool m_loading = false;
 };

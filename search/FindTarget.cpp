@@ -148,13 +148,14 @@ void FindTarget::highlight(const QList<SearchMatch>& spans, const SearchMatch& c
     QList<QTextEdit::ExtraSelection> marks;
     if (doc) {
         const qsizetype shift = m_log ? m_log->documentPositionOf(0) : 0;
+        const qsizetype last = doc->characterCount() - 1;
         for (const SearchMatch& m : spans) {
-            if (m.end() + shift < 0)
-                continue; // before what the log view's document holds
+            if (m.end() + shift < 0 || m.start + shift > last)
+                continue; // outside what the log view's document holds
             QTextEdit::ExtraSelection mark;
             mark.cursor = QTextCursor(doc);
             mark.cursor.setPosition(int(std::max<qsizetype>(0, m.start + shift)));
-            mark.cursor.setPosition(int(m.end() + shift), QTextCursor::KeepAnchor);
+            mark.cursor.setPosition(int(std::min(last, m.end() + shift)), QTextCursor::KeepAnchor);
             mark.format.setBackground(m == current ? QColor(0xff, 0x99, 0x33) : QColor(0xff, 0xee, 0x55));
             mark.format.setForeground(Qt::black);
             marks.append(mark);

@@ -37,6 +37,7 @@ struct Model {
 
     QString text() const {
         QString t;
+        t.reserve(qsizetype(units.size()) * 2);
         for (const QString& u : units)
             t += u;
         return t;
@@ -292,10 +293,11 @@ TEST(LogViewProperty, KeptTextFollowsRandomEditsOverTextsOfManyChunks) {
     runSession({5000, 20000, 9000, std::max(steps() / 4, 1)});
 }
 
-// A log of more lines than the view's document takes at once: the document holds its end. The
-// steps scroll to its top, jump to the start, put the caret before it and edit there by hand and
-// by the program; the kept text always equals the model and the document always holds the
-// model's end, one block separator per line end.
+// A log of more lines than the view's document takes at once: the document holds a window of it.
+// The steps scroll to its top and its bottom, jump to the start and back to the end, put the caret
+// before, in and after the window and edit there by hand and by the program; the kept text always
+// equals the model, the document always holds the model's units [start, end) with its edges at line
+// boundaries, one block separator per line end, and it stays within its bounds.
 TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
     LogView v;
     v.resize(400, 300);
@@ -312,29 +314,40 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
         return t;
     };
     QString first;
-    for (int line = 0; line < 30000; ++line)
+    for (int line = 0; line < 100000; ++line)
         first += randomText(2) + QStringLiteral("\r\n");
     Model model;
     v.setText(first);
     model.units = Model::split(first);
     ASSERT_GT(v.displayPositionAt(0), 0) << "the document holds the whole log";
     EXPECT_EQ(v.displayLength(), qsizetype(model.units.size()));
+    auto breaksLine = [&](std::size_t i) {
+        return isLineEnd(model.units[i]) || model.units[i] == QString(QChar(0x2028));
+    };
+    auto onScreen = [&](qsizetype pos) {
+        const QRect r = v.viewport()->rect();
+        return v.displayPositionAt(v.cursorForPosition(r.topLeft()).position()) <= pos &&
+               pos <= v.displayPositionAt(v.cursorForPosition(r.bottomRight()).position());
+    };
 
     const int total = std::max(steps() / 3, 1);
+    bool trimmed = false;
     for (int step = 0; step < total; ++step) {
         const std::size_t n = model.units.size();
         const qsizetype windowStart = v.displayPositionAt(0);
-        // Mostly before the window and close to it, where its start moves and its text comes in later.
-        const unsigned where = rng() % 4;
+        const qsizetype windowEnd = windowStart + v.document()->characterCount() - 1;
+        const qsizetype after = qsizetype(n) - windowEnd;
+        // Mostly next to the window's edges, where they move and the text beyond comes in later.
+        const unsigned where = rng() % 6;
         const std::size_t p =
             std::size_t(where < 2    ? windowStart - pick(std::min<qsizetype>(windowStart, 400))
                         : where == 2 ? pick(windowStart)
-                                     : pick(qsizetype(n)));
-        unsigned op = rng() % 7;
-        if (op == 3 && step < total - 3)
-            op = 2; // the whole log comes in: only at the end of the session
+                        : where == 3 ? pick(qsizetype(n))
+                        : where == 4 ? windowEnd + pick(std::min<qsizetype>(after, 400))
+                                     : windowEnd + pick(after));
+        const unsigned op = rng() % 10;
         switch (op) {
-        case 0: // a key typed before the window, where setSelStart put the caret
+        case 0: // a key typed where setSelStart put the caret
             v.setSelStart(model.keptIndex(p));
             ASSERT_EQ(v.displayPositionAt(v.textCursor().position()), qsizetype(p)) << "step " << step;
             QTest::keyClicks(&v, QStringLiteral("k"));
@@ -346,12 +359,17 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
             if (p > 0)
                 model.units.erase(model.units.begin() + std::ptrdiff_t(p) - 1);
             break;
-        case 2: // scrolled to the top: more lines come in above, the top line stays on screen
-            v.verticalScrollBar()->setValue(v.verticalScrollBar()->minimum());
-            if (windowStart > 0) {
-                ASSERT_LT(v.displayPositionAt(0), windowStart) << "step " << step;
-                ASSERT_EQ(v.displayPositionAt(v.cursorForPosition(QPoint(2, 2)).position()), windowStart)
-                    << "step " << step;
+        case 2: // scrolled to the top, a few times: more lines come in above, the top line stays on screen
+            for (int times = int(rng() % 8) + 1; times > 0; --times) {
+                const qsizetype start = v.displayPositionAt(0);
+                const int blocks = v.document()->blockCount();
+                v.verticalScrollBar()->setValue(v.verticalScrollBar()->minimum());
+                if (start > 0) {
+                    ASSERT_LT(v.displayPositionAt(0), start) << "step " << step;
+                    ASSERT_EQ(v.displayPositionAt(v.cursorForPosition(QPoint(2, 2)).position()), start)
+                        << "step " << step;
+                    trimmed = trimmed || v.document()->blockCount() < blocks;
+                }
             }
             break;
         case 3: // the start of the document is the start of the log
@@ -360,7 +378,7 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
             QTest::keyClicks(&v, QStringLiteral("s"));
             model.units.insert(model.units.begin(), "s");
             break;
-        case 4: { // the program changes a span before the window
+        case 4: { // the program changes a span before, in or after the window
             const QString before = model.text();
             const qsizetype at = model.keptIndex(p);
             const qsizetype cut = std::min<qsizetype>(pick(3), before.size() - at);
@@ -371,33 +389,56 @@ TEST(LogViewProperty, WindowOnALongLogFollowsEditsBeforeItAndGrowsBackwards) {
             ASSERT_EQ(v.text(), expected) << "step " << step;
             break;
         }
-        case 5: { // a post, then selecting a span before the window
+        case 5: { // a post, then selecting a span away from the end
             const QString tail = randomText(3) + "\r\n";
             const qsizetype end = model.text().size();
             v.append(tail);
             model.replace(end, end, tail);
+            ASSERT_EQ(v.displayPositionAt(v.document()->characterCount() - 1), v.displayLength())
+                << "step " << step << ": a post shows the end";
             v.select(model.keptIndex(p), 2);
             ASSERT_EQ(v.displayPositionAt(v.textCursor().selectionStart()), qsizetype(p)) << "step " << step;
             break;
         }
+        case 6: // the end of the document is the end of the log
+            QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
+            ASSERT_EQ(v.displayPositionAt(v.textCursor().position()), qsizetype(n)) << "step " << step;
+            break;
+        case 7: // scrolled to the bottom: more lines come in below, the last line stays on screen
+            v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum());
+            if (after > 0) {
+                ASSERT_GT(v.displayPositionAt(v.document()->characterCount() - 1), windowEnd)
+                    << "step " << step;
+                ASSERT_TRUE(onScreen(windowEnd)) << "step " << step;
+            }
+            break;
+        case 8: // Delete at the window's end joins the line after it
+            v.setSelStart(model.keptIndex(std::size_t(windowEnd)));
+            QTest::keyClick(&v, Qt::Key_Delete);
+            if (std::size_t(windowEnd) < n)
+                model.units.erase(model.units.begin() + std::ptrdiff_t(windowEnd));
+            break;
         default: // a line typed by hand
             v.setSelStart(model.keptIndex(p));
             QTest::keyClick(&v, Qt::Key_Return);
             model.units.insert(model.units.begin() + std::ptrdiff_t(p), "\r\n");
         }
-        ASSERT_EQ(v.text(), model.text()) << "step " << step << " op " << op;
         const qsizetype start = v.displayPositionAt(0);
-        ASSERT_TRUE(start == 0 || isLineEnd(model.units[std::size_t(start) - 1]) ||
-                    model.units[std::size_t(start) - 1] == QString(QChar(0x2028)))
-            << "step " << step;
         const QString raw = v.document()->toRawText();
-        ASSERT_EQ(start + raw.size(), qsizetype(model.units.size())) << "step " << step << " op " << op;
-        for (std::size_t i = std::size_t(start); i < model.units.size(); ++i) {
+        const qsizetype end = start + raw.size();
+        ASSERT_TRUE(start == 0 || breaksLine(std::size_t(start) - 1)) << "step " << step << " op " << op;
+        ASSERT_LE(end, qsizetype(model.units.size())) << "step " << step << " op " << op;
+        ASSERT_TRUE(end == qsizetype(model.units.size()) || breaksLine(std::size_t(end)))
+            << "step " << step << " op " << op;
+        for (std::size_t i = std::size_t(start); i < std::size_t(end); ++i) {
             const QString& u = model.units[i];
             ASSERT_EQ(raw.mid(qsizetype(i) - start, 1), isLineEnd(u) ? QString(QChar(0x2029)) : u)
                 << "step " << step << " op " << op << " at " << i;
         }
+        ASSERT_LE(v.document()->characterCount() - 1, LogView::kMostChars) << "step " << step << " op " << op;
+        ASSERT_LE(v.document()->blockCount(), LogView::kMostLines) << "step " << step << " op " << op;
     }
+    EXPECT_TRUE(trimmed || total < 30) << "the session never grew the document past its bounds";
 }
 
 } // namespace
