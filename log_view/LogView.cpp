@@ -22,8 +22,8 @@ constexpr QChar LF = QLatin1Char('\n');
 
 // What the document holds of a text set whole, and what a scroll to its top loads in more: Qt's
 // cost of putting a text in (a block per line) and of laying it out grows with these.
-constexpr qsizetype kWindowChars = 1 << 18;
-constexpr qsizetype kWindowLines = 20000;
+constexpr qsizetype kWindowChars = 1 << 16;
+constexpr qsizetype kWindowLines = 5000;
 constexpr qsizetype kStepChars = 1 << 19;
 constexpr qsizetype kStepLines = 10000;
 // A target this close to the window is reached by taking in the text between; further away, a
@@ -468,7 +468,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
 
     // A text that may be larger than the window (a log opened) goes into chunks in one pass, and
     // only what the document takes of it is made into one string.
-    const bool bulk = replacement.size() > kWindowLines;
+    const bool bulk = replacement.size() > kWindowChars;
     const KeptText chunks = bulk ? KeptText::fromKept(replacement) : KeptText();
     const KeptText::Display display = bulk ? KeptText::Display{} : KeptText::toDisplay(replacement);
     const qsizetype added = bulk ? chunks.displayLength() : display.text.size();
