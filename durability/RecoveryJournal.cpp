@@ -68,6 +68,7 @@ public:
             return FileError::BadFileName;
         struct stat st {};
         const bool replacing = ::stat(m_target.constData(), &st) == 0;
+        m_replacing = replacing;
         if (replacing) {
             if (S_ISDIR(st.st_mode))
                 return errorFromErrno(EISDIR, path);
@@ -101,6 +102,8 @@ public:
         return std::exchange(m_fd, -1);
     }
     bool placed() const { return m_placed; }
+    /** A file was at the target when this one was made. */
+    bool replacing() const { return m_replacing; }
     void syncDirectory() const {
         const int fd = ::open(m_dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
@@ -112,6 +115,7 @@ public:
 private:
     int m_fd = -1;
     bool m_placed = false;
+    bool m_replacing = false;
     QByteArray m_target;
     QByteArray m_dir;
     QByteArray m_name;
@@ -262,6 +266,11 @@ void RecoveryJournal::run(Job& job) {
         std::lock_guard lock(m_mutex);
         return m_cancel;
     };
+    bool start;
+    {
+        std::lock_guard lock(m_mutex);
+        start = m_busyStart;
+    }
     FileBeside file;
     int error = injectedFault(FileOp::OpenWrite, job.path);
     if (error == 0)
@@ -277,7 +286,12 @@ void RecoveryJournal::run(Job& job) {
         if (error == 0 && !letGo()) {
             // Where the file system cannot reserve, the journal runs without the reserve.
             ::fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, 0, off_t(size) + kReservedBytes);
-            if (::fdatasync(file.fd()) != 0 && errno != EINVAL) // EINVAL: a file system without sync
+            // A start's file that replaces none goes in place before it reaches the disk, so a
+            // change made meanwhile waits only for the writing: nothing is there that a power cut
+            // could take (the log on the disk holds the text), and the sync follows at once on
+            // this thread. One that replaces a journal (a text restored from it) is synced first.
+            const bool syncAfter = start && !file.replacing();
+            if (!syncAfter && ::fdatasync(file.fd()) != 0 && errno != EINVAL) // EINVAL: no sync there
                 error = errorFromErrno(errno, job.path);
         }
     }
@@ -301,7 +315,7 @@ void RecoveryJournal::run(Job& job) {
         old = std::exchange(m_fd, file.release());
         m_failed = false;
         m_lastError = 0;
-        m_syncPending = true; // the changes appended after the sync above
+        m_syncPending = true; // the changes appended after the sync above (or the whole file, synced after)
     } else {
         // The new file goes before the snapshot is done with; the changes meanwhile are queued
         // still (and go to the open file, if any), then dropped with the queue.
