@@ -46,7 +46,8 @@ struct TextSnapshot {
  * the journal with no change left between: at every moment the file at the journal's place is
  * whole and holds every change written. A small text at start is written at once, before
  * start() returns. While a start's snapshot is still on its way there is no file yet to take a
- * change: a change then waits for it.
+ * change: a change then waits for it (for its writing only, when no journal was there to replace:
+ * such a file is synced once it is in place).
  *
  * Each file is given room on the disk for the edits that follow its snapshot (2 MiB beyond
  * it), so that the journal keeps every change while a disk fills up; a snapshot that does not
