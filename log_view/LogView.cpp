@@ -22,8 +22,8 @@ constexpr QChar LF = QLatin1Char('\n');
 
 // What the document holds of a text set whole, and what a scroll to its top loads in more: Qt's
 // cost of putting a text in (a block per line) and of laying it out grows with these.
-constexpr qsizetype kWindowChars = 1 << 16;
-constexpr qsizetype kWindowLines = 5000;
+constexpr qsizetype kWindowChars = 1 << 15;
+constexpr qsizetype kWindowLines = 20000;
 constexpr qsizetype kStepChars = 1 << 19;
 constexpr qsizetype kStepLines = 10000;
 // A target this close to the window is reached by taking in the text between; further away, a
