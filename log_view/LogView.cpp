@@ -501,7 +501,8 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         done();
         return;
     }
-    const bool post = from == displayLength && m_windowEnd < displayLength;
+    // (A post that makes one line end with a CR at the text's end begins before the end.)
+    const bool post = to >= displayLength && m_windowEnd < displayLength;
     if (added > kWindowChars || lines > kWindowLines || post) {
         // A text too large for the window (a log opened, a text set whole), or a post while the
         // window is elsewhere: the end of it is shown.
