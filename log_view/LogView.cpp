@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace parlevo {
@@ -469,13 +470,16 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     // A text that may be larger than the window (a log opened) goes into chunks in one pass, and
     // only what the document takes of it is made into one string.
     const bool bulk = replacement.size() > kWindowChars;
-    const KeptText chunks = bulk ? KeptText::fromKept(replacement) : KeptText();
+    // Only then: an empty KeptText allocates, and a post or a key comes through here.
+    std::optional<KeptText> chunks;
+    if (bulk)
+        chunks = KeptText::fromKept(replacement);
     const KeptText::Display display = bulk ? KeptText::Display{} : KeptText::toDisplay(replacement);
-    const qsizetype added = bulk ? chunks.displayLength() : display.text.size();
-    const qsizetype lines = bulk ? chunks.separatorCount() : static_cast<qsizetype>(display.ends.size());
+    const qsizetype added = bulk ? chunks->displayLength() : display.text.size();
+    const qsizetype lines = bulk ? chunks->separatorCount() : static_cast<qsizetype>(display.ends.size());
     auto keep = [&] {
         if (bulk)
-            m_kept.replace(from, to - from, chunks);
+            m_kept.replace(from, to - from, *chunks);
         else
             m_kept.replace(from, to - from, display);
     };
@@ -533,7 +537,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         return;
     }
     // The edit touches the window: the document takes in the text it needs first.
-    const QString shown = bulk ? chunks.displayMid(0, added) : display.text;
+    const QString shown = bulk ? chunks->displayMid(0, added) : display.text;
     reachSpan(from, to);
     wrapAnywhereFor(shown);
     m_programmatic = true;
