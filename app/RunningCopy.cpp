@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #if PARLEVO_HAVE_XCB
 #include <QGuiApplication>
@@ -28,6 +30,8 @@ const QByteArray kRequest = QByteArrayLiteral("parlevo come-forward 1\n");
 const QByteArray kAnswer = QByteArrayLiteral("parlevo forward\n");
 // A connection that has not sent the request by then is dropped.
 constexpr int kListenerPatienceMs = 3000;
+// The pause before a second start tries again to reach a copy that does not listen yet.
+constexpr auto kConnectAgainPause = std::chrono::milliseconds(25);
 // sun_path holds 108 bytes with its terminating zero.
 constexpr qsizetype kMaxSocketPath = 100;
 
@@ -161,10 +165,23 @@ QString runningCopySocket(const QString& appDir) {
     return socketFolder(name.size()) + QLatin1Char('/') + name;
 }
 
-bool askRunningCopyForward(const QString& socket, int timeoutMs) {
+bool askRunningCopyForward(const QString& socket, int timeoutMs, int listenWithinMs) {
     QLocalSocket peer;
-    peer.connectToServer(socket);
-    if (!peer.waitForConnected(timeoutMs) || !peerIsThisUser(peer.socketDescriptor()))
+    const QDeadlineTimer listenDeadline(listenWithinMs);
+    for (;;) {
+        peer.connectToServer(socket);
+        if (peer.waitForConnected(timeoutMs))
+            break;
+        // No socket yet, or one nobody listens at (a killed run's, about to be replaced): the
+        // copy that has the lock listens next, unless it is stuck.
+        const QLocalSocket::LocalSocketError error = peer.error();
+        if ((error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) ||
+            listenDeadline.hasExpired())
+            return false;
+        peer.abort();
+        std::this_thread::sleep_for(kConnectAgainPause);
+    }
+    if (!peerIsThisUser(peer.socketDescriptor()))
         return false;
     peer.write(kRequest);
     if (!peer.waitForBytesWritten(timeoutMs))

@@ -17,11 +17,18 @@ namespace parlevo {
 QString runningCopySocket(const QString& appDir);
 
 /**
- * A second start's side: asks the copy listening at socket to bring its window forward. True
- * once that copy has answered that it did; false when nobody listens, the answer is not the
- * expected one, the listener is another user's, or a step takes longer than timeoutMs.
+ * How long a second start waits for the copy holding the lock to listen: a copy started at the
+ * same moment has the lock a little before it listens.
  */
-bool askRunningCopyForward(const QString& socket, int timeoutMs = 3000);
+constexpr int kListenWithinMs = 2000;
+
+/**
+ * A second start's side: asks the copy listening at socket to bring its window forward. True
+ * once that copy has answered that it did; false when nobody listens within listenWithinMs
+ * (a copy stuck before it listens), the answer is not the expected one, the listener is
+ * another user's, or a step takes longer than timeoutMs.
+ */
+bool askRunningCopyForward(const QString& socket, int timeoutMs = 3000, int listenWithinMs = kListenWithinMs);
 
 /**
  * Ends the launcher's startup feedback for startupId (DESKTOP_STARTUP_ID, read before Qt takes

@@ -87,9 +87,16 @@ int main(int argc, char** argv) {
         dialogs, clock, random, shell, parlevo::applicationDirectory(&passedOver), &ends.request()};
 
     // One copy per application directory; the lock is held until the program ends.
-    const parlevo::InstanceLock lock(parlevo::withTrailingSlash(services.applicationDirectory));
-    // A second start brings the running copy's window forward; the message is for when it cannot.
     const QString socket = parlevo::runningCopySocket(services.applicationDirectory);
+    const parlevo::InstanceLock lock(parlevo::withTrailingSlash(services.applicationDirectory));
+    // Listening from the moment the lock is had: a copy started at the same moment asks next.
+    QPointer<QWidget> shownWindow; // until the window is shown, a start-up question comes forward
+    std::unique_ptr<parlevo::RunningCopyListener> listener;
+    if (lock.state() == parlevo::InstanceLock::State::Held)
+        listener = std::make_unique<parlevo::RunningCopyListener>(
+            socket, [&shownWindow] { return parlevo::bringForward(shownWindow); });
+    // A second start brings the running copy's window forward, waiting a moment for one that has
+    // just taken the lock to listen; the message is for when it cannot.
     if (lock.state() == parlevo::InstanceLock::State::InUse && !lock.owner().otherComputer &&
         parlevo::askRunningCopyForward(socket)) {
         parlevo::endStartupFeedback(startupId);
@@ -97,11 +104,6 @@ int main(int argc, char** argv) {
     }
     if (!parlevo::takeApplicationDirectory(lock, dialogs, services.applicationDirectory))
         return 1;
-    QPointer<QWidget> shownWindow; // until the window is shown, a start-up question comes forward
-    std::unique_ptr<parlevo::RunningCopyListener> listener;
-    if (lock.state() == parlevo::InstanceLock::State::Held)
-        listener = std::make_unique<parlevo::RunningCopyListener>(
-            socket, [&shownWindow] { return parlevo::bringForward(shownWindow); });
     if (!passedOver.isEmpty())
         dialogs.message(parlevo::chat_texts::programFolderPassedOver(
                             parlevo::shownName(passedOver),

@@ -5,11 +5,15 @@
 #include "durability/LockOwner.h"
 #include "durability/NativeNames.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLockFile>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace parlevo {
@@ -20,6 +24,10 @@ namespace {
 constexpr qsizetype kMaxLockBytes = 4096;
 /** A lock taken over here may be taken at the same moment by another copy starting. */
 constexpr int kRounds = 3;
+/** The pause before a lock about to be let go is looked at again. */
+constexpr auto kLookAgainPause = std::chrono::milliseconds(20);
+/** An empty lock younger than this may be a copy's that is starting now: its lines come next. */
+constexpr qint64 kStartingLockMs = 1000;
 
 class FdGuard {
 public:
@@ -57,21 +65,30 @@ QString InstanceLock::lockPath(const QString& appDir) {
     return appDir + QStringLiteral("parlevo.lock");
 }
 
-InstanceLock::InstanceLock(const QString& appDir)
+InstanceLock::InstanceLock(const QString& appDir, const ProcessReader& read)
     : m_path(lockPath(appDir)), m_lock(std::make_unique<QLockFile>(m_path)) {
     // No age limit: a copy that has run for hours still owns its directory.
     m_lock->setStaleLockTime(0);
-    for (int round = 0; round < kRounds; ++round) {
-        switch (examine()) {
+    const QDeadlineTimer lookAgainUntil(kLookAgainForMs);
+    for (int round = 0; round < kRounds;) {
+        switch (examine(read)) {
         case Found::InUse:
             m_state = State::InUse;
             return;
         case Found::Blocked:
             m_state = State::Blocked;
             return;
+        case Found::LookAgain:
+            if (lookAgainUntil.hasExpired()) {
+                m_state = State::InUse; // still held: it is a running copy's to the user
+                return;
+            }
+            std::this_thread::sleep_for(kLookAgainPause);
+            continue;
         case Found::Nothing:
             break;
         }
+        ++round;
         if (m_lock->tryLock(0)) {
             m_state = State::Held;
             return;
@@ -93,7 +110,7 @@ InstanceLock::Found InstanceLock::blocked(Obstacle obstacle, int error) {
     return Found::Blocked;
 }
 
-InstanceLock::Found InstanceLock::examine() {
+InstanceLock::Found InstanceLock::examine(const ProcessReader& read) {
     m_owner = {};
     QByteArray native;
     struct stat seen {};
@@ -119,23 +136,39 @@ InstanceLock::Found InstanceLock::examine() {
     const std::optional<LockOwner> owner = parseLockOwner(bytes);
     if (owner)
         m_owner.pid = owner->pid;
-    if (lockedThere)
+    if (lockedThere) {
+        // Killed, its memory still being freed: its files, and with them the lock, go next.
+        if (owner && ownerState(*owner, read) == OwnerState::Ending)
+            return Found::LookAgain;
         return Found::InUse;
+    }
     if (bytes.size() >= kMaxLockBytes)
         return blocked(Obstacle::NotALock, 0);
-    // Unlocked and naming nobody: a run that ended before it wrote its lock's lines.
     if (owner) {
-        switch (ownerState(*owner)) {
+        switch (ownerState(*owner, read)) {
         case OwnerState::Running:
             return Found::InUse;
         case OwnerState::OtherComputer:
             m_owner.otherComputer = true;
             m_owner.computerName = owner->hostName;
             return Found::InUse;
+        case OwnerState::Ending:
         case OwnerState::Gone:
             break;
         }
+    } else if (bytes.isEmpty()) {
+        // A copy starting makes the file, then locks it and writes its lines: made a moment
+        // ago, it may be that copy's; older, it is a run's killed before it wrote them.
+        struct stat made {};
+        if (::fstat(fd, &made) == 0) {
+            const qint64 age = QDateTime::currentMSecsSinceEpoch() -
+                               (qint64(made.st_mtim.tv_sec) * 1000 + made.st_mtim.tv_nsec / 1000000);
+            if (age >= 0 && age < kStartingLockMs)
+                return Found::LookAgain;
+        }
     }
+    // Unlocked and naming nobody, or no longer anybody's: a run that ended before it wrote
+    // its lock's lines, or one that has ended since.
     // The owner is gone: the file goes, while it is still the one looked at (held locked here,
     // so a copy starting now does not remove it at the same time).
     struct stat opened {};

@@ -1,4 +1,6 @@
 #pragma once
+#include "durability/LockOwnerProcess.h"
+
 #include <QString>
 #include <memory>
 
@@ -10,8 +12,11 @@ namespace parlevo {
  * Keeps a second copy of the program off an application directory: a lock file in it,
  * held while the object lives. A lock left by a run whose process is gone is taken over,
  * also when it is another user's or read-only; a live owner's lock never is, however old it
- * is. A lock file that is neither (a directory, one that cannot be read or removed) is left
- * as it is and said to be in the way, never taken for a running copy.
+ * is. A lock still held by a copy that is ending (killed, its memory still being freed) is
+ * looked at again until it lets go, for a few seconds at most, as is an empty one made a moment
+ * ago (a copy starting now writes its lines next). A lock file that is neither (a directory,
+ * one that cannot be read or removed) is left as it is and said to be in the way, never taken
+ * for a running copy.
  */
 class InstanceLock {
 public:
@@ -37,8 +42,11 @@ public:
         QString computerName; // the other computer's, when the lock says
     };
 
-    /** Tries to take the lock of appDir (with its trailing "/"). */
-    explicit InstanceLock(const QString& appDir);
+    /** How long a lock that is about to be let go is looked at again, at most. */
+    static constexpr int kLookAgainForMs = 3000;
+
+    /** Tries to take the lock of appDir (with its trailing "/"); read looks at its owner. */
+    explicit InstanceLock(const QString& appDir, const ProcessReader& read = readProcessFacts);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -53,9 +61,9 @@ public:
     static QString lockPath(const QString& appDir);
 
 private:
-    enum class Found { Nothing, InUse, Blocked };
+    enum class Found { Nothing, InUse, Blocked, LookAgain };
     /** Looks at a lock file already there; removes it when its owner is gone. */
-    Found examine();
+    Found examine(const ProcessReader& read);
     Found blocked(Obstacle obstacle, int error);
 
     QString m_path;

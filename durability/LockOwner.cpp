@@ -1,31 +1,11 @@
 #include "durability/LockOwner.h"
 
-#include <QFile>
 #include <QList>
 #include <QSysInfo>
-#include <cerrno>
-#include <csignal>
-#include <limits>
-#include <unistd.h>
 
 namespace parlevo {
 
 namespace {
-
-/** The file name of the program a process runs; empty when it cannot be read (another user's). */
-QString programOf(pid_t pid) {
-    char buffer[4096];
-    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
-    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
-    if (n <= 0 || n == static_cast<ssize_t>(sizeof buffer))
-        return QString();
-    QByteArray target(buffer, n);
-    // A program replaced on disk while it runs (an upgrade) is still that program.
-    const QByteArray deleted = " (deleted)";
-    if (target.endsWith(deleted))
-        target.chop(deleted.size());
-    return QFile::decodeName(target.mid(target.lastIndexOf('/') + 1));
-}
 
 bool differs(const QByteArray& theirs, const QByteArray& ours) {
     return !theirs.isEmpty() && !ours.isEmpty() && theirs != ours;
@@ -51,7 +31,7 @@ std::optional<LockOwner> parseLockOwner(const QByteArray& bytes) {
     return owner;
 }
 
-OwnerState ownerState(const LockOwner& owner) {
+OwnerState ownerState(const LockOwner& owner, const ProcessReader& read) {
     // The same machine in the same boot (each boot has an id of its own), whatever its name
     // was then; otherwise a name or machine that differs means another computer.
     const QByteArray boot = QSysInfo::bootUniqueId();
@@ -66,14 +46,18 @@ OwnerState ownerState(const LockOwner& owner) {
         if (differs(owner.bootId, boot))
             return OwnerState::Gone;
     }
-    if (owner.pid > std::numeric_limits<pid_t>::max())
+    const ProcessFacts process = read(owner.pid);
+    if (!process.exists)
         return OwnerState::Gone;
-    const auto pid = static_cast<pid_t>(owner.pid);
-    // EPERM: it runs, as another user.
-    if (::kill(pid, 0) != 0 && errno == ESRCH)
-        return OwnerState::Gone;
-    const QString program = programOf(pid);
-    if (!program.isEmpty() && !owner.appName.isEmpty() && program != owner.appName)
+    // A zombie ('Z', or 'X' as it goes) has closed its files; one that is exiting soon will.
+    if (process.state == 'Z' || process.state == 'X' || process.ending)
+        return OwnerState::Ending;
+    if (owner.appName.isEmpty())
+        return OwnerState::Running; // an older lock: the number alone
+    if (!process.program.isEmpty())
+        return process.program == owner.appName ? OwnerState::Running : OwnerState::Gone;
+    // Another user's process: its executable cannot be read, its name can.
+    if (!process.comm.isEmpty() && process.comm != kernelProgramName(owner.appName))
         return OwnerState::Gone; // the number now belongs to another program
     return OwnerState::Running;
 }

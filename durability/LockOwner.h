@@ -1,4 +1,6 @@
 #pragma once
+#include "durability/LockOwnerProcess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -21,9 +23,16 @@ std::optional<LockOwner> parseLockOwner(const QByteArray& bytes);
 enum class OwnerState {
     Running,       // a process of that number and program runs on this computer
     OtherComputer, // written on another computer (a shared folder): whether it runs cannot be seen
+    Ending,        // it has ended or been killed and is not yet reaped: it holds its lock only
+                   // until its files are closed, a moment later
     Gone,          // this computer's, and no such process runs (ended, killed, or before a restart)
 };
 
-OwnerState ownerState(const LockOwner& owner);
+/**
+ * Looks for the lock's owner through read. A number that another program has now is Gone,
+ * also when that program is another user's: its executable cannot be read then, but its
+ * name as the kernel keeps it can. Where nothing of it can be read, it is taken as running.
+ */
+OwnerState ownerState(const LockOwner& owner, const ProcessReader& read = readProcessFacts);
 
 } // namespace parlevo

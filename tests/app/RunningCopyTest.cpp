@@ -3,13 +3,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -99,6 +102,60 @@ TEST(RunningCopy, TheSecondStartSucceedsOnlyOnTheRunningCopysAnswer) {
         });
         EXPECT_FALSE(whileServing([&] { return askRunningCopyForward(other.fullServerName()); }))
             << reply.constData();
+    }
+}
+
+/** Binds a socket file at path and never listens, as a killed run leaves it. */
+bool leaveSocketFile(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    std::copy(bytes.begin(), bytes.end(), address.sun_path);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+TEST(RunningCopy, TheSecondStartWaitsForACopyThatHasTheLockAndListensLate) {
+    // A copy started at the same moment: it has the lock and listens a moment later, at first
+    // over the socket file a killed run left; or it never listens (stuck), and the wait ends.
+    const struct {
+        const char* what;
+        bool leftFile;
+        int listensAfterMs; // -1: never
+        bool answered;
+    } cases[] = {
+        {"listens within the wait", false, kListenWithinMs - 500, true},
+        {"listens within the wait, over a killed run's socket file", true, kListenWithinMs - 500, true},
+        {"listens after the wait", false, kListenWithinMs + 700, false},
+        {"never listens", false, -1, false},
+        {"never listens, a killed run's socket file there", true, -1, false},
+    };
+    for (const auto& c : cases) {
+        const test::TempAppDir dir;
+        const QString socket = dir.file(QStringLiteral("s"));
+        if (c.leftFile) {
+            ASSERT_TRUE(leaveSocketFile(socket)) << c.what;
+        }
+        int calls = 0;
+        std::unique_ptr<RunningCopyListener> listener;
+        QObject scope; // the timer goes with it
+        if (c.listensAfterMs >= 0)
+            QTimer::singleShot(c.listensAfterMs, &scope, [&] {
+                listener = std::make_unique<RunningCopyListener>(socket, [&] { return ++calls > 0; });
+            });
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(whileServing([&] { return askRunningCopyForward(socket); }), c.answered) << c.what;
+        const qint64 elapsed = waited.elapsed();
+        EXPECT_EQ(calls, c.answered ? 1 : 0) << c.what;
+        if (!c.answered) {
+            EXPECT_GE(elapsed, kListenWithinMs) << c.what;
+            EXPECT_LT(elapsed, kListenWithinMs + 1500) << c.what << ": the wait does not hang";
+        }
     }
 }
 
