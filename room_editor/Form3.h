@@ -4,6 +4,7 @@
 #include "durability/KnownFiles.h"
 #include "formats/RoomFile.h"
 #include "room_editor/ChatWindowAccess.h"
+#include "session/RoomSave.h"
 
 #include "platform/qt/FormDialog.h"
 
@@ -67,6 +68,10 @@ private:
     void deleteParticipant();
     void moveParticipant(int by);
     void showMessage(const QString& text);
+    /** The fields as OK takes them. */
+    RoomFields typedFields() const;
+    /** After the room is written: the chat window shows it, LogPath follows, the log view as decided. */
+    void takeOverRoom(const QString& newLogPath, const LogDecision& log);
 
     Module1& m;
     ChatWindowAccess& chat;
