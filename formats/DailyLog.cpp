@@ -4,10 +4,9 @@
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
 #include "durability/MemoryRoom.h"
+#include "platform/Parallel.h"
 
-#include <future>
 #include <new>
-#include <system_error>
 
 namespace parlevo {
 
@@ -46,18 +45,17 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     if (file.error)
         return NewLogText(m);
     // The digest of what was read is taken beside the decoding, on a thread of its own.
-    std::future<FileDigest> digest;
-    if (read && file.bytes.size() >= kDigestBesideBytes) {
-        try {
-            digest = std::async(std::launch::async, [&bytes = file.bytes] { return digestOf(bytes); });
-        } catch (const std::system_error&) {
-            // no thread to be had: taken below, on this one
-        }
-    }
     // A log that memory cannot hold, decoded or shown, is answered as an unreadable one.
     QString text;
+    FileDigest digest;
+    const bool digestBeside = read && file.bytes.size() >= kDigestBesideBytes;
     try {
-        text = fromCp932(file.bytes);
+        inParallel(digestBeside ? 2 : 1, [&](std::size_t part) {
+            if (part == 0)
+                text = fromCp932(file.bytes);
+            else
+                digest = digestOf(file.bytes);
+        });
     } catch (const std::bad_alloc&) {
         return NewLogText(m);
     }
@@ -67,7 +65,7 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     if (before && stampOf(s.LogPath) == before)
         known.remember(s.LogPath, *before);
     if (read)
-        *read = digest.valid() ? digest.get() : digestOf(file.bytes);
+        *read = digestBeside ? digest : digestOf(file.bytes);
     return text;
 }
 

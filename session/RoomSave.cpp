@@ -42,7 +42,8 @@ RoomSavePlan planRoomSave(Module1& m, const RoomFields& fields) {
     RoomSavePlan plan;
     RoomToWrite& room = plan.room;
     room.title = fields.title;
-    room.extension = fields.extension.isEmpty() ? QStringLiteral("txt") : usableExtension(m, fields.extension);
+    room.extension =
+        fields.extension.isEmpty() ? QStringLiteral("txt") : usableExtension(m, fields.extension);
     room.header = fields.header;
     room.footer = fields.footer;
     room.comment = fields.comment;

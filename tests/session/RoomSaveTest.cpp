@@ -49,9 +49,9 @@ TEST_F(RoomSave, FieldsThatCannotBeSavedAreRefusedWithTheirReason) {
 
 TEST_F(RoomSave, ThePlanCarriesTheStoredNamesTheRoomAndItsWarnings) {
     RoomFields f = fields();
-    f.extension.clear();                           // no extension: txt
-    f.title = u"%T部屋"_s;                         // "%T" is taken out, with a warning
-    f.comment = u"%C"_s;                           // no "%Q": a warning
+    f.extension.clear();   // no extension: txt
+    f.title = u"%T部屋"_s; // "%T" is taken out, with a warning
+    f.comment = u"%C"_s;   // no "%Q": a warning
     f.dataFileName = u"ガ"_s.normalized(QString::NormalizationForm_D) + u".dat"_s; // decomposed
     const RoomSavePlan plan = planRoomSave(m, f);
     ASSERT_EQ(plan.refusal, RoomRefusal::None);
