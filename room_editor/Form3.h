@@ -73,9 +73,9 @@ private:
     /** After the room is written: the chat window shows it, LogPath follows, the log view as decided. */
     void takeOverRoom(const QString& newLogPath, const LogDecision& log);
 
-    Module1& m;
-    ChatWindowAccess& chat;
-    KnownFiles& known;
+    Module1& m_module;
+    ChatWindowAccess& m_chat;
+    KnownFiles& m_known;
     /**
      * The data file name that Load (the current room's) or the picker put into Text1, with the
      * bytes of its file: while Text1 shows it, OK saves to that very file.

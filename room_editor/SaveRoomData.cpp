@@ -52,13 +52,13 @@ RoomFields Form3::typedFields() const {
 }
 
 void Form3::Command5_Click() {
-    AppState& s = m.state;
-    const RoomSavePlan plan = planRoomSave(m, typedFields());
+    AppState& s = m_module.state;
+    const RoomSavePlan plan = planRoomSave(m_module, typedFields());
     if (plan.refusal != RoomRefusal::None) {
         showMessage(refusalText(plan));
         return;
     }
-    const LogDecision log = decideLogAfterSave(LogAction(), s, known, plan.newLogPath, m.dialogs);
+    const LogDecision log = decideLogAfterSave(LogAction(), s, m_known, plan.newLogPath, m_module.dialogs);
     if (log.action == LogAfterSave::Cancel)
         return;
 
@@ -72,7 +72,7 @@ void Form3::Command5_Click() {
 
     // The file is replaced atomically and the room taken over only on success, so any
     // failure leaves the old file, AppState and the chat window as they were.
-    if (WriteRoomFile(m, plan.fileName, plan.room) != 0) {
+    if (WriteRoomFile(m_module, plan.fileName, plan.room) != 0) {
         showMessage(kWriteFailed);
         return;
     }
@@ -81,32 +81,32 @@ void Form3::Command5_Click() {
 }
 
 void Form3::takeOverRoom(const QString& newLogPath, const LogDecision& log) {
-    AppState& s = m.state;
+    AppState& s = m_module.state;
     const RoomData& r = s.Room;
     QStringList names;
     for (int i = 0; i < kMaxParticipants && !r.ParticipantName[i].isEmpty(); ++i)
         names << r.ParticipantName[i];
-    chat.setParticipantNames(names);
-    chat.selectParticipant(0);
-    chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
+    m_chat.setParticipantNames(names);
+    m_chat.selectParticipant(0);
+    m_chat.setStatusLabels(roomLabel(r.RoomTitle), presentLabel(r.presentCount()));
     s.LogPath = newLogPath;
-    chat.logPathChanged();
-    chat.roomTakenOver();
+    m_chat.logPathChanged();
+    m_chat.roomTakenOver();
 
     switch (log.action) {
     case LogAfterSave::NewHeader:
-        chat.setLogText(NewLogText(m));
-        chat.moveLogCaretToEnd();
+        m_chat.setLogText(NewLogText(m_module));
+        m_chat.moveLogCaretToEnd();
         break;
     case LogAfterSave::LoadToday:
-        chat.setLogText(QString());
-        chat.setLogText(LoadTodayLog(m, known));
-        chat.moveLogCaretToEnd();
+        m_chat.setLogText(QString());
+        m_chat.setLogText(LoadTodayLog(m_module, m_known));
+        m_chat.moveLogCaretToEnd();
         break;
     case LogAfterSave::Keep:
     case LogAfterSave::Cancel:
         if (log.overwriteAtClose)
-            known.rememberNow(s.LogPath); // the close may write over the file the user was asked about
+            m_known.rememberNow(s.LogPath); // the close may write over the file the user was asked about
         break;
     }
 }
