@@ -1,5 +1,7 @@
 #include "log_browser/SummaryLoader.h"
 
+#include "platform/QuietLog.h"
+
 namespace parlevo {
 
 SummaryLoader::SummaryLoader(QStringList headerTemplates, QObject* parent)
@@ -45,6 +47,9 @@ void SummaryLoader::work(const BackgroundTask::Token& token) {
             m_jobs.pop_front();
         }
         const DayLogSummary summary = summarizeDayLog(job.path, m_templates, job.html);
+        if (summary.error)
+            qCWarning(quietLog).nospace() << "past days: the summary of " << job.path << " was not read (error "
+                                          << summary.error << ")";
         token.post([this, path = job.path, summary] { emit ready(path, summary); });
     }
 }
