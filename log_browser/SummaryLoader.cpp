@@ -48,8 +48,8 @@ void SummaryLoader::work(const BackgroundTask::Token& token) {
         }
         const DayLogSummary summary = summarizeDayLog(job.path, m_templates, job.html);
         if (summary.error)
-            qCWarning(quietLog).nospace() << "past days: the summary of " << job.path << " was not read (error "
-                                          << summary.error << ")";
+            qCWarning(quietLog).nospace() << "past days: the summary of " << job.path
+                                          << " was not read (error " << summary.error << ")";
         token.post([this, path = job.path, summary] { emit ready(path, summary); });
     }
 }
