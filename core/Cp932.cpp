@@ -2,10 +2,15 @@
 
 #include <QtGlobal>
 
+#include "platform/Parallel.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
+#include <vector>
 
 namespace parlevo {
 
@@ -155,13 +160,11 @@ QByteArray toCp932(const QString& text) {
     return result;
 }
 
-QString fromCp932(const QByteArray& bytes) {
-    const Tables& t = tables();
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const uint8_t* const end = in + bytes.size();
+namespace {
 
-    QString result(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+/** Decodes [in, end) to out (room for end - in units); the units written. */
+qsizetype decodeInto(const uint8_t* in, const uint8_t* const end, char16_t* out) {
+    const Tables& t = tables();
     char16_t* const start = out;
     while (in < end) {
         const uint8_t b = *in;
@@ -182,7 +185,53 @@ QString fromCp932(const QByteArray& bytes) {
         *out++ = char16_t(0xDC00 + b); // written back as the same byte
         ++in;
     }
-    result.resize(out - start);
+    return out - start;
+}
+
+/**
+ * Where the pieces of a decoding begin: 0, then just after the first LF at or past each
+ * multiple of pieceBytes, and the size at the end.
+ */
+std::vector<qsizetype> pieceStarts(const QByteArray& bytes, qsizetype pieceBytes) {
+    std::vector<qsizetype> starts{0};
+    if (pieceBytes > 0) {
+        for (qsizetype at = pieceBytes; at < bytes.size();) {
+            const qsizetype lf = bytes.indexOf('\n', at);
+            if (lf < 0 || lf + 1 >= bytes.size())
+                break;
+            starts.push_back(lf + 1);
+            at = lf + 1 + pieceBytes;
+        }
+    }
+    starts.push_back(bytes.size());
+    return starts;
+}
+
+} // namespace
+
+QString fromCp932(const QByteArray& bytes, qsizetype pieceBytes) {
+    tables(); // built once, before the threads look at them
+    const uint8_t* const in = reinterpret_cast<const uint8_t*>(bytes.constData());
+    QString result(bytes.size(), Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(result.data());
+    // A line feed is never a byte of a two-byte character (trail bytes are 0x40 and up) and
+    // decodes alone whatever comes before it, so the pieces between line feeds decode apart,
+    // each into the stretch its bytes begin at (a piece never gives more units than bytes);
+    // the stretches are then moved together.
+    const std::vector<qsizetype> starts = pieceStarts(bytes, pieceBytes);
+    const std::size_t pieces = starts.size() - 1;
+    std::vector<qsizetype> produced(pieces);
+    inParallel(
+        pieces,
+        [&](std::size_t i) { produced[i] = decodeInto(in + starts[i], in + starts[i + 1], out + starts[i]); },
+        usefulThreads());
+    qsizetype length = produced[0];
+    for (std::size_t i = 1; i < pieces; ++i) {
+        if (length != starts[i])
+            std::memmove(out + length, out + starts[i], std::size_t(produced[i]) * sizeof(char16_t));
+        length += produced[i];
+    }
+    result.resize(length);
     return result;
 }
 
