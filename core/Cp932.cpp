@@ -117,26 +117,29 @@ char* appendReference(char* out, char32_t codePoint) {
 
 } // namespace
 
-QByteArray toCp932(const QString& text) {
-    const Tables& t = tables();
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const end = in + text.size();
-    constexpr qsizetype kLongest = 12; // "&#1114111;" and a little room
+namespace {
 
-    QByteArray result;
-    result.resize(text.size() * 2 + kLongest);
-    char* out = result.data();
-    char* outEnd = out + result.size();
+/** Appends the bytes of [in, end) to result; a high surrogate last, when holdLast, is given back. */
+char16_t encodeInto(const char16_t* in, const char16_t* const end, QByteArray& result, bool holdLast) {
+    const Tables& t = tables();
+    constexpr qsizetype kLongest = 12; // "&#1114111;" and a little room
+    qsizetype used = result.size();
+    result.resize(used + (end - in) * 2 + kLongest);
+    char* out = result.data() + used;
+    char* outEnd = result.data() + result.size();
+    char16_t held = 0;
     while (in < end) {
         if (outEnd - out < kLongest) {
-            const qsizetype used = out - result.data();
+            used = out - result.data();
             result.resize(result.size() * 2);
             out = result.data() + used;
             outEnd = result.data() + result.size();
         }
         const char16_t c = *in++;
         if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && in < end && *in >= 0xDC00 && *in <= 0xDFFF) {
+            if (c <= 0xDBFF && in == end && holdLast) {
+                held = c; // its pair may begin the next piece
+            } else if (c <= 0xDBFF && in < end && *in >= 0xDC00 && *in <= 0xDFFF) {
                 // CP932 has nothing outside the BMP.
                 out = appendReference(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (*in++ - 0xDC00));
             } else if (c >= 0xDC80 && c <= 0xDCFF) {
@@ -157,7 +160,40 @@ QByteArray toCp932(const QString& text) {
         }
     }
     result.resize(out - result.data());
+    return held;
+}
+
+} // namespace
+
+QByteArray toCp932(const QString& text) {
+    QByteArray result;
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    encodeInto(in, in + text.size(), result, false);
     return result;
+}
+
+void Cp932Encoder::encode(QStringView piece, QByteArray& out) {
+    if (piece.isEmpty())
+        return;
+    const char16_t* in = reinterpret_cast<const char16_t*>(piece.data());
+    const char16_t* const end = in + piece.size();
+    if (m_high) {
+        const char16_t pair[2] = {m_high, *in};
+        const bool joined = *in >= 0xDC00 && *in <= 0xDFFF;
+        m_high = 0;
+        encodeInto(pair, pair + (joined ? 2 : 1), out, false);
+        if (joined)
+            ++in;
+    }
+    m_high = encodeInto(in, end, out, true);
+}
+
+void Cp932Encoder::finish(QByteArray& out) {
+    if (m_high) {
+        const char16_t lone = m_high;
+        m_high = 0;
+        encodeInto(&lone, &lone + 1, out, false);
+    }
 }
 
 namespace {

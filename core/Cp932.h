@@ -11,6 +11,22 @@ namespace parlevo {
  */
 QByteArray toCp932(const QString& text);
 
+/**
+ * toCp932 a piece at a time, for a text written as it is read from its chunks: the pieces'
+ * bytes, one after the other, are toCp932 of the pieces joined (a pair of surrogates cut between
+ * two pieces is written as the one character).
+ */
+class Cp932Encoder {
+public:
+    /** Appends the bytes of piece to out; a high surrogate at its end waits for the next piece. */
+    void encode(QStringView piece, QByteArray& out);
+    /** Appends what still waits (a lone high surrogate at the very end). */
+    void finish(QByteArray& out);
+
+private:
+    char16_t m_high = 0;
+};
+
 /** The bytes a decoding gives each of its threads, at least (cut at the next line feed). */
 inline constexpr qsizetype kCp932PieceBytes = qsizetype(2) << 20;
 

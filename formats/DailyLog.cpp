@@ -6,6 +6,8 @@
 #include "durability/MemoryRoom.h"
 #include "platform/Parallel.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
 
 namespace parlevo {
@@ -92,21 +94,72 @@ QString withoutTrailingLineBreaks(const QString& text) {
     return text.left(end);
 }
 
-int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known) {
-    QByteArray bytes;
-    try {
-        bytes = logFileBytes(text);
-    } catch (const std::bad_alloc&) {
-        return FileError::DeviceIO; // no memory to encode it: a failed write, the text still held
-    }
-    int error = writeFileAtomically(path, bytes);
+namespace {
+
+/** Writes path from produce, once more after making logDir when it is missing. */
+int writeLogBytes(const QString& path, const QString& logDir,
+                  const std::function<int(const ByteSink&)>& produce, KnownFiles& known) {
+    int error = writeFileAtomically(path, produce);
     if (error == FileError::PathNotFound) {
         makeDirectory(logDir);
-        error = writeFileAtomically(path, bytes);
+        error = writeFileAtomically(path, produce);
     }
     if (error == 0)
         known.rememberNow(path);
     return error;
+}
+
+/** The bytes encoded are handed on in blocks of about this size. */
+constexpr qsizetype kWriteBlockBytes = qsizetype(1) << 20;
+
+} // namespace
+
+int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known) {
+    const TextSnapshot whole{text.size(), [&text](const TextSnapshot::Take& take) { take(text); }};
+    return writeLogFile(path, logDir, whole, text.size(), known);
+}
+
+int writeLogFile(const QString& path, const QString& logDir, const TextSnapshot& text, qsizetype length,
+                 KnownFiles& known) {
+    // Encoded and written a block at a time: neither the whole text nor its whole encoding is
+    // ever made.
+    return writeLogBytes(
+        path, logDir,
+        [&](const ByteSink& sink) {
+            int error = 0;
+            try {
+                Cp932Encoder encoder;
+                QByteArray block;
+                block.reserve(kWriteBlockBytes + kWriteBlockBytes / 2);
+                qsizetype left = std::min(length, text.length);
+                auto flush = [&] {
+                    if (!error && !block.isEmpty())
+                        error = sink(block.constData(), block.size());
+                    block.clear();
+                };
+                text.pieces([&](QStringView piece) {
+                    if (error || left == 0)
+                        return;
+                    piece.truncate(std::min(piece.size(), left));
+                    left -= piece.size();
+                    // Large pieces go a block's worth at a time.
+                    for (qsizetype at = 0; at < piece.size() && !error; at += kWriteBlockBytes / 2) {
+                        encoder.encode(piece.sliced(at, std::min(kWriteBlockBytes / 2, piece.size() - at)),
+                                       block);
+                        if (block.size() >= kWriteBlockBytes)
+                            flush();
+                    }
+                });
+                encoder.finish(block);
+                block += kCrLfBytes;
+                flush();
+            } catch (const std::bad_alloc&) {
+                return int(
+                    FileError::DeviceIO); // no memory to encode it: a failed write, the text still held
+            }
+            return error;
+        },
+        known);
 }
 
 int WriteTodayLog(const AppState& state, const QString& text, KnownFiles& known) {

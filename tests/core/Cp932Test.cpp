@@ -195,4 +195,25 @@ TEST(Cp932, ALogJustUnderAndJustOverOnePiece) {
     }
 }
 
+TEST(Cp932, EncodedPieceByPieceAsWhole) {
+    // Pairs of surrogates, lone ones, invalid bytes as read, best fits, references, line ends.
+    const QString text = QStringLiteral("大翔 > 😀～〜−①\r\n") + QChar(0xD83D) + u"x"_qs + QChar(0xDE00) +
+                         QChar(0xDC81) + QChar(0xDCFF) + u"한글\n\r"_qs + QChar(0xD83D);
+    const QByteArray whole = toCp932(text);
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        Cp932Encoder encoder;
+        QByteArray out;
+        encoder.encode(QStringView(text).first(cut), out);
+        encoder.encode(QStringView(text).sliced(cut), out);
+        encoder.finish(out);
+        ASSERT_EQ(out, whole) << "cut at " << cut;
+    }
+    Cp932Encoder encoder;
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        encoder.encode(QStringView(text).sliced(i, 1), out);
+    encoder.finish(out);
+    EXPECT_EQ(out, whole) << "a unit at a time";
+}
+
 } // namespace
