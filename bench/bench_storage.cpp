@@ -74,10 +74,12 @@ void BM_ToCp932(benchmark::State& st) {
     st.SetBytesProcessed(int64_t(st.iterations()) * bytes);
 }
 
+/** The 10 MB log decoded in pieces on several threads (Arg 1), or in one piece on this one (Arg 0). */
 void BM_FromCp932(benchmark::State& st) {
     const QByteArray bytes = toCp932(japaneseLog());
+    const qsizetype pieces = st.range(0) ? kCp932PieceBytes : 0;
     for (auto _ : st) {
-        const QString t = fromCp932(bytes);
+        const QString t = fromCp932(bytes, pieces);
         benchmark::DoNotOptimize(t.constData());
     }
     st.SetBytesProcessed(int64_t(st.iterations()) * bytes.size());
@@ -125,7 +127,7 @@ void BM_ReadFieldsOfALongBrokenLine(benchmark::State& st) {
 }
 
 BENCHMARK(BM_ToCp932)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FromCp932)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCp932)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteTodayLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadTodayLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadFieldsOfALongBrokenLine)->Unit(benchmark::kMillisecond);

@@ -2,10 +2,15 @@
 
 #include <QtGlobal>
 
+#include "platform/Parallel.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
+#include <vector>
 
 namespace parlevo {
 
@@ -112,26 +117,29 @@ char* appendReference(char* out, char32_t codePoint) {
 
 } // namespace
 
-QByteArray toCp932(const QString& text) {
-    const Tables& t = tables();
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const end = in + text.size();
-    constexpr qsizetype kLongest = 12; // "&#1114111;" and a little room
+namespace {
 
-    QByteArray result;
-    result.resize(text.size() * 2 + kLongest);
-    char* out = result.data();
-    char* outEnd = out + result.size();
+/** Appends the bytes of [in, end) to result; a high surrogate last, when holdLast, is given back. */
+char16_t encodeInto(const char16_t* in, const char16_t* const end, QByteArray& result, bool holdLast) {
+    const Tables& t = tables();
+    constexpr qsizetype kLongest = 12; // "&#1114111;" and a little room
+    qsizetype used = result.size();
+    result.resize(used + (end - in) * 2 + kLongest);
+    char* out = result.data() + used;
+    char* outEnd = result.data() + result.size();
+    char16_t held = 0;
     while (in < end) {
         if (outEnd - out < kLongest) {
-            const qsizetype used = out - result.data();
+            used = out - result.data();
             result.resize(result.size() * 2);
             out = result.data() + used;
             outEnd = result.data() + result.size();
         }
         const char16_t c = *in++;
         if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && in < end && *in >= 0xDC00 && *in <= 0xDFFF) {
+            if (c <= 0xDBFF && in == end && holdLast) {
+                held = c; // its pair may begin the next piece
+            } else if (c <= 0xDBFF && in < end && *in >= 0xDC00 && *in <= 0xDFFF) {
                 // CP932 has nothing outside the BMP.
                 out = appendReference(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (*in++ - 0xDC00));
             } else if (c >= 0xDC80 && c <= 0xDCFF) {
@@ -152,16 +160,47 @@ QByteArray toCp932(const QString& text) {
         }
     }
     result.resize(out - result.data());
+    return held;
+}
+
+} // namespace
+
+QByteArray toCp932(const QString& text) {
+    QByteArray result;
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    encodeInto(in, in + text.size(), result, false);
     return result;
 }
 
-QString fromCp932(const QByteArray& bytes) {
-    const Tables& t = tables();
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const uint8_t* const end = in + bytes.size();
+void Cp932Encoder::encode(QStringView piece, QByteArray& out) {
+    if (piece.isEmpty())
+        return;
+    const char16_t* in = reinterpret_cast<const char16_t*>(piece.data());
+    const char16_t* const end = in + piece.size();
+    if (m_high) {
+        const char16_t pair[2] = {m_high, *in};
+        const bool joined = *in >= 0xDC00 && *in <= 0xDFFF;
+        m_high = 0;
+        encodeInto(pair, pair + (joined ? 2 : 1), out, false);
+        if (joined)
+            ++in;
+    }
+    m_high = encodeInto(in, end, out, true);
+}
 
-    QString result(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+void Cp932Encoder::finish(QByteArray& out) {
+    if (m_high) {
+        const char16_t lone = m_high;
+        m_high = 0;
+        encodeInto(&lone, &lone + 1, out, false);
+    }
+}
+
+namespace {
+
+/** Decodes [in, end) to out (room for end - in units); the units written. */
+qsizetype decodeInto(const uint8_t* in, const uint8_t* const end, char16_t* out) {
+    const Tables& t = tables();
     char16_t* const start = out;
     while (in < end) {
         const uint8_t b = *in;
@@ -182,7 +221,53 @@ QString fromCp932(const QByteArray& bytes) {
         *out++ = char16_t(0xDC00 + b); // written back as the same byte
         ++in;
     }
-    result.resize(out - start);
+    return out - start;
+}
+
+/**
+ * Where the pieces of a decoding begin: 0, then just after the first LF at or past each
+ * multiple of pieceBytes, and the size at the end.
+ */
+std::vector<qsizetype> pieceStarts(const QByteArray& bytes, qsizetype pieceBytes) {
+    std::vector<qsizetype> starts{0};
+    if (pieceBytes > 0) {
+        for (qsizetype at = pieceBytes; at < bytes.size();) {
+            const qsizetype lf = bytes.indexOf('\n', at);
+            if (lf < 0 || lf + 1 >= bytes.size())
+                break;
+            starts.push_back(lf + 1);
+            at = lf + 1 + pieceBytes;
+        }
+    }
+    starts.push_back(bytes.size());
+    return starts;
+}
+
+} // namespace
+
+QString fromCp932(const QByteArray& bytes, qsizetype pieceBytes) {
+    tables(); // built once, before the threads look at them
+    const uint8_t* const in = reinterpret_cast<const uint8_t*>(bytes.constData());
+    QString result(bytes.size(), Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(result.data());
+    // A line feed is never a byte of a two-byte character (trail bytes are 0x40 and up) and
+    // decodes alone whatever comes before it, so the pieces between line feeds decode apart,
+    // each into the stretch its bytes begin at (a piece never gives more units than bytes);
+    // the stretches are then moved together.
+    const std::vector<qsizetype> starts = pieceStarts(bytes, pieceBytes);
+    const std::size_t pieces = starts.size() - 1;
+    std::vector<qsizetype> produced(pieces);
+    inParallel(
+        pieces,
+        [&](std::size_t i) { produced[i] = decodeInto(in + starts[i], in + starts[i + 1], out + starts[i]); },
+        usefulThreads());
+    qsizetype length = produced[0];
+    for (std::size_t i = 1; i < pieces; ++i) {
+        if (length != starts[i])
+            std::memmove(out + length, out + starts[i], std::size_t(produced[i]) * sizeof(char16_t));
+        length += produced[i];
+    }
+    result.resize(length);
     return result;
 }
 

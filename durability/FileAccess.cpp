@@ -291,7 +291,7 @@ EntryStat statEntry(const QString& path) {
     return entry;
 }
 
-int writeFileAtomically(const QString& path, const QByteArray& bytes) {
+int writeFileAtomically(const QString& path, const std::function<int(const ByteSink&)>& produce) {
     if (int fault = injectedFault(FileOp::OpenWrite, path))
         return fault;
 
@@ -343,14 +343,23 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
         ::fchmod(fd.get(), 0666 & ~currentUmask());
     }
 
-    // The fault seam is asked half-way, so a test's failure really strikes part-way through.
-    const qsizetype half = bytes.size() / 2;
-    if (int err = writeAll(fd.get(), bytes.constData(), half))
-        return fail(errorFromErrno(err, path));
-    if (int fault = injectedFault(FileOp::Write, path))
-        return fail(fault);
-    if (int err = writeAll(fd.get(), bytes.constData() + half, bytes.size() - half))
-        return fail(errorFromErrno(err, path));
+    // The fault seam is asked after the first block, so a test's failure really strikes
+    // part-way through.
+    bool asked = false;
+    const ByteSink sink = [&](const char* data, qsizetype size) {
+        if (int err = writeAll(fd.get(), data, size))
+            return errorFromErrno(err, path);
+        if (!asked) {
+            asked = true;
+            return injectedFault(FileOp::Write, path);
+        }
+        return 0;
+    };
+    if (int error = produce(sink))
+        return fail(error);
+    if (!asked)
+        if (int fault = injectedFault(FileOp::Write, path))
+            return fail(fault);
     if (::fdatasync(fd.get()) != 0 && errno != EINVAL) // EINVAL: a file system without sync
         return fail(errorFromErrno(errno, path));
     if (int err = fd.close())
@@ -362,6 +371,15 @@ int writeFileAtomically(const QString& path, const QByteArray& bytes) {
         return fail(errorFromErrno(errno, path));
     syncDirectory(dirFd.get());
     return 0;
+}
+
+int writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    return writeFileAtomically(path, [&bytes](const ByteSink& sink) {
+        const qsizetype half = bytes.size() / 2;
+        if (int error = sink(bytes.constData(), half))
+            return error;
+        return sink(bytes.constData() + half, bytes.size() - half);
+    });
 }
 
 bool pathExists(const QString& path) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace parlevo {
 
@@ -60,6 +61,16 @@ inline constexpr int kTempNamePrefixLength = int(sizeof kTempNameTemplate) - 1 -
  * symbolic link at path has its target replaced, or created when it does not exist yet.
  */
 int writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+/** Where a streamed write puts its bytes, a block at a time: 0, or the error that ends the write. */
+using ByteSink = std::function<int(const char* data, qsizetype size)>;
+
+/**
+ * writeFileAtomically with the bytes made while they are written: produce hands them to the
+ * sink in blocks and returns 0, or the error that ends the write (a sink's, or 57 when it
+ * could not make them). A write that fails leaves the old file whole and no temporary file.
+ */
+int writeFileAtomically(const QString& path, const std::function<int(const ByteSink&)>& produce);
 
 /**
  * Writes all of [data, data + size) to fd, going on after a short write: 0, or the number of

@@ -4,10 +4,11 @@
 #include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
 #include "durability/MemoryRoom.h"
+#include "platform/Parallel.h"
 
-#include <future>
+#include <algorithm>
+#include <functional>
 #include <new>
-#include <system_error>
 
 namespace parlevo {
 
@@ -46,18 +47,17 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     if (file.error)
         return NewLogText(m);
     // The digest of what was read is taken beside the decoding, on a thread of its own.
-    std::future<FileDigest> digest;
-    if (read && file.bytes.size() >= kDigestBesideBytes) {
-        try {
-            digest = std::async(std::launch::async, [&bytes = file.bytes] { return digestOf(bytes); });
-        } catch (const std::system_error&) {
-            // no thread to be had: taken below, on this one
-        }
-    }
     // A log that memory cannot hold, decoded or shown, is answered as an unreadable one.
     QString text;
+    FileDigest digest;
+    const bool digestBeside = read && file.bytes.size() >= kDigestBesideBytes;
     try {
-        text = fromCp932(file.bytes);
+        inParallel(digestBeside ? 2 : 1, [&](std::size_t part) {
+            if (part == 0)
+                text = fromCp932(file.bytes);
+            else
+                digest = digestOf(file.bytes);
+        });
     } catch (const std::bad_alloc&) {
         return NewLogText(m);
     }
@@ -67,7 +67,7 @@ QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
     if (before && stampOf(s.LogPath) == before)
         known.remember(s.LogPath, *before);
     if (read)
-        *read = digest.valid() ? digest.get() : digestOf(file.bytes);
+        *read = digestBeside ? digest : digestOf(file.bytes);
     return text;
 }
 
@@ -94,21 +94,72 @@ QString withoutTrailingLineBreaks(const QString& text) {
     return text.left(end);
 }
 
-int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known) {
-    QByteArray bytes;
-    try {
-        bytes = logFileBytes(text);
-    } catch (const std::bad_alloc&) {
-        return FileError::DeviceIO; // no memory to encode it: a failed write, the text still held
-    }
-    int error = writeFileAtomically(path, bytes);
+namespace {
+
+/** Writes path from produce, once more after making logDir when it is missing. */
+int writeLogBytes(const QString& path, const QString& logDir,
+                  const std::function<int(const ByteSink&)>& produce, KnownFiles& known) {
+    int error = writeFileAtomically(path, produce);
     if (error == FileError::PathNotFound) {
         makeDirectory(logDir);
-        error = writeFileAtomically(path, bytes);
+        error = writeFileAtomically(path, produce);
     }
     if (error == 0)
         known.rememberNow(path);
     return error;
+}
+
+/** The bytes encoded are handed on in blocks of about this size. */
+constexpr qsizetype kWriteBlockBytes = qsizetype(1) << 20;
+
+} // namespace
+
+int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known) {
+    const TextSnapshot whole{text.size(), [&text](const TextSnapshot::Take& take) { take(text); }};
+    return writeLogFile(path, logDir, whole, text.size(), known);
+}
+
+int writeLogFile(const QString& path, const QString& logDir, const TextSnapshot& text, qsizetype length,
+                 KnownFiles& known) {
+    // Encoded and written a block at a time: neither the whole text nor its whole encoding is
+    // ever made.
+    return writeLogBytes(
+        path, logDir,
+        [&](const ByteSink& sink) {
+            int error = 0;
+            try {
+                Cp932Encoder encoder;
+                QByteArray block;
+                block.reserve(kWriteBlockBytes + kWriteBlockBytes / 2);
+                qsizetype left = std::min(length, text.length);
+                auto flush = [&] {
+                    if (!error && !block.isEmpty())
+                        error = sink(block.constData(), block.size());
+                    block.clear();
+                };
+                text.pieces([&](QStringView piece) {
+                    if (error || left == 0)
+                        return;
+                    piece.truncate(std::min(piece.size(), left));
+                    left -= piece.size();
+                    // Large pieces go a block's worth at a time.
+                    for (qsizetype at = 0; at < piece.size() && !error; at += kWriteBlockBytes / 2) {
+                        encoder.encode(piece.sliced(at, std::min(kWriteBlockBytes / 2, piece.size() - at)),
+                                       block);
+                        if (block.size() >= kWriteBlockBytes)
+                            flush();
+                    }
+                });
+                encoder.finish(block);
+                block += kCrLfBytes;
+                flush();
+            } catch (const std::bad_alloc&) {
+                return int(
+                    FileError::DeviceIO); // no memory to encode it: a failed write, the text still held
+            }
+            return error;
+        },
+        known);
 }
 
 int WriteTodayLog(const AppState& state, const QString& text, KnownFiles& known) {

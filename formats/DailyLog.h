@@ -2,6 +2,7 @@
 #include "core/Module1.h"
 #include "durability/JournalFormat.h"
 #include "durability/KnownFiles.h"
+#include "durability/RecoveryJournal.h"
 
 namespace parlevo {
 
@@ -36,6 +37,13 @@ int WriteTodayLog(const AppState& state, const QString& text, KnownFiles& known)
 
 /** The same write to any log path: text + CR LF at path, logDir made when missing. */
 int writeLogFile(const QString& path, const QString& logDir, const QString& text, KnownFiles& known);
+/**
+ * The same write from a text held elsewhere, read in its pieces: its first `length` units and
+ * CR LF, encoded and written a block at a time (the whole text and its whole encoding are never
+ * made). The bytes are logFileBytes of those units.
+ */
+int writeLogFile(const QString& path, const QString& logDir, const TextSnapshot& text, qsizetype length,
+                 KnownFiles& known);
 
 /** The bytes a log file holds for text: text in CP932 and one CR LF. */
 QByteArray logFileBytes(const QString& text);

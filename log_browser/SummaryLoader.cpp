@@ -1,21 +1,22 @@
 #include "log_browser/SummaryLoader.h"
 
+#include "platform/QuietLog.h"
+
 namespace parlevo {
 
 SummaryLoader::SummaryLoader(QStringList headerTemplates, QObject* parent)
     : QObject(parent), m_templates(std::move(headerTemplates)) {
     qRegisterMetaType<parlevo::DayLogSummary>();
-    m_thread = std::thread([this] { work(); });
+    // The wake takes the lock between the cancel and the notify, so the worker cannot miss it.
+    m_task.start([this](const BackgroundTask::Token& token) { work(token); },
+                 [this] {
+                     { std::lock_guard lock(m_mutex); }
+                     m_wake.notify_all();
+                 });
 }
 
 SummaryLoader::~SummaryLoader() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-        m_jobs.clear();
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    clear(); // the task, destroyed first, stops the thread after the file it is reading
 }
 
 void SummaryLoader::request(const QString& path, bool html, bool urgent) {
@@ -34,20 +35,22 @@ void SummaryLoader::clear() {
     m_jobs.clear();
 }
 
-void SummaryLoader::work() {
+void SummaryLoader::work(const BackgroundTask::Token& token) {
     for (;;) {
         Job job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-            if (m_stop)
+            m_wake.wait(lock, [&] { return token.cancelled() || !m_jobs.empty(); });
+            if (token.cancelled())
                 return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
         const DayLogSummary summary = summarizeDayLog(job.path, m_templates, job.html);
-        QMetaObject::invokeMethod(
-            this, [this, path = job.path, summary] { emit ready(path, summary); }, Qt::QueuedConnection);
+        if (summary.error)
+            qCWarning(quietLog).nospace() << "past days: the summary of " << job.path
+                                          << " was not read (error " << summary.error << ")";
+        token.post([this, path = job.path, summary] { emit ready(path, summary); });
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "formats/DayLogs.h"
+#include "platform/BackgroundTask.h"
 
 #include <QObject>
 #include <QString>
@@ -7,7 +8,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace parlevo {
 
@@ -35,14 +35,13 @@ private:
         QString path;
         bool html = false;
     };
-    void work();
+    void work(const BackgroundTask::Token& token);
 
     const QStringList m_templates;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
-    bool m_stop = false;
-    std::thread m_thread;
+    BackgroundTask m_task{this};
 };
 
 } // namespace parlevo

@@ -22,7 +22,7 @@ namespace parlevo {
 using namespace editor_texts;
 
 Form3::Form3(Module1& m, ChatWindowAccess& chat, KnownFiles& known, QWidget* parent)
-    : FormDialog(QStringLiteral("Form3"), parent), m(m), chat(chat), known(known) {
+    : FormDialog(QStringLiteral("Form3"), parent), m_module(m), m_chat(chat), m_known(known) {
     buildControls();
     loadNow();
 }
@@ -120,7 +120,7 @@ void Form3::buildControls() {
 }
 
 void Form3::Load() {
-    const AppState& s = m.state;
+    const AppState& s = m_module.state;
     const RoomData& r = s.Room;
     Label1->setText(QStringLiteral("データファイル"));
     // A name that is not UTF-8 (recovered from init.ini) shows as the picker shows it.
@@ -135,11 +135,11 @@ void Form3::Load() {
     Text3->setText(r.LogExtension);
     Label4->setText(QStringLiteral("ヘッダー"));
     QString header = r.HeaderTemplate;
-    m.ReplaceAll(header, QStringLiteral("%N"), s.NewLine);
+    m_module.ReplaceAll(header, QStringLiteral("%N"), s.NewLine);
     setMultiLineText(Text4, header);
     Label5->setText(QStringLiteral("フッター"));
     QString footer = r.FooterTemplate;
-    m.ReplaceAll(footer, QStringLiteral("%N"), s.NewLine);
+    m_module.ReplaceAll(footer, QStringLiteral("%N"), s.NewLine);
     setMultiLineText(Text5, footer);
     Label6->setText(QStringLiteral("発言の書式"));
     Text6->setText(r.CommentTemplate);
@@ -252,11 +252,11 @@ bool Form3::eventFilter(QObject* watched, QEvent* event) {
 
 void Form3::commentPreview() {
     QString text = Text6->text();
-    m.GetDateParts();
+    m_module.GetDateParts();
     Participant sample{QStringLiteral("[名前]"), QStringLiteral("[タグ]")};
     if (const int i = selectedParticipant(); i >= 0)
         sample = entryParticipant(List1->item(i));
-    const AppState& s = m.state;
+    const AppState& s = m_module.state;
     const std::pair<QString, QString> codes[] = {
         {QStringLiteral("%Y"), s.DateYear},
         {QStringLiteral("%M"), s.DateMonth},
@@ -271,17 +271,18 @@ void Form3::commentPreview() {
         {QStringLiteral("%Q"), QStringLiteral("[発言]")},
     };
     for (const auto& [code, value] : codes)
-        m.ReplaceAll(text, code, value);
+        m_module.ReplaceAll(text, code, value);
     Label9->setText(HelpText(6) + s.NewLine + text);
 }
 
 void Form3::Command1_Click() {
-    Form4 picker(m, *this, this);
+    Form4 picker(m_module, *this, this);
     picker.exec();
 }
 
 void Form3::Command3_Click() {
-    if (m.dialogs.message(kClearAllQuestion, Buttons::YesNoCancel, Answer::No, Answer::Cancel) != Answer::Yes)
+    if (m_module.dialogs.message(kClearAllQuestion, Buttons::YesNoCancel, Answer::No, Answer::Cancel) !=
+        Answer::Yes)
         return;
     Text1->clear();
     Text2->clear();
@@ -298,7 +299,7 @@ void Form3::Command6_Click() {
 }
 
 void Form3::showMessage(const QString& text) {
-    m.dialogs.message(text, Buttons::Ok);
+    m_module.dialogs.message(text, Buttons::Ok);
 }
 
 void Form3::keyPressEvent(QKeyEvent* event) {

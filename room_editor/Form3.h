@@ -4,6 +4,7 @@
 #include "durability/KnownFiles.h"
 #include "formats/RoomFile.h"
 #include "room_editor/ChatWindowAccess.h"
+#include "session/RoomSave.h"
 
 #include "platform/qt/FormDialog.h"
 
@@ -67,10 +68,14 @@ private:
     void deleteParticipant();
     void moveParticipant(int by);
     void showMessage(const QString& text);
+    /** The fields as OK takes them. */
+    RoomFields typedFields() const;
+    /** After the room is written: the chat window shows it, LogPath follows, the log view as decided. */
+    void takeOverRoom(const QString& newLogPath, const LogDecision& log);
 
-    Module1& m;
-    ChatWindowAccess& chat;
-    KnownFiles& known;
+    Module1& m_module;
+    ChatWindowAccess& m_chat;
+    KnownFiles& m_known;
     /**
      * The data file name that Load (the current room's) or the picker put into Text1, with the
      * bytes of its file: while Text1 shows it, OK saves to that very file.

@@ -18,7 +18,7 @@ namespace parlevo {
 using namespace editor_texts;
 
 Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
-    : FormDialog(QStringLiteral("Form4"), parent), m(m), editor(editor) {
+    : FormDialog(QStringLiteral("Form4"), parent), m_module(m), m_editor(editor) {
     fixSizeTwips(this, 3300, 2100);
 
     File1 = new QListWidget(this);
@@ -50,10 +50,10 @@ Form4::Form4(Module1& m, Form3& editor, QWidget* parent)
 }
 
 void Form4::Load() {
-    FileEntries files = listFileEntries(m.state.DataDir);
+    FileEntries files = listFileEntries(m_module.state.DataDir);
     if (files.error == FileError::PathNotFound) {
-        makeDirectory(m.state.DataDir);
-        files = listFileEntries(m.state.DataDir);
+        makeDirectory(m_module.state.DataDir);
+        files = listFileEntries(m_module.state.DataDir);
     }
     fillList(files.entries);
     Command1->setText(QStringLiteral("OK"));
@@ -85,13 +85,13 @@ QByteArray Form4::selectedNative() const {
 
 QByteArray Form4::dataDirNative() const {
     QByteArray dir;
-    nativePath(m.state.DataDir, dir);
+    nativePath(m_module.state.DataDir, dir);
     return dir;
 }
 
 void Form4::refreshFiles() {
     const QByteArray keep = selectedNative();
-    fillList(listFileEntries(m.state.DataDir).entries);
+    fillList(listFileEntries(m_module.state.DataDir).entries);
     for (int i = 0; i < File1->count(); ++i) {
         if (!keep.isEmpty() && File1->item(i)->data(Qt::UserRole).toByteArray() == keep) {
             File1->setCurrentRow(i);
@@ -104,22 +104,22 @@ void Form4::Command1_Click() {
     const QByteArray native = selectedNative();
     if (!native.isEmpty()) {
         const QString name = selectedFile();
-        RoomFileContents room = readRoomFileNative(m, native);
+        RoomFileContents room = readRoomFileNative(m_module, native);
         // The participants are taken only from a file that holds the whole head.
         if (room.fieldsRead >= kRoomHeadFields) {
-            editor.setDataFileName(name, native);
-            editor.setParticipants(room.participants);
+            m_editor.setDataFileName(name, native);
+            m_editor.setParticipants(room.participants);
         }
         if (room.error == 0) {
-            m.DecodeQuotes(room.title);
-            m.DecodeQuotes(room.header);
-            m.DecodeQuotes(room.footer);
-            m.DecodeQuotes(room.comment);
-            m.DecodeQuotes(room.line);
-            editor.setRoomFields(room.title, room.extension, room.header, room.footer, room.comment,
-                                 room.line);
+            m_module.DecodeQuotes(room.title);
+            m_module.DecodeQuotes(room.header);
+            m_module.DecodeQuotes(room.footer);
+            m_module.DecodeQuotes(room.comment);
+            m_module.DecodeQuotes(room.line);
+            m_editor.setRoomFields(room.title, room.extension, room.header, room.footer, room.comment,
+                                   room.line);
         } else {
-            m.dialogs.message(loadFailure(room.error), Buttons::Ok);
+            m_module.dialogs.message(loadFailure(room.error), Buttons::Ok);
         }
     }
     accept();
@@ -137,7 +137,7 @@ QString Form4::renameRefusal(const QString& to) const {
     if (to == QLatin1String(".") || to == QLatin1String(".."))
         return kRenameDots;
     // rename() would silently replace a file of that name; it is left alone instead.
-    if (pathExists(m.state.DataDir + to))
+    if (pathExists(m_module.state.DataDir + to))
         return renameTaken(to);
     return {};
 }
@@ -147,14 +147,14 @@ void Form4::Command3_Click() {
     if (from.isEmpty())
         return;
     const QString shown = selectedFile();
-    const QString to = m.dialogs.input(renamePrompt(shown), shown);
+    const QString to = m_module.dialogs.input(renamePrompt(shown), shown);
     // Empty is Cancel; the name as shown is no new name (and may not be the file's bytes).
     if (to.isEmpty() || to == shown)
         return;
     QByteArray toNative;
     const QString refusal = nativePath(to, toNative) ? renameRefusal(to) : kRenameNul;
     if (!refusal.isEmpty())
-        m.dialogs.message(refusal, Buttons::Ok);
+        m_module.dialogs.message(refusal, Buttons::Ok);
     else
         renameNativeFile(dataDirNative() + from, dataDirNative() + toNative); // as typed, nothing replaced
     refreshFiles();
@@ -164,8 +164,8 @@ void Form4::Command4_Click() {
     const QByteArray name = selectedNative();
     if (name.isEmpty())
         return;
-    if (m.dialogs.message(deleteQuestion(selectedFile()), Buttons::YesNoCancel, Answer::No, Answer::Cancel) ==
-        Answer::Yes)
+    if (m_module.dialogs.message(deleteQuestion(selectedFile()), Buttons::YesNoCancel, Answer::No,
+                                 Answer::Cancel) == Answer::Yes)
         removeNativeFile(dataDirNative() + name);
     refreshFiles();
 }

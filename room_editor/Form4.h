@@ -47,8 +47,8 @@ private:
     /** Why a rename to `to` is refused ("/", NUL, "." or "..", a name taken), or empty. */
     QString renameRefusal(const QString& to) const;
 
-    Module1& m;
-    Form3& editor;
+    Module1& m_module;
+    Form3& m_editor;
     QListWidget* File1;
     QPushButton* Command1;
     QPushButton* Command2;

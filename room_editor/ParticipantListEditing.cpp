@@ -40,13 +40,13 @@ void Form3::editParticipant() {
     const Participant old = entryParticipant(List1->item(i));
     delete List1->takeItem(i);
 
-    const QString name = cleanName(m, m.dialogs.input(kNamePrompt, old.name));
+    const QString name = cleanName(m_module, m_module.dialogs.input(kNamePrompt, old.name));
     if (name.isEmpty()) {
         List1->insertItem(i, makeEntryItem(old));
         selectParticipant(i);
         return;
     }
-    const QString tag = cleanTag(m, m.dialogs.input(kTagPrompt, old.tag));
+    const QString tag = cleanTag(m_module, m_module.dialogs.input(kTagPrompt, old.tag));
     List1->insertItem(i, makeEntryItem({name, tag}));
     selectParticipant(i);
 }
@@ -58,10 +58,10 @@ void Form3::addParticipant() {
     }
     const int selected = selectedParticipant();
     const int at = selected < 0 ? List1->count() : selected;
-    const QString name = cleanName(m, m.dialogs.input(kNamePrompt, QString()));
+    const QString name = cleanName(m_module, m_module.dialogs.input(kNamePrompt, QString()));
     if (name.isEmpty())
         return;
-    const QString tag = cleanTag(m, m.dialogs.input(kTagPrompt, QString()));
+    const QString tag = cleanTag(m_module, m_module.dialogs.input(kTagPrompt, QString()));
     List1->insertItem(at, makeEntryItem({name, tag}));
     selectParticipant(at);
 }

@@ -1,13 +1,6 @@
 #include "search/DaySearch.h"
 
-#include <QPointer>
-#include <QThread>
-
 namespace parlevo {
-
-struct DaySearch::Run {
-    std::atomic<bool> cancelled{false};
-};
 
 namespace {
 
@@ -24,15 +17,7 @@ DaySearch::DaySearch(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QList<parlevo::DayHit>>();
 }
 
-DaySearch::~DaySearch() {
-    stopThread();
-    for (const QPointer<QThread>& old : m_retired) {
-        if (old) {
-            old->wait();
-            delete old.data();
-        }
-    }
-}
+DaySearch::~DaySearch() = default;
 
 void DaySearch::searchText(QStringView text, const LogSearch& search,
                            const std::function<bool(DayHit&&)>& take) {
@@ -75,29 +60,13 @@ void DaySearch::searchText(QStringView text, const LogSearch& search,
 }
 
 void DaySearch::start(QList<SearchDay> days, const QString& words, Folding folding, DayReader reader) {
-    // The search replaced ends by itself, maybe inside a long file: the window does not wait for it.
-    if (m_thread) {
-        m_run->cancelled = true;
-        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-        m_retired.removeAll(nullptr);
-        m_retired.append(m_thread);
-        m_thread = nullptr;
-    }
-    auto run = std::make_shared<Run>();
-    m_run = run;
-    const int serial = ++m_serial;
-    // Everything the thread posts carries the serial: what comes from a search replaced since is dropped.
-    auto post = [this, serial](auto&& signal) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial, signal = std::move(signal)] {
-                if (serial == m_serial)
-                    signal();
-            },
-            Qt::QueuedConnection);
-    };
-    m_thread = QThread::create([this, run, post, days = std::move(days), search = LogSearch(words, folding),
-                                reader = std::move(reader)] {
+    // The search replaced ends by itself, maybe inside a long file: the window does not wait
+    // for it, and nothing it finds arrives any more.
+    m_running = true;
+    auto work = [this, days = std::move(days), search = LogSearch(words, folding),
+                 reader = std::move(reader)](const BackgroundTask::Token& token) {
+        auto post = [&token](auto&& signal) { token.post(std::move(signal)); };
+        const auto cancelled = [&token] { return token.cancelled(); };
         qsizetype total = 0;
         qsizetype kept = 0;
         QList<DayHit> batch;
@@ -106,7 +75,7 @@ void DaySearch::start(QList<SearchDay> days, const QString& words, Folding foldi
             batch.clear();
         };
         const int count = static_cast<int>(days.size());
-        for (int d = 0; d < count && !run->cancelled; ++d) {
+        for (int d = 0; d < count && !cancelled(); ++d) {
             QString read;
             QStringView text;
             if (days[d].text) {
@@ -126,7 +95,7 @@ void DaySearch::start(QList<SearchDay> days, const QString& words, Folding foldi
             qsizetype countFrom = kept < kMaxHits ? -1 : 0;
             if (countFrom < 0) {
                 searchText(text, search, [&](DayHit&& hit) {
-                    if (run->cancelled)
+                    if (cancelled())
                         return false;
                     ++total;
                     ++kept;
@@ -141,33 +110,25 @@ void DaySearch::start(QList<SearchDay> days, const QString& words, Folding foldi
                     return false;
                 });
             }
-            if (countFrom >= 0 && !run->cancelled)
+            if (countFrom >= 0 && !cancelled())
                 total += search.count(text, countFrom, text.size());
             if (!batch.isEmpty() || total != before)
                 send();
             post([this, d, count] { emit progress(d + 1, count); });
         }
-        post([this, total, cancelled = run->cancelled.load()] {
-            stopThread();
-            emit finished(total, cancelled);
+        post([this, total, wasCancelled = cancelled()] {
+            m_running = false;
+            emit finished(total, wasCancelled);
         });
-    });
-    m_thread->start();
+    };
+    if (!m_task.start(std::move(work))) {
+        m_running = false; // no thread to be had: the search ends at once, having found nothing
+        emit finished(0, true);
+    }
 }
 
 void DaySearch::cancel() {
-    if (m_run)
-        m_run->cancelled = true;
-}
-
-void DaySearch::stopThread() {
-    if (!m_thread)
-        return;
-    if (m_run)
-        m_run->cancelled = true;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    m_task.cancel();
 }
 
 } // namespace parlevo

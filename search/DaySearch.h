@@ -1,16 +1,13 @@
 #pragma once
+#include "platform/BackgroundTask.h"
 #include "search/LogSearch.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QThread;
 
 namespace parlevo {
 
@@ -60,7 +57,7 @@ public:
     void start(QList<SearchDay> days, const QString& words, Folding folding, DayReader reader);
     /** Stops the search running: finished(count, true) follows. */
     void cancel();
-    bool running() const { return m_thread != nullptr; }
+    bool running() const { return m_running; }
 
     /** Results kept at most; matches past them are counted, not kept. */
     static constexpr qsizetype kMaxHits = 10000;
@@ -86,14 +83,9 @@ signals:
     void finished(qsizetype total, bool cancelled);
 
 private:
-    struct Run;
-    void stopThread();
-
-    QThread* m_thread = nullptr;
-    /** Searches replaced while running, deleted once they end (or waited for at the end). */
-    QList<QPointer<QThread>> m_retired;
-    std::shared_ptr<Run> m_run;
-    int m_serial = 0;
+    /** From start() until finished() is emitted. */
+    bool m_running = false;
+    BackgroundTask m_task{this};
 };
 
 } // namespace parlevo

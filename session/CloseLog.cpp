@@ -9,11 +9,30 @@
 #include "session/LogText.h"
 #include "session/SessionTexts.h"
 
+#include <algorithm>
 #include <new>
 
 namespace parlevo {
 
 using namespace session_texts;
+
+namespace {
+
+/** The log's length without the CR LFs it ends with (read from its end, a stretch at a time). */
+qsizetype lengthWithoutTrailingLineBreaks(const LogText& log) {
+    constexpr qsizetype kStretch = 4096;
+    qsizetype end = log.length();
+    for (;;) {
+        // The stretch is even and the pairs end at the end: a stretch never begins inside one.
+        const qsizetype from = std::max<qsizetype>(0, end - kStretch);
+        const qsizetype kept = from + withoutTrailingLineBreaks(log.mid(from, end - from)).size();
+        if (kept > from || from == 0)
+            return kept;
+        end = kept; // the stretch was line breaks alone: more may come before it
+    }
+}
+
+} // namespace
 
 bool closeLog(AppState& s, KnownFiles& known, Dialogs& dialogs, const LogText& log, double fontSize,
               RecoveryJournal& runJournal, bool orderlyEnd) {
@@ -30,22 +49,26 @@ bool closeLog(AppState& s, KnownFiles& known, Dialogs& dialogs, const LogText& l
     bool logWritten = false;
     if (!s.LogDeleted) {
         // The trailing line breaks go from what is written, not from the view: after a
-        // cancelled close the next post still starts a line of its own.
-        QString text;
+        // cancelled close the next post still starts a line of its own. The text is written
+        // from the view's pieces as it is encoded, never built whole.
+        TextSnapshot text;
+        qsizetype length = 0;
         bool held = true;
         try {
-            text = withoutTrailingLineBreaks(log.text());
+            text = log.snapshot();
+            length = lengthWithoutTrailingLineBreaks(log);
         } catch (const std::bad_alloc&) {
-            held = false; // no memory to build it whole: the log is not written, the journal stays
+            held = false; // no memory even for that: the log is not written, the journal stays
         }
         // A file at LogPath that this run did not read or write is not replaced unasked; a
         // close nobody answers keeps both.
         const LogCloseAction action = confirmLogWrite(s, known, dialogs, orderlyEnd);
         if (action == LogCloseAction::Cancel)
             return true;
-        const int error = !held                                ? FileError::DeviceIO
-                          : action == LogCloseAction::KeepBoth ? writeTodayLogBeside(s, text, known)
-                                                               : WriteTodayLog(s, text, known);
+        const int error = !held ? FileError::DeviceIO
+                          : action == LogCloseAction::KeepBoth
+                              ? writeTodayLogBeside(s, text, length, known)
+                              : writeLogFile(s.LogPath, s.LogDir, text, length, known);
         logWritten = error == 0;
         // Whatever kept the log from the disk, the user decides: the day's text is only here,
         // so Enter and Escape keep the window open.

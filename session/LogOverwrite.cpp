@@ -67,6 +67,11 @@ int writeTodayLogBeside(const AppState& state, const QString& text, KnownFiles& 
     return writeLogFile(path, state.LogDir, text, known);
 }
 
+int writeTodayLogBeside(const AppState& state, const TextSnapshot& text, qsizetype length,
+                        KnownFiles& known) {
+    return writeLogFile(besidePath(state.LogPath), state.LogDir, text, length, known);
+}
+
 QString newLogPathQuestion(const QString& newLogPath, const QString& newLine) {
     return newLogPath + QStringLiteral("はすでにあります。") + newLine +
            QStringLiteral("読み込む：そのログを読み込みます（今のログは保存されません）。") + newLine +

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/AppState.h"
 #include "durability/KnownFiles.h"
+#include "durability/RecoveryJournal.h"
 #include "platform/Dialogs.h"
 
 #include <QStringList>
@@ -55,6 +56,8 @@ QString besidePath(const QString& logPath);
 /** Writes text + CR LF to besidePath(LogPath); 0 or the error. writtenTo gets the path. */
 int writeTodayLogBeside(const AppState& state, const QString& text, KnownFiles& known,
                         QString* writtenTo = nullptr);
+/** The same from a text read in its pieces: its first length units (formats/DailyLog.h). */
+int writeTodayLogBeside(const AppState& state, const TextSnapshot& text, qsizetype length, KnownFiles& known);
 
 // The room editor: "何もしない" with an extension whose log exists already.
 

@@ -48,77 +48,104 @@ int restoredAutoTageMode(int stored) {
     return stored == 3 ? 0 : stored;
 }
 
-StartupFound loadAtStartup(Module1& m, AppServices& services, KnownFiles& known,
-                           const RandomSpeaker& randomSpeaker) {
-    StartupFound found;
-    AppState& s = m.state;
-    RoomData& r = s.Room;
+namespace {
+
+/** Constants and the paths under the application directory; the generator seeded from the clock. */
+void setPaths(AppState& s, AppServices& services) {
     setConstants(s);
     s.AppDir = withTrailingSlash(services.applicationDirectory);
     s.LogDir = s.AppDir + QStringLiteral("log/");
     s.DataDir = s.AppDir + QStringLiteral("data/");
     services.random.seed(static_cast<std::uint64_t>(services.clock.now().toMSecsSinceEpoch()));
+}
 
+/** init.ini: the auto-target mode as the toggle brings it back, the font size when it is a number. */
+void restoreSettings(AppState& s, StartupFound& found) {
     ReadSettings(s);
     s.AutoTageMode = restoredAutoTageMode(s.AutoTageMode);
     bool isNumber = false;
     const double size = s.LogFontSize.trimmed().toDouble(&isNumber);
     if (isNumber && std::isfinite(size))
         found.fontSize = startingFontSize(size);
+}
 
+/** The room as far as its file goes; the participants present counted. */
+void takeRoomAsRead(Module1& m, const RoomFileContents& room, StartupFound& found) {
+    RoomData& r = m.state.Room;
+    r.DataVersion = room.version;
+    r.RoomTitle = room.title;
+    // One that would lead the log out of LogDir is answered as the editor answers it.
+    r.LogExtension = logExtensionAsRead(m, room.extension);
+    r.HeaderTemplate = room.header;
+    r.FooterTemplate = room.footer;
+    r.CommentTemplate = room.comment;
+    r.LineTemplate = room.line;
+    int count = 0;
+    for (int i = 0; i < room.participants.size() && i < kMaxParticipants; ++i) {
+        const Participant& p = room.participants[i];
+        r.ParticipantName[static_cast<size_t>(i)] = p.name;
+        r.ParticipantTag[static_cast<size_t>(i)] = p.tag;
+        found.participantNames << p.name;
+        if (p.tag != kDirectTag && p.tag != kIgnoreTag)
+            ++count;
+    }
+    found.present = QString::number(count);
+}
+
+/**
+ * The room data file named in the settings: read, or the sample room when there is no data/
+ * or no such file, or (asked) when it cannot be read; no room when the user says no.
+ */
+void setUpRoom(Module1& m, Dialogs& dialogs, StartupFound& found) {
+    AppState& s = m.state;
     m.DecodeQuotes(s.DataFileName);
     const RoomFileContents room = ReadRoomFile(m, s.DataFileName);
-    const QString samplePresent = QString::number(kSampleParticipants);
+    auto sample = [&] {
+        found.participantNames = MakeSample(s);
+        found.present = QString::number(kSampleParticipants);
+    };
     if (room.error == FileError::PathNotFound) {
         makeDirectory(s.DataDir);
-        found.participantNames = MakeSample(s);
-        found.present = samplePresent;
+        sample();
     } else if (room.error == FileError::FileNotFound) {
         s.DataFileName = QStringLiteral("sample.dat");
-        found.participantNames = MakeSample(s);
-        found.present = samplePresent;
+        sample();
     } else if (room.error != 0 && room.error != FileError::InputPastEnd) {
-        if (services.dialogs.message(roomFileQuestion(room.error, s.NewLine), Buttons::YesNo) ==
-            Answer::Yes) {
-            found.participantNames = MakeSample(s);
-            found.present = samplePresent;
-        }
+        if (dialogs.message(roomFileQuestion(room.error, s.NewLine), Buttons::YesNo) == Answer::Yes)
+            sample();
     } else {
-        // Opened: the room as far as the file goes.
-        r.DataVersion = room.version;
-        r.RoomTitle = room.title;
-        // One that would lead the log out of LogDir is answered as the editor answers it.
-        r.LogExtension = logExtensionAsRead(m, room.extension);
-        r.HeaderTemplate = room.header;
-        r.FooterTemplate = room.footer;
-        r.CommentTemplate = room.comment;
-        r.LineTemplate = room.line;
-        int count = 0;
-        for (int i = 0; i < room.participants.size() && i < kMaxParticipants; ++i) {
-            const Participant& p = room.participants[i];
-            r.ParticipantName[static_cast<size_t>(i)] = p.name;
-            r.ParticipantTag[static_cast<size_t>(i)] = p.tag;
-            found.participantNames << p.name;
-            if (p.tag != kDirectTag && p.tag != kIgnoreTag)
-                ++count;
-        }
-        found.present = QString::number(count);
+        takeRoomAsRead(m, room, found);
     }
+}
 
-    m.GetDateParts();
-    s.LogDate = s.DateYear + s.DateMonth + s.DateDay;
-    s.LogPath = todaysLogPath(s, r.LogExtension);
-
-    // In random mode a random participant who may post, else the first whatever its tag.
-    const int count = static_cast<int>(found.participantNames.size());
+/** In random mode a random participant who may post, else the first whatever its tag. */
+int firstSpeaker(const AppState& s, const QStringList& names, const RandomSpeaker& randomSpeaker) {
+    const int count = static_cast<int>(names.size());
     if (s.AutoTageMode == 2) {
         QStringList tags;
         for (int i = 0; i < count; ++i)
-            tags << r.ParticipantTag[static_cast<size_t>(i)];
-        found.firstSpeaker = randomSpeaker(count, tags);
-    } else if (count > 0) {
-        found.firstSpeaker = 0;
+            tags << s.Room.ParticipantTag[static_cast<size_t>(i)];
+        return randomSpeaker(count, tags);
     }
+    return count > 0 ? 0 : -1;
+}
+
+} // namespace
+
+StartupFound loadAtStartup(Module1& m, AppServices& services, KnownFiles& known,
+                           const RandomSpeaker& randomSpeaker) {
+    StartupFound found;
+    AppState& s = m.state;
+    RoomData& r = s.Room;
+    setPaths(s, services);
+    restoreSettings(s, found);
+    setUpRoom(m, services.dialogs, found);
+
+    // Today's date is fixed for the whole run.
+    m.GetDateParts();
+    s.LogDate = s.DateYear + s.DateMonth + s.DateDay;
+    s.LogPath = todaysLogPath(s, r.LogExtension);
+    found.firstSpeaker = firstSpeaker(s, found.participantNames, randomSpeaker);
 
     for (QString* field : {&r.RoomTitle, &r.LogExtension, &r.HeaderTemplate, &r.FooterTemplate,
                            &r.CommentTemplate, &r.LineTemplate})

@@ -148,4 +148,72 @@ TEST(Cp932, EmptyAndLargeTexts) {
     EXPECT_EQ(bytes.count("&#128512;"), 10000);
 }
 
+TEST(Cp932, DecodedInPiecesAsInOne) {
+    // Pieces end just after a line feed: what stands before one must decode as it does whole.
+    QByteArray everyLeadBeforeLf;
+    for (int lead = 0x80; lead < 0x100; ++lead)
+        everyLeadBeforeLf += char(lead) + QByteArray("\n");
+    QByteArray random(200000, '\0');
+    std::mt19937 rng(20270104);
+    for (char& b : random) {
+        const unsigned v = rng();
+        b = v % 7 == 0 ? '\n' : char(v >> 8);
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"one line, no line feed", hex("82a082a282a4")},
+        {"a line feed alone", "\n"},
+        {"a line feed last", hex("82a00a")},
+        {"every lead byte before a line feed", everyLeadBeforeLf},
+        {"a lead byte, a line feed, a trail byte", hex("820aa0820aa0")},
+        {"invalid bytes around line feeds", hex("ff0aa0fd0a80ed400a")},
+        {"a lone CR before the line feed", "a\r\r\nb\r\n\n\r"},
+        {"random bytes", random},
+    };
+    for (const auto& c : cases) {
+        const QString whole = fromCp932(c.bytes, 0);
+        EXPECT_EQ(toCp932(whole), c.bytes) << c.what;
+        for (const qsizetype piece : {1, 2, 3, 7, 64, 4096})
+            ASSERT_EQ(fromCp932(c.bytes, piece), whole) << c.what << ", pieces of " << piece;
+    }
+}
+
+TEST(Cp932, ALogJustUnderAndJustOverOnePiece) {
+    const QByteArray line = hex("91e597c4203e2082b182f182c982bf82cd0d0a"); // 大翔 > こんにちは CR LF
+    for (const qsizetype size :
+         {kCp932PieceBytes - 1, kCp932PieceBytes + line.size() + 1, 3 * kCp932PieceBytes}) {
+        QByteArray bytes;
+        while (bytes.size() < size)
+            bytes += line;
+        bytes.truncate(size); // cut inside a character at the end, too
+        const QString whole = fromCp932(bytes, 0);
+        EXPECT_EQ(fromCp932(bytes), whole) << size;
+        EXPECT_EQ(toCp932(whole), bytes) << size;
+    }
+}
+
+TEST(Cp932, EncodedPieceByPieceAsWhole) {
+    // Pairs of surrogates, lone ones, invalid bytes as read, best fits, references, line ends.
+    const QString text = QStringLiteral("大翔 > 😀～〜−①\r\n") + QChar(0xD83D) + u"x"_qs + QChar(0xDE00) +
+                         QChar(0xDC81) + QChar(0xDCFF) + u"한글\n\r"_qs + QChar(0xD83D);
+    const QByteArray whole = toCp932(text);
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        Cp932Encoder encoder;
+        QByteArray out;
+        encoder.encode(QStringView(text).first(cut), out);
+        encoder.encode(QStringView(text).sliced(cut), out);
+        encoder.finish(out);
+        ASSERT_EQ(out, whole) << "cut at " << cut;
+    }
+    Cp932Encoder encoder;
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        encoder.encode(QStringView(text).sliced(i, 1), out);
+    encoder.finish(out);
+    EXPECT_EQ(out, whole) << "a unit at a time";
+}
+
 } // namespace

@@ -152,6 +152,56 @@ TEST_F(DailyLog, EveryWriteFailureIsReported) {
     }
 }
 
+/** text given in pieces of `piece` units, as the log view's chunks give it. */
+TextSnapshot inPieces(const QString& text, qsizetype piece) {
+    return {text.size(), [text, piece](const TextSnapshot::Take& take) {
+                for (qsizetype at = 0; at < text.size(); at += piece)
+                    take(QStringView(text).sliced(at, std::min(piece, text.size() - at)));
+            }};
+}
+
+TEST_F(DailyLog, AStreamedWriteGivesTheBytesOfTheWholeEncoding) {
+    // Best fits, references, invalid bytes as read, a pair of surrogates, odd line ends.
+    QString mixed =
+        QStringLiteral("大翔 > 〜−①😀\r\n\r") + QChar(0xDC81) + QChar(0xDCFF) + QStringLiteral("한\n");
+    QString large;
+    while (large.size() < 3 * 1024 * 1024) // several blocks
+        large += mixed;
+    const struct {
+        const char* what;
+        QString text;
+        qsizetype length;
+    } cases[] = {
+        {"empty", QString(), 0},
+        {"mixed", mixed, mixed.size()},
+        {"mixed, its last line break left out", mixed, mixed.size() - 1},
+        {"the pair of surrogates cut in two", mixed, 9},
+        {"several blocks", large, large.size()},
+    };
+    for (const auto& c : cases) {
+        const QByteArray expected = logFileBytes(c.text.left(c.length));
+        for (const qsizetype piece : {1, 7, 4096, 1 << 22}) {
+            EXPECT_EQ(writeLogFile(state.LogPath, state.LogDir, inPieces(c.text, piece), c.length, known), 0);
+            ASSERT_EQ(logBytes(), expected) << c.what << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST_F(DailyLog, AStreamedWriteThatFailsPartWayLeavesTheOldFile) {
+    dir.write(QStringLiteral("log/20250103.txt"), "old");
+    QString large;
+    while (large.size() < 3 * 1024 * 1024)
+        large += QStringLiteral("大翔 > こんにちは\r\n");
+    int blocks = 0;
+    ScopedFileFault fault(
+        [&](FileOp op, const QString&) { return op == FileOp::Write && ++blocks ? 61 : 0; });
+    EXPECT_EQ(writeLogFile(state.LogPath, state.LogDir, inPieces(large, 4096), large.size(), known), 61);
+    EXPECT_EQ(blocks, 1) << "the write stops at the first failure";
+    EXPECT_EQ(logBytes(), "old");
+    EXPECT_EQ(entries(QStringLiteral("log")), QStringList{QStringLiteral("20250103.txt")})
+        << "no temporary file";
+}
+
 TEST_F(DailyLog, LogDirectoryThatCannotBeMadeIsReported) {
     // The application directory itself is gone: the log directory cannot be made either.
     state.LogDir = dir.file(QStringLiteral("gone/log/"));

@@ -4,6 +4,7 @@
 #include "durability/FileErrors.h"
 #include "durability/JournalFormat.h"
 #include "durability/RecoveryJournal.h"
+#include "formats/DailyLog.h"
 #include "formats/SettingsFile.h"
 #include "tests/session/StringLog.h"
 #include "tests/support/StorageFixture.h"
@@ -182,11 +183,35 @@ TEST_F(CloseTheLog, ASettingsFileThatCannotBeWrittenIsLeftAlone) {
     EXPECT_FALSE(QFile::exists(journalPath())) << "the log is on the disk";
 }
 
-// A text too large to be built whole in the memory there is not written: the close asks as for a
-// refused write, and a close nobody answers keeps the journal for the next start.
-TEST_F(CloseTheLog, ALogWithNoMemoryToBuildItIsNotWrittenAndItsJournalStays) {
+// The line breaks the view ends with are left out of the file, however many, wherever the stretches
+// the close reads them in are cut; the file gets one. The text is never built whole.
+TEST_F(CloseTheLog, TheTrailingLineBreaksAreLeftOutWhereverTheyAreCut) {
+    struct PiecesOnly : StringLog {
+        QString text() const override { throw std::logic_error("the close built the text whole"); }
+    } log;
+    for (const qsizetype breaks : {0, 1, 2047, 2048, 2049, 5000}) {
+        for (const qsizetype before : {0, 1, 4095, 4096}) {
+            log.kept = QString(before, u'a') + u"\r"_s + QString(breaks * 2, u'x');
+            for (qsizetype i = 0; i < breaks; ++i) {
+                log.kept[before + 1 + 2 * i] = u'\r';
+                log.kept[before + 2 + 2 * i] = u'\n';
+            }
+            ASSERT_FALSE(closeLog(state, known, dialogs, log, 9, journal, false));
+            const QString expected = withoutTrailingLineBreaks(log.kept);
+            ASSERT_EQ(dir.read(todayLog()), logFileBytes(expected)) << before << " + " << breaks;
+        }
+    }
+}
+
+// The close never builds the text whole; one with no memory even to encode a block of it is not
+// written: the close asks as for a refused write, and a close nobody answers keeps the journal
+// for the next start.
+TEST_F(CloseTheLog, ALogWithNoMemoryToEncodeItIsNotWrittenAndItsJournalStays) {
     struct NoMemoryLog : StringLog {
         QString text() const override { throw std::bad_alloc(); }
+        TextSnapshot snapshot() const override {
+            return {kept.size(), [](const TextSnapshot::Take&) { throw std::bad_alloc(); }};
+        }
     } noMemory;
     const QString kept = u"残る"_s + NL;
     noMemory.kept = kept;
