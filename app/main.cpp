@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         return 0;
 
     parlevo::Form1 window(services);
+    window.Form_Load(); // the start-up, its questions included, before the window shows
     if (!ends.attach(window))
         return 0; // ended during a start-up question: nothing to write, nothing shown
     window.show();

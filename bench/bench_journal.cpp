@@ -90,6 +90,7 @@ struct Services {
 void BM_Compaction(benchmark::State& state) {
     Services s;
     Form1 form(s.services);
+    form.Form_Load();
     form.show();
     form.setLogText(japaneseLog(state.range(0) * kMB));
     auto* text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
@@ -151,6 +152,7 @@ void BM_Start(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         auto form = std::make_unique<Form1>(s.services);
+        form->Form_Load();
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         state.PauseTiming();
         form->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("すぐの発言"));

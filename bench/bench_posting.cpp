@@ -48,6 +48,7 @@ double maxRssMegabytes() {
 struct Window {
     explicit Window(qsizetype bytes) {
         form = std::make_unique<Form1>(services);
+        form->Form_Load();
         form->show();
         form->setLogText(japaneseLog(bytes));
         text1 = form->findChild<LogView*>(QStringLiteral("Text1"));

@@ -1,6 +1,8 @@
 #include "chat_window/Form1.h"
 
+#include "chat_window/ChatCommands.h"
 #include "chat_window/ChatTexts.h"
+#include "chat_window/LogPane.h"
 #include "chat_window/LogViewText.h"
 #include "log_view/LogView.h"
 #include "platform/Twips.h"
@@ -17,7 +19,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QToolBar>
 #include <limits>
 
 namespace parlevo {
@@ -25,68 +26,73 @@ namespace parlevo {
 using namespace chat_texts;
 
 Form1::Form1(AppServices& s, QWidget* parent)
-    : QMainWindow(parent), services(s), m(m_state, s.dialogs, s.clock), m_layout(designLayout()) {
+    : QMainWindow(parent), m_services(s), m_module(m_state, s.dialogs, s.clock), m_layout(designLayout()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     buildControls();
-    buildToolbar();
-    buildMenu();
-    Form_Load();
-    orderLogPaneFocus();
-    m_pane = readPaneState(windowGeometryFile(services.applicationDirectory));
-    preview->setBaseDirectory(m_state.LogDir);
-    showPreviewForRoom();
-    // The inner size as designed; the first layout follows when the window is shown.
-    resize(twipsToPixels(6270, logicalDpiX()),
-           twipsToPixels(4110, logicalDpiY()) + menuBar()->sizeHint().height());
-    restoreWindowGeometry(this, services.applicationDirectory);
     pressFocusedButtonOnEnter(this);
-    useWindowUndoInContextMenu(Text2, menu_undo);
+    useWindowUndoInContextMenu(Text2, m_commands->item(QStringLiteral("menu_undo")));
     useWindowUndoInContextMenu(Text1, nullptr);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    delete m_journal; // before the log it reads
+}
+
+void Form1::showStartedWindow() {
+    m_logPane->orderFocusAfter(m_commands->lastButton());
+    m_logPane->readState();
+    m_logPane->preview()->setBaseDirectory(m_state.LogDir);
+    m_logPane->showPreviewForRoom(roomLogIsHtml());
+    // The inner size as designed; the first layout follows when the window is shown.
+    resize(twipsToPixels(6270, logicalDpiX()),
+           twipsToPixels(4110, logicalDpiY()) + menuBar()->sizeHint().height());
+    restoreWindowGeometry(this, m_services.applicationDirectory);
+}
 
 void Form1::buildControls() {
-    inner = new QWidget(this);
-    inner->setObjectName(QStringLiteral("inner"));
-    setCentralWidget(inner);
-    inner->installEventFilter(this);
+    m_inner = new QWidget(this);
+    m_inner->setObjectName(QStringLiteral("inner"));
+    setCentralWidget(m_inner);
+    m_inner->installEventFilter(this);
 
     auto name = [](QWidget* w, const char* objectName) { w->setObjectName(QLatin1String(objectName)); };
 
-    Label1 = new QLabel(inner);
-    Label2 = new QLabel(inner);
+    m_commands = new ChatCommands(*this, menuBar(), m_inner);
+    Toolbar1 = m_commands->toolbar();
+    Label1 = new QLabel(m_inner);
+    Label2 = new QLabel(m_inner);
     for (QLabel* l : {Label1, Label2})
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     name(Label1, "Label1");
     name(Label2, "Label2");
 
-    buildLogPane();
+    m_logPane = new LogPane(m_services, m_inner);
+    Text1 = m_logPane->view();
     name(Text1, "Text1");
     Text1->setAccessibleName(kLogViewName);
-    preview->setAccessibleName(kPreviewName);
+    m_logPane->preview()->setAccessibleName(kPreviewName);
     Text1->setTabChangesFocus(true);
+    connect(m_logPane, &LogPane::previewShownChanged, m_commands, &ChatCommands::setPreviewChecked);
     m_log = std::make_unique<LogViewText>(*Text1);
-    // A child, so that its idle timer is found among the window's; the pointer deletes it first.
-    m_journal = std::make_unique<JournalFeed>(*m_log, m_state, services.dialogs, this);
-    connect(Text1, &LogView::edited, m_journal.get(), &JournalFeed::edited);
+    m_journal = new JournalFeed(*m_log, m_state, m_services.dialogs, this);
+    connect(Text1, &LogView::edited, m_journal, &JournalFeed::edited);
     connect(Text1, &LogView::changed, this, &Form1::Text1_Change);
 
-    List1 = new QListWidget(inner);
+    List1 = new QListWidget(m_inner);
     name(List1, "List1");
     List1->setAccessibleName(kParticipantListName);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->installEventFilter(this);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
-    Text2 = new QLineEdit(inner);
+    Text2 = new QLineEdit(m_inner);
     name(Text2, "Text2");
     Text2->setAccessibleName(kInputLineName);
     Text2->setMaxLength(std::numeric_limits<int>::max()); // a paste is never cut short
     Text2->installEventFilter(this);
 
-    Command1 = new QPushButton(inner);
+    Command1 = new QPushButton(m_inner);
     name(Command1, "Command1");
     Command1->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -95,7 +101,7 @@ void Form1::buildControls() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == inner && event->type() == QEvent::Resize) {
+    if (watched == m_inner && event->type() == QEvent::Resize) {
         Form_Resize();
         return false;
     }
@@ -151,7 +157,8 @@ bool Form1::List1_KeyDown(QKeyEvent* e) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (m_closed) {
+    // A window whose start-up never ran holds nothing of the day's: nothing to write.
+    if (m_closed || !m_loaded) {
         event->accept();
         return;
     }
@@ -164,8 +171,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     const bool cancelled = Form_Unload();
     m_closing = false;
     if (!cancelled) {
-        saveWindowGeometry(this, services.applicationDirectory);
-        savePaneState();
+        saveWindowGeometry(this, m_services.applicationDirectory);
+        m_logPane->saveState();
         m_closed = true;
         m_journal->stop();
         event->accept();

@@ -6,38 +6,34 @@
 #include "durability/KnownFiles.h"
 #include "export/ExportCommand.h"
 #include "platform/AppServices.h"
-#include "platform/qt/WindowGeometry.h"
 #include "room_editor/ChatWindowAccess.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
-#include <span>
 
-class QAction;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QPushButton;
-class QSplitter;
-class QTimer;
 class QToolBar;
 
 namespace parlevo {
 
-class FindBar;
-class LogBrowser;
-class LogPreview;
-class LogView;
+class ChatCommands;
 class JournalFeed;
+class LogBrowser;
+class LogPane;
+class LogView;
 class LogViewText;
 
 /**
  * The chat window: the log of the day, the participant list, the input line, the menu and
- * the toolbar. It owns the one AppState; constructing it runs the start-up (settings, room
- * data, today's log), and closing it writes today's log and the settings.
+ * the toolbar. It owns the one AppState and wires its parts: the log pane (the log view, the
+ * preview, the find bar), the commands (menu and toolbar), the journal. Constructing it builds
+ * the controls; the application then runs the start-up (Form_Load: settings, room data, today's
+ * log, the last run's text), and closing it writes today's log and the settings.
  */
 class Form1 : public QMainWindow, public ChatWindowAccess {
     Q_OBJECT
@@ -46,7 +42,14 @@ public:
     ~Form1() override;
 
     AppState& state() { return m_state; }
-    Module1& module() { return m; }
+    Module1& module() { return m_module; }
+
+    /**
+     * The start-up, run once by the application before the window is shown: settings, room,
+     * today's log, the first speaker, then the last run's text (its questions) and this run's
+     * journal. A window whose start-up never ran closes without writing anything.
+     */
+    void Form_Load();
 
     // What the room data editor changes
     void setParticipantNames(const QStringList& names) override;
@@ -103,6 +106,8 @@ private:
     void menu_deletelog_Click();
     /** Runs the command of the toolbar button with exactly this key; other keys do nothing. */
     void Toolbar1_ButtonClick(const QString& key);
+    /** The commands run the handlers above. */
+    friend class ChatCommands;
 
     // The preview and the find bar (additions of this program's own)
     /** Shows or hides the preview as the user asks; the choice holds for rooms of this kind. */
@@ -117,28 +122,13 @@ private:
     /** Shows the window of past days' logs (made once, then brought forward). */
     void menu_pastlogs_Click();
 
-    struct Command;
-    /** The menu's items and the toolbar's buttons, with the command each runs (chat_window/MenuToolbar.cpp).
-     */
-    static std::span<const Command> commands();
     void buildControls();
-    void buildMenu();
-    void buildToolbar();
-    void setButtonImage(const QString& key, int slot);
-
-    void Form_Load();
+    /** After the start-up: the log pane's state, the preview for the room, the window's size and place. */
+    void showStartedWindow();
     /** Returns true when the close is to be cancelled. */
     bool Form_Unload();
     void Form_Resize();
-    /** The log pane: the log view and the preview side by side, the find bar under them. */
-    void buildLogPane();
-    void setPreviewShown(bool shown);
-    /** Shows the preview as the user chose for rooms of this kind, else for HTML rooms only. */
-    void showPreviewForRoom();
     bool roomLogIsHtml() const;
-    /** Puts the preview and the find bar after the toolbar in the Tab order. */
-    void orderLogPaneFocus();
-    void savePaneState();
     /** Places the six controls at a layout given in twips. */
     void showLayout(const ChatLayout& layout);
 
@@ -153,56 +143,36 @@ private:
     /** Participant i's tag; empty outside the 30 slots. */
     QString tagOf(int i) const;
 
-    AppServices& services;
+    AppServices& m_services;
     AppState m_state;
-    Module1 m;
+    Module1 m_module;
     /** The files this run read or wrote: the close and the room editor ask before replacing others. */
     KnownFiles m_knownFiles;
     UndoStep m_undo{m_state};
-    SpeakerWalk m_walk{services.random};
+    SpeakerWalk m_walk{m_services.random};
     ChatLayout m_layout;
     /** Text1 as the undo step and the session read and change it. */
     std::unique_ptr<LogViewText> m_log;
-    std::unique_ptr<JournalFeed> m_journal;
+    /** A child (its timers are the window's); deleted first, as it reads the log. */
+    JournalFeed* m_journal = nullptr;
+    bool m_loaded = false;
     bool m_closing = false;
     bool m_closed = false;
     bool m_orderlyEnd = false;
 
-    QWidget* inner = nullptr;
+    QWidget* m_inner = nullptr;
+    ChatCommands* m_commands = nullptr;
     QToolBar* Toolbar1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     /** Holds Text1, the preview and the find bar at the place the layout gives Text1. */
-    QWidget* logPane = nullptr;
-    QSplitter* previewSplitter = nullptr;
+    LogPane* m_logPane = nullptr;
+    /** The log pane's log view. */
     LogView* Text1 = nullptr;
-    LogPreview* preview = nullptr;
-    FindBar* findBar = nullptr;
-    /** The splitter and the user's choices, as read at start and changed since. */
-    PaneState m_pane;
     QListWidget* List1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QPushButton* Command1 = nullptr;
-
-    QMenu* menu = nullptr;
-    QAction* menu_hr = nullptr;
-    QAction* menu_footer = nullptr;
-    QAction* menu_undo = nullptr;
-    QAction* menu_font[2] = {nullptr, nullptr};
-    QAction* menu_autotage = nullptr;
-    QAction* menu_random = nullptr;
-    QAction* menu_logopen = nullptr;
-    QAction* menu_setup = nullptr;
-    QAction* menu_save = nullptr;
-    QAction* menu_deletelog = nullptr;
-    QAction* menu_preview = nullptr;
-    QAction* menu_find = nullptr;
-    QAction* menu_exportpng = nullptr;
-    QAction* menu_exportpdf = nullptr;
-    QAction* menu_richcopy = nullptr;
-    QAction* menu_about = nullptr;
-    QAction* menu_pastlogs = nullptr;
-    QPointer<LogBrowser> pastLogs;
+    QPointer<LogBrowser> m_pastLogs;
 };
 
 } // namespace parlevo

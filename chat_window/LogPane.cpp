@@ -1,49 +1,52 @@
-// The log pane: the log view with the rendered preview beside it and the find bar under them,
-// all in the place the window layout gives the log view.
-#include "chat_window/Form1.h"
+#include "chat_window/LogPane.h"
+
 #include "log_view/LogView.h"
 #include "preview/LogPreview.h"
 #include "search/FindBar.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QLineEdit>
 #include <QSplitter>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace parlevo {
 
-void Form1::buildLogPane() {
-    logPane = new QWidget(inner);
-    logPane->setObjectName(QStringLiteral("LogPane"));
-    auto* column = new QVBoxLayout(logPane);
+LogPane::LogPane(AppServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
+    setObjectName(QStringLiteral("LogPane"));
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    previewSplitter = new QSplitter(Qt::Horizontal, logPane);
-    previewSplitter->setObjectName(QStringLiteral("PreviewSplitter"));
-    previewSplitter->setChildrenCollapsible(false);
-    Text1 = new LogView(previewSplitter);
-    preview = new LogPreview(services.dialogs, services.shell, previewSplitter);
-    preview->setObjectName(QStringLiteral("LogPreview"));
-    preview->hide();
-    previewSplitter->addWidget(Text1);
-    previewSplitter->addWidget(preview);
-    previewSplitter->setStretchFactor(0, 1);
-    previewSplitter->setStretchFactor(1, 1);
-    column->addWidget(previewSplitter, 1);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("PreviewSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_view = new LogView(m_splitter);
+    m_preview = new LogPreview(services.dialogs, services.shell, m_splitter);
+    m_preview->setObjectName(QStringLiteral("LogPreview"));
+    m_preview->hide();
+    m_splitter->addWidget(m_view);
+    m_splitter->addWidget(m_preview);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    column->addWidget(m_splitter, 1);
 
-    findBar = new FindBar(logPane);
-    column->addWidget(findBar);
+    m_findBar = new FindBar(this);
+    column->addWidget(m_findBar);
 }
 
-void Form1::orderLogPaneFocus() {
+void LogPane::readState() {
+    m_state = readPaneState(windowGeometryFile(m_services.applicationDirectory));
+}
+
+void LogPane::saveState() {
+    if (previewShown())
+        m_state.splitter = m_splitter->saveState();
+    writePaneState(windowGeometryFile(m_services.applicationDirectory), m_state);
+}
+
+void LogPane::orderFocusAfter(QWidget* last) {
     // The existing order (input line, log view, list, send button, toolbar) stays as it is.
-    QWidget* last = Toolbar1->widgetForAction(Toolbar1->actions().last());
-    setTabOrder(last, preview);
-    QWidget* before = preview;
-    for (QWidget* w : findBar->findChildren<QWidget*>()) {
+    setTabOrder(last, m_preview);
+    QWidget* before = m_preview;
+    for (QWidget* w : m_findBar->findChildren<QWidget*>()) {
         if (w->focusPolicy() & Qt::TabFocus) {
             setTabOrder(before, w);
             before = w;
@@ -51,62 +54,45 @@ void Form1::orderLogPaneFocus() {
     }
 }
 
-bool Form1::roomLogIsHtml() const {
-    const QString& ext = m_state.Room.LogExtension;
-    return ext.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 ||
-           ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+bool LogPane::previewShown() const {
+    return !m_preview->isHidden();
 }
 
-void Form1::roomTakenOver() {
-    showPreviewForRoom();
+void LogPane::showPreviewForRoom(bool htmlRoom) {
+    const std::optional<bool>& chosen = htmlRoom ? m_state.previewForHtml : m_state.previewForText;
+    setPreviewShown(chosen.value_or(htmlRoom));
 }
 
-void Form1::showPreviewForRoom() {
-    const bool html = roomLogIsHtml();
-    const std::optional<bool>& chosen = html ? m_pane.previewForHtml : m_pane.previewForText;
-    setPreviewShown(chosen.value_or(html));
-}
-
-void Form1::menu_preview_Click() {
-    const bool shown = preview->isHidden();
-    (roomLogIsHtml() ? m_pane.previewForHtml : m_pane.previewForText) = shown;
+void LogPane::togglePreview(bool htmlRoom) {
+    const bool shown = !previewShown();
+    (htmlRoom ? m_state.previewForHtml : m_state.previewForText) = shown;
     setPreviewShown(shown);
 }
 
-void Form1::setPreviewShown(bool shown) {
-    const bool wasShown = !preview->isHidden();
+void LogPane::setPreviewShown(bool shown) {
+    const bool wasShown = previewShown();
     if (shown && !wasShown) {
-        preview->show();
+        m_preview->show();
         // Half and half until the user has moved the splitter.
-        if (m_pane.splitter.isEmpty() || !previewSplitter->restoreState(m_pane.splitter))
-            previewSplitter->setSizes({previewSplitter->width(), previewSplitter->width()});
-        preview->follow(Text1);
+        if (m_state.splitter.isEmpty() || !m_splitter->restoreState(m_state.splitter))
+            m_splitter->setSizes({m_splitter->width(), m_splitter->width()});
+        m_preview->follow(m_view);
     } else if (!shown && wasShown) {
-        m_pane.splitter = previewSplitter->saveState();
-        if (findBar->isVisible() && findBar->target() == preview)
-            findBar->dismiss();
-        const bool hadFocus = preview->hasFocusInside();
-        preview->follow(nullptr); // no cost per post while hidden
-        preview->hide();
+        m_state.splitter = m_splitter->saveState();
+        if (m_findBar->isVisible() && m_findBar->target() == m_preview)
+            m_findBar->dismiss();
+        const bool hadFocus = m_preview->hasFocusInside();
+        m_preview->follow(nullptr); // no cost per post while hidden
+        m_preview->hide();
         if (hadFocus)
-            Text1->setFocus(Qt::OtherFocusReason);
+            m_view->setFocus(Qt::OtherFocusReason);
     }
-    menu_preview->setChecked(shown);
-    for (QAction* a : Toolbar1->actions())
-        if (a->objectName() == QLatin1String("preview"))
-            a->setChecked(shown);
+    emit previewShownChanged(shown);
 }
 
-void Form1::menu_find_Click() {
-    findBar->open(!preview->isHidden() && preview->hasFocusInside() ? static_cast<QWidget*>(preview)
-                                                                    : static_cast<QWidget*>(Text1));
-}
-
-void Form1::savePaneState() {
-    if (!preview->isHidden())
-        m_pane.splitter = previewSplitter->saveState();
-    // Like the window's place, a lost pane state loses none of the user's work.
-    writePaneState(windowGeometryFile(services.applicationDirectory), m_pane);
+void LogPane::openFindBar() {
+    m_findBar->open(previewShown() && m_preview->hasFocusInside() ? static_cast<QWidget*>(m_preview)
+                                                                  : static_cast<QWidget*>(m_view));
 }
 
 } // namespace parlevo

@@ -6,7 +6,7 @@
 namespace parlevo {
 
 void Form1::menu_pastlogs_Click() {
-    if (!pastLogs) {
+    if (!m_pastLogs) {
         // The titles are read with the room's header and the sample's, the two most logs begin with.
         AppState sample;
         makeSampleRoom(sample);
@@ -15,14 +15,14 @@ void Form1::menu_pastlogs_Click() {
             templates << sample.Room.HeaderTemplate;
         TodaysLog today{[this] { return m_state.LogPath; }, [this] { return Text1->text(); },
                         [this](qsizetype units) { return Text1->mid(0, units); }};
-        pastLogs = new LogBrowser(services, m_state.LogDir, templates, std::move(today), this);
-        pastLogs->setAttribute(Qt::WA_DeleteOnClose);
+        m_pastLogs = new LogBrowser(m_services, m_state.LogDir, templates, std::move(today), this);
+        m_pastLogs->setAttribute(Qt::WA_DeleteOnClose);
     } else {
-        pastLogs->days().relist(); // today's log may have another name since (the room editor)
+        m_pastLogs->days().relist(); // today's log may have another name since (the room editor)
     }
-    pastLogs->show();
-    pastLogs->raise();
-    pastLogs->activateWindow();
+    m_pastLogs->show();
+    m_pastLogs->raise();
+    m_pastLogs->activateWindow();
 }
 
 } // namespace parlevo

@@ -37,7 +37,7 @@ void Form1::linewrite(const QString& text) {
 void Form1::Command1_Click() {
     const int i = listIndex();
     if (i < 0 || i >= kMaxParticipants) {
-        services.dialogs.message(kNoSpeaker, Buttons::Ok);
+        m_services.dialogs.message(kNoSpeaker, Buttons::Ok);
         return;
     }
     const QString words = shownWords(Text2->text());
@@ -50,24 +50,24 @@ void Form1::Command1_Click() {
         return;
     // A replacement holding its own code would run into ReplaceAll's cap.
     if (words.contains(QLatin1String("%Q"))) {
-        services.dialogs.message(kWordsHoldQ, Buttons::Ok);
+        m_services.dialogs.message(kWordsHoldQ, Buttons::Ok);
         return;
     }
     if (name.contains(QLatin1String("%C"))) {
-        services.dialogs.message(kNameHoldsC, Buttons::Ok);
+        m_services.dialogs.message(kNameHoldsC, Buttons::Ok);
         return;
     }
     if (tag.contains(QLatin1String("%V"))) {
-        services.dialogs.message(kTagHoldsV, Buttons::Ok);
+        m_services.dialogs.message(kTagHoldsV, Buttons::Ok);
         return;
     }
 
     const qsizetype oldLength = Text1->length();
     QString comment = tag == kDirectTag ? words : r.CommentTemplate;
-    m.ReplaceAll(comment, QStringLiteral("%Q"), words);
-    m.ReplaceAll(comment, QStringLiteral("%C"), name);
-    m.ReplaceAll(comment, QStringLiteral("%V"), tag);
-    m.ExpandTemplate(QStringLiteral("COMMENT"), comment);
+    m_module.ReplaceAll(comment, QStringLiteral("%Q"), words);
+    m_module.ReplaceAll(comment, QStringLiteral("%C"), name);
+    m_module.ReplaceAll(comment, QStringLiteral("%V"), tag);
+    m_module.ExpandTemplate(QStringLiteral("COMMENT"), comment);
     linewrite(comment);
     Text2->clear();
     if (m_state.AutoTageMode == 1)
@@ -79,7 +79,7 @@ void Form1::Command1_Click() {
 
 void Form1::writeTemplate(const QString& kind, QString text) {
     const qsizetype oldLength = Text1->length();
-    m.ExpandTemplate(kind, text);
+    m_module.ExpandTemplate(kind, text);
     linewrite(text);
     m_undo.afterAppend(QString(), oldLength);
 }

@@ -9,8 +9,8 @@
 namespace parlevo {
 
 bool Form1::Form_Unload() {
-    return closeLog(m_state, m_knownFiles, services.dialogs, *m_log, Text1->fontSize(), m_journal->journal(),
-                    m_orderlyEnd);
+    return closeLog(m_state, m_knownFiles, m_services.dialogs, *m_log, Text1->fontSize(),
+                    m_journal->journal(), m_orderlyEnd);
 }
 
 void Form1::closeOrderly() {

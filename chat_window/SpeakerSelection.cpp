@@ -1,4 +1,5 @@
 // Moving the speaker: arrow keys, the move after a post, the random pick, and the auto-target mode.
+#include "chat_window/ChatCommands.h"
 #include "chat_window/Form1.h"
 #include "chat_window/SpeakerWalk.h"
 
@@ -48,8 +49,7 @@ void Form1::menu_autotage_Click() {
 
 void Form1::showAutoTageMode() {
     const AutoTageLook look = autoTageLook(m_state.AutoTageMode);
-    menu_autotage->setText(look.caption);
-    setButtonImage(QStringLiteral("atage"), look.slot);
+    m_commands->showAutoTageLook(look.caption, look.slot);
 }
 
 } // namespace parlevo

@@ -1,4 +1,4 @@
-// Start-up: what loadAtStartup found, shown in the controls; then the journal.
+// Start-up: what loadAtStartup found, shown in the controls; then the journal and the window's place.
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/LogViewText.h"
@@ -17,8 +17,9 @@ namespace parlevo {
 using namespace chat_texts;
 
 void Form1::Form_Load() {
+    m_loaded = true;
     const StartupFound found =
-        loadAtStartup(m, services, m_knownFiles,
+        loadAtStartup(m_module, m_services, m_knownFiles,
                       [this](int count, const QStringList& tags) { return m_walk.move(0, count, -1, tags); });
     showAutoTageMode();
     if (found.fontSize)
@@ -47,9 +48,10 @@ void Form1::Form_Load() {
     Command1->setText(kSendCaption);
 
     // The last run's text, if it ended without writing its log; then this run's journal.
-    JournalRecovery(m_state, m_knownFiles, services.dialogs, services.clock, services.endRequest, *m_log,
-                    *m_journal, m_orderlyEnd)
+    JournalRecovery(m_state, m_knownFiles, m_services.dialogs, m_services.clock, m_services.endRequest,
+                    *m_log, *m_journal, m_orderlyEnd)
         .recoverAndBeginJournal(found.logRead);
+    showStartedWindow();
 }
 
 } // namespace parlevo

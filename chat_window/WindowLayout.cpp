@@ -1,6 +1,7 @@
 #include "chat_window/WindowLayout.h"
 
 #include "chat_window/Form1.h"
+#include "chat_window/LogPane.h"
 #include "log_view/LogView.h"
 #include "platform/Twips.h"
 #include "platform/qt/TwipsGeometry.h"
@@ -52,18 +53,18 @@ void Form1::showLayout(const ChatLayout& layout) {
     auto put = [](QWidget* w, const TwipRect& r) { placeTwips(w, r.left, r.top, r.width, r.height); };
     put(Label1, layout.Label1);
     put(Label2, layout.Label2);
-    put(logPane, layout.Text1); // the log view, with the preview and the find bar when shown
+    put(m_logPane, layout.Text1); // the log view, with the preview and the find bar when shown
     put(List1, layout.List1);
     put(Text2, layout.Text2);
     put(Command1, layout.Command1);
 }
 
 void Form1::Form_Resize() {
-    const double dpiX = inner->logicalDpiX(), dpiY = inner->logicalDpiY();
+    const double dpiX = m_inner->logicalDpiX(), dpiY = m_inner->logicalDpiY();
     // The toolbar lies along the top edge at the height that fits its buttons.
-    Toolbar1->setGeometry(0, 0, inner->width(), Toolbar1->sizeHint().height());
-    m_layout = placeControls(m_layout, pixelsToTwips(inner->width(), dpiX),
-                             pixelsToTwips(inner->height(), dpiY), pixelsToTwips(Toolbar1->height(), dpiY));
+    Toolbar1->setGeometry(0, 0, m_inner->width(), Toolbar1->sizeHint().height());
+    m_layout = placeControls(m_layout, pixelsToTwips(m_inner->width(), dpiX),
+                             pixelsToTwips(m_inner->height(), dpiY), pixelsToTwips(Toolbar1->height(), dpiY));
     showLayout(m_layout);
     if (m_state.ScrollPending) {
         Text1->setSelStart(Text1->length());

@@ -72,6 +72,7 @@ struct ChatTest : ::testing::Test {
             QFile::remove(dir.file(QStringLiteral("parlevo-recovery.journal")));
         services = std::make_unique<AppServices>(AppServices{dialogs, clock, *rng, shell, dir.path()});
         form = std::make_unique<Form1>(*services);
+        form->Form_Load();
         if (show) {
             form->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -31,6 +31,7 @@ struct OrderlyEnd : ChatTest {
         services = std::make_unique<AppServices>(
             AppServices{*quiet, clock, random, shell, dir.path(), &ends->request()});
         form = std::make_unique<Form1>(*services);
+        form->Form_Load();
         if (!ends->attach(*form))
             return *form; // ended while it was being built: never shown
         form->show();

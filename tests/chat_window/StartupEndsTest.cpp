@@ -186,6 +186,7 @@ struct StartupEnds : ChatTest {
         services = std::make_unique<AppServices>(
             AppServices{*quiet, clock, random, shell, dir.path(), &ends->request()});
         form = std::make_unique<Form1>(*services);
+        form->Form_Load();
         return ends->attach(*form);
     }
     /** A run that posts the words and then ends as a kill would: no close, its journal left. */
