@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace parlevo {
 
@@ -22,7 +23,8 @@ ExportJob::~ExportJob() {
         m_worker->wait();
         delete m_worker;
     }
-    delete m_engine;
+    if (m_engine)
+        m_engine->dispose();
 }
 
 void ExportJob::start() {
@@ -63,22 +65,19 @@ void ExportJob::startHtml() {
             this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
         return;
     }
-    auto* render = new HtmlRender(
-        m_request, m_control,
-        [this](std::optional<std::vector<RenderedFile>> files, int error) {
-            m_engine->deleteLater();
-            m_engine = nullptr;
-            if (files) {
-                writeOffThread(std::move(*files));
-                return;
-            }
-            ExportOutcome outcome;
-            outcome.cancelled = !error;
-            outcome.error = error;
-            outcome.failedPath = m_request.path;
-            finish(outcome);
-        },
-        this);
+    auto* render = new HtmlRender(m_request, m_control,
+                                  [this](std::optional<std::vector<RenderedFile>> files, int error) {
+                                      std::exchange(m_engine, nullptr)->dispose();
+                                      if (files) {
+                                          writeOffThread(std::move(*files));
+                                          return;
+                                      }
+                                      ExportOutcome outcome;
+                                      outcome.cancelled = !error;
+                                      outcome.error = error;
+                                      outcome.failedPath = m_request.path;
+                                      finish(outcome);
+                                  });
     m_engine = render;
     render->start();
 }
