@@ -10,7 +10,7 @@ class QWidget;
 
 namespace parlevo {
 
-class HtmlRender;
+class HtmlRenderer;
 
 /**
  * One export, run off the window's thread where the work is the program's own (laying out and
@@ -43,7 +43,7 @@ private:
     ExportControl m_control;
     ExportOutcome m_outcome;
     QThread* m_worker = nullptr;
-    HtmlRender* m_engine = nullptr;
+    HtmlRenderer* m_engine = nullptr;
     bool m_done = false;
 };
 

@@ -35,7 +35,7 @@ expect_refused "both dead" "WAYLAND_DISPLAY=wayland-9; could not connect to DISP
 expect_refused "QT_QPA_PLATFORM=wayland with a DISPLAY" "QT_QPA_PLATFORM=wayland; WAYLAND_DISPLAY is not set" \
     QT_QPA_PLATFORM=wayland DISPLAY=":$n"
 # Nothing was written beside the program: it ended before its application directory.
-[ -z "$(ls "$app" | grep -v '^parlevo' || true)" ] || fail "files were written beside the program: $(ls "$app")"
+[ -z "$(ls "$app" | grep -v '^parlevo$\|^libparlevo-engine.so$' || true)" ] || fail "files were written beside the program: $(ls "$app")"
 
 # The export runs with the dead display all the same.
 printf '\x91\xe5\x83\xe3\x81\x84\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\r\n' >"$work/room.txt"

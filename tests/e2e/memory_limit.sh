@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Under a limit on its address space (prlimit --as=4 GiB): the program given a log of 20 MB of
+# Under a limit on its address space (prlimit --as=1.5 GiB): the program given a log of 20 MB of
 # bare CR (a line each) shows it, the view holding a window of its end, and SIGTERM writes it
 # back whole; given 200 MB of bare CR, more than it could keep and write there, it answers it as
 # an unreadable log: the window comes up with a new log, and SIGTERM ends it normally, the old
-# file whole and the new log beside it.
+# file whole and the new log beside it. (Without the browser engine's start, which reserved some
+# 2.6 GB for its OpenGL context, 200 MB fits in 4 GiB: the limit is what the program now needs.)
+# A plain room's start under 2.5 GB (where the engine's start used to crash in the GL driver)
+# shows the window.
 #
 #   bash memory_limit.sh <path-to-parlevo>
 set -euo pipefail
@@ -19,9 +22,10 @@ start_xvfb || fail "Xvfb did not start"
 day="$(date +%Y%m%d)"
 mkdir -p "$app/log"
 
-# run_limited: starts the program under the limit, waits for its window, ends it with SIGTERM.
+# run_limited <what> [limit]: starts the program under the limit (1.5 GiB unless given), waits for
+# its window, ends it with SIGTERM.
 run_limited() {
-    QT_QPA_PLATFORM=xcb prlimit --as=$((4 << 30)) "$app/parlevo" >"$work/app.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb prlimit --as="${2:-$((3 << 29))}" "$app/parlevo" >"$work/app.log" 2>&1 &
     app_pid=$!
     app_pids+=("$app_pid")
     wid="$(timeout 60 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Parlevo$' | head -n1)" || true
@@ -36,6 +40,8 @@ run_limited() {
     wait "$app_pid" || status=$?
     [ "$status" -eq 0 ] || fail "$1: the program ended with status $status"
 }
+
+run_limited "a plain room under 2.5 GB" 2500000000
 
 python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\r" * 20_000_000)' "$app/log/$day.txt"
 run_limited "20 MB"
@@ -52,4 +58,4 @@ run_limited "200 MB"
 [ "$(md5sum <"$app/log/$day.txt")" = "$before" ] || fail "the log that could not be shown was changed"
 grep -q "ルーム" <(iconv -f CP932 -t UTF-8 "$app/log/$day-2.txt") ||
     fail "the new log was not written beside the old one"
-echo "memory_limit: under 4 GiB of address space, 20 MB of bare CR shown and kept; 200 MB: a new log, the old one whole"
+echo "memory_limit: a plain room under 2.5 GB starts; under 1.5 GiB of address space, 20 MB of bare CR shown and kept; 200 MB: a new log, the old one whole"

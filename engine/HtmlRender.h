@@ -1,6 +1,5 @@
 #pragma once
-#include "export/ExportControl.h"
-#include "export/ExportRequest.h"
+#include "export/HtmlRenderer.h"
 
 #include <QImage>
 #include <QObject>
@@ -33,20 +32,17 @@ class LockedProfile;
  * inside their own signals), and the render itself goes last, so every answer the engine still
  * gives on the way (a script's result handed over empty as its page goes) finds it alive.
  */
-class HtmlRender : public QObject {
+class HtmlRender : public QObject, public HtmlRenderer {
     Q_OBJECT
 public:
-    using Done = std::function<void(std::optional<std::vector<RenderedFile>> files, int error)>;
     HtmlRender(const ExportRequest& request, ExportControl& control, Done done);
 
-    void start();
+    void start() override;
     /**
      * Stops, drops done (it is not called after this) and ends the render and its engine objects
      * in order, after the current event. The request and control may go at once.
      */
-    void dispose();
-    /** Requests the engine refused so far (the network, scripts, files outside the folder). */
-    int refusedRequests() const;
+    void dispose() override;
 
 private:
     /** Runs a script in the page's own world; answer gets its result. */

@@ -1,9 +1,9 @@
-#include "export/HtmlRender.h"
+#include "engine/HtmlRender.h"
 
 #include "durability/FileErrors.h"
+#include "engine/LockedPage.h"
+#include "engine/LockedProfile.h"
 #include "export/TextRender.h"
-#include "preview/LockedPage.h"
-#include "preview/LockedProfile.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -112,10 +112,6 @@ void HtmlRender::releaseNext() {
         QMetaObject::invokeMethod(this, &HtmlRender::releaseNext, Qt::QueuedConnection);
     });
     next->deleteLater();
-}
-
-int HtmlRender::refusedRequests() const {
-    return m_profile ? m_profile->gate().refused() : 0;
 }
 
 void HtmlRender::start() {
