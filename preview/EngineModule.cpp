@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <sys/resource.h>
 
 namespace parlevo {
 
@@ -30,6 +31,12 @@ QStringList candidates() {
 
 void load(Loaded& state) {
     state.tried = true;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        state.why = addressSpaceShortage(quint64(limit.rlim_cur));
+        if (!state.why.isEmpty())
+            return;
+    }
     const QStringList files = state.file.isEmpty() ? candidates() : QStringList{state.file};
     QString error;
     for (const QString& file : files) {
@@ -71,6 +78,15 @@ void load(Loaded& state) {
 }
 
 } // namespace
+
+QString addressSpaceShortage(quint64 limit) {
+    if (limit >= kEngineAddressSpace)
+        return {};
+    return QStringLiteral("プレビューを表示できません。使えるアドレス空間が %1 MB に制限されています "
+                          "(ulimit -v)。表示には %2 MB 必要です。")
+        .arg(limit >> 20)
+        .arg(kEngineAddressSpace >> 20);
+}
 
 const EngineModule* engineModule(QString* why) {
     Loaded& state = loaded();

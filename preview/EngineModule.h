@@ -69,6 +69,15 @@ const EngineModule* engineModule(QString* why);
 /** Another entry point of the loaded module (nullptr, with why, where there is none). */
 void* engineSymbol(const char* name, QString* why);
 
+/**
+ * The address space the engine needs in the program's own process (its browser side reserves
+ * about 4.3 GB as it starts, whatever the log): under a lower limit (ulimit -v, prlimit --as)
+ * it would end the whole program as it starts.
+ */
+inline constexpr quint64 kEngineAddressSpace = quint64(6) << 30;
+/** Why the engine cannot start under this limit on the address space (bytes), or empty. */
+QString addressSpaceShortage(quint64 limit);
+
 /** For programs that link the engine (the checks, the benchmarks): use this table, load nothing. */
 void useLinkedEngine(const EngineModule* module, std::function<void*(const char*)> symbols);
 /** Loads the module from this file instead (a check of a module that fails to load). */

@@ -6,7 +6,8 @@
 # file whole and the new log beside it. (Without the browser engine's start, which reserved some
 # 2.6 GB for its OpenGL context, 200 MB fits in 4 GiB: the limit is what the program now needs.)
 # A plain room's start under 2.5 GB (where the engine's start used to crash in the GL driver)
-# shows the window.
+# shows the window; with the preview shown there, the engine is not started (it would need some
+# 4.3 GB) and the window goes on.
 #
 #   bash memory_limit.sh <path-to-parlevo>
 set -euo pipefail
@@ -34,6 +35,10 @@ run_limited() {
         kill -0 "$app_pid" 2>/dev/null || wait "$app_pid" || status=$?
         fail "$1: no window appeared (exit status $status)"
     fi
+    if [ -n "${3:-}" ]; then
+        sleep "$3" # the window's start is over: a preview, if any, has started or said why not
+        kill -0 "$app_pid" 2>/dev/null || fail "$1: the program ended after its window appeared"
+    fi
     kill -TERM "$app_pid"
     wait_end "$app_pid" || fail "$1: SIGTERM did not end the program"
     status=0
@@ -42,6 +47,16 @@ run_limited() {
 }
 
 run_limited "a plain room under 2.5 GB" 2500000000
+# With the preview shown, too little for the engine: the preview says so, the window goes on.
+printf '[Form1]\npreviewForText=true\n' >"$app/window.ini"
+run_limited "the preview shown under 2.5 GB" 2500000000 5
+# The engine's module missing beside the program (a copy of the program alone): the same.
+if [ -e "$app/libparlevo-engine.so" ]; then
+    mv "$app/libparlevo-engine.so" "$work/"
+    run_limited "the preview shown without the engine's module" unlimited 5
+    mv "$work/libparlevo-engine.so" "$app/"
+fi
+rm "$app/window.ini"
 
 python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\r" * 20_000_000)' "$app/log/$day.txt"
 run_limited "20 MB"
