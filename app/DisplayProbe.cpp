@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 #if PARLEVO_HAVE_XCB
 #include <xcb/xcb.h>
@@ -13,12 +14,20 @@ namespace parlevo {
 
 namespace {
 
+#if PARLEVO_HAVE_XCB
+xcb_connection_t* g_held = nullptr;
+#endif
+
 bool x11Answers(const QString& display) {
 #if PARLEVO_HAVE_XCB
     xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
     const bool ok = connection && xcb_connection_has_error(connection) == 0;
-    if (connection)
+    if (ok) {
+        releaseProbedDisplay();
+        g_held = connection;
+    } else if (connection) {
         xcb_disconnect(connection);
+    }
     return ok;
 #else
     // Without xcb only the name is checked; Qt then says the rest.
@@ -42,6 +51,13 @@ bool socketAnswers(const QString& path) {
 }
 
 } // namespace
+
+void releaseProbedDisplay() {
+#if PARLEVO_HAVE_XCB
+    if (g_held)
+        xcb_disconnect(std::exchange(g_held, nullptr));
+#endif
+}
 
 DisplayProbe systemDisplayProbe() {
     return DisplayProbe{x11Answers, socketAnswers};

@@ -14,7 +14,13 @@ struct DisplayProbe {
     std::function<bool(const QString& socketPath)> wayland;
 };
 
-/** The probe of the real world: xcb (where built with it) and a local socket. */
+/**
+ * The probe of the real world: xcb (where built with it) and a local socket. An X server that
+ * answered keeps the probe's connection until releaseProbedDisplay(): an X server whose last
+ * client leaves resets itself, and Qt's connection made in that moment would be refused.
+ */
 DisplayProbe systemDisplayProbe();
+/** Closes the connection the probe kept (once the application object holds its own). */
+void releaseProbedDisplay();
 
 } // namespace parlevo

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineExport.h"
 #include "app/DesktopSetup.h"
+#include "app/DisplayProbe.h"
 #include "app/RunningCopy.h"
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
+    parlevo::releaseProbedDisplay(); // the application holds its own connection now
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
     if (exportArgs) {

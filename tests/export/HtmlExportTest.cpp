@@ -1,3 +1,5 @@
+#include "engine/EngineModuleTable.h"
+#include "preview/EngineModule.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tests/support/TempAppDir.h"
 
@@ -247,6 +249,33 @@ TEST(HtmlExport, APageWhoseRendererDiesFailsAloneAndTheNextExportWorks) {
         EXPECT_EQ(outcome.written, QStringList{again.path});
         runFor(300);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HtmlExport, WhereTheEnginesModuleCannotBeLoadedTheExportSaysWhyAndWritesNothing) {
+    TempAppDir dir;
+    QTemporaryDir folder;
+    const QString broken = folder.filePath("libparlevo-engine.so");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a library");
+    file.close();
+    useEngineModuleFile(broken);
+    const ExportRequest r = htmlRequest(ExportFormat::Png, dir, "none.png", htmlLines(3));
+    const ExportOutcome outcome = exportNow(r);
+    useLinkedEngineModule(); // the other checks have the engine again
+    EXPECT_TRUE(outcome.unavailable.contains("libparlevo-engine.so")) << outcome.unavailable.toStdString();
+    EXPECT_TRUE(outcome.written.isEmpty());
+    EXPECT_FALSE(QFile::exists(r.path));
+    // A plain log needs no engine.
+    const ExportRequest plain = textRequest(ExportFormat::Png, dir.file("plain.png"), numberedLines(3));
+    useEngineModuleFile(broken);
+    const ExportOutcome drawn = exportNow(plain);
+    useLinkedEngineModule();
+    EXPECT_EQ(drawn.written, QStringList{plain.path});
 }
 
 } // namespace
