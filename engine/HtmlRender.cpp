@@ -147,8 +147,10 @@ void HtmlRender::start() {
         m_loaded = true;
         run(QStringLiteral("document.open(); 0"), [this](const QVariant&) { feed(0); });
     });
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
-            [this] { finish(std::nullopt, FileError::DeviceIO); });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_awaited = 0; // a process that ended answers nothing more: the page may go at once
+        finish(std::nullopt, FileError::DeviceIO);
+    });
     m_page->loadLogPage();
 }
 
