@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/DisplayProbe.h"
 #include "platform/ProgramName.h"
 
 #include <QCommandLineParser>
@@ -133,24 +134,81 @@ std::optional<QString> unknownOption(const QStringList& arguments, QString* plat
     return std::nullopt;
 }
 
+/** Why the platforms Qt would try cannot open a screen, in both languages; empty when one can. */
+struct DisplayTrouble {
+    QStringList ja;
+    QStringList en;
+};
+
 /**
- * Whether the platform Qt would take can open its screen: X11 needs DISPLAY, Wayland
- * WAYLAND_DISPLAY; the others (offscreen, vnc, ...) need neither. A list ("wayland;xcb") works
- * when any of it does.
+ * Whether the platform Qt would take can open its screen, asked as Qt asks: the -platform
+ * argument, else QT_QPA_PLATFORM, else Wayland then X11 where a Wayland session is named
+ * (WAYLAND_DISPLAY, XDG_SESSION_TYPE), else X11. A list ("wayland;xcb") works when any of it
+ * does, as Qt falls back along it. X11 connects to -display or DISPLAY; Wayland to the socket
+ * WAYLAND_DISPLAY names (wayland-0 unset), under XDG_RUNTIME_DIR unless it is a path. The others
+ * (offscreen, vnc, ...) need no display. Nothing when a platform can, else why not.
  */
-bool displayReachable(const QString& platform, const QString& display,
-                      const std::function<QString(const char*)>& environment) {
-    const bool x11 = !display.isEmpty() || !environment("DISPLAY").isEmpty();
-    const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
-    const QString chosen = platform.isEmpty() ? environment("QT_QPA_PLATFORM") : platform;
-    if (chosen.trimmed().isEmpty())
-        return x11 || wayland;
+std::optional<DisplayTrouble> displayTrouble(const QString& platform, const QString& display,
+                                             const std::function<QString(const char*)>& environment,
+                                             const DisplayProbe& probe) {
+    const QString x11 = display.isEmpty() ? environment("DISPLAY") : display;
+    const QString waylandName = environment("WAYLAND_DISPLAY");
+    QString chosen = platform.trimmed();
+    QString chosenBy;
+    if (!chosen.isEmpty()) {
+        chosenBy = QStringLiteral("-platform ") + chosen;
+    } else if (!environment("QT_QPA_PLATFORM").trimmed().isEmpty()) {
+        chosen = environment("QT_QPA_PLATFORM").trimmed();
+        chosenBy = QStringLiteral("QT_QPA_PLATFORM=") + chosen;
+    } else if (!waylandName.isEmpty() || environment("XDG_SESSION_TYPE") == QLatin1String("wayland")) {
+        chosen = QStringLiteral("wayland;xcb");
+    } else if (x11.isEmpty()) {
+        return DisplayTrouble{{QStringLiteral("DISPLAY も WAYLAND_DISPLAY もありません")},
+                              {QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set")}};
+    } else {
+        chosen = QStringLiteral("xcb");
+    }
+    DisplayTrouble trouble;
     for (QString name : chosen.split(u';', Qt::SkipEmptyParts)) {
         name = name.section(u':', 0, 0).trimmed(); // "xcb:arguments"
-        if (name == QStringLiteral("xcb") ? x11 : name.startsWith(QStringLiteral("wayland")) ? wayland : true)
-            return true;
+        if (name == QLatin1String("xcb")) {
+            if (x11.isEmpty()) {
+                trouble.ja << QStringLiteral("DISPLAY がありません");
+                trouble.en << QStringLiteral("DISPLAY is not set");
+            } else if (probe.x11(x11)) {
+                return std::nullopt;
+            } else {
+                trouble.ja << QStringLiteral("DISPLAY=%1 に接続できません").arg(x11);
+                trouble.en << QStringLiteral("could not connect to DISPLAY=%1").arg(x11);
+            }
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            const QString socketName = waylandName.isEmpty() ? QStringLiteral("wayland-0") : waylandName;
+            const QString runtime = environment("XDG_RUNTIME_DIR");
+            const bool absolute = socketName.startsWith(u'/');
+            if ((absolute || !runtime.isEmpty()) &&
+                probe.wayland(absolute ? socketName : runtime + u'/' + socketName))
+                return std::nullopt;
+            if (waylandName.isEmpty()) {
+                trouble.ja << QStringLiteral("WAYLAND_DISPLAY がありません");
+                trouble.en << QStringLiteral("WAYLAND_DISPLAY is not set");
+            } else if (!absolute && runtime.isEmpty()) {
+                trouble.ja << QStringLiteral("WAYLAND_DISPLAY=%1 を探す XDG_RUNTIME_DIR がありません")
+                                  .arg(waylandName);
+                trouble.en << QStringLiteral("XDG_RUNTIME_DIR, where WAYLAND_DISPLAY=%1 is, is not set")
+                                  .arg(waylandName);
+            } else {
+                trouble.ja << QStringLiteral("WAYLAND_DISPLAY=%1 に接続できません").arg(waylandName);
+                trouble.en << QStringLiteral("could not connect to WAYLAND_DISPLAY=%1").arg(waylandName);
+            }
+        } else {
+            return std::nullopt;
+        }
     }
-    return false;
+    if (!chosenBy.isEmpty()) {
+        trouble.ja.prepend(chosenBy);
+        trouble.en.prepend(chosenBy);
+    }
+    return trouble;
 }
 
 /** Where --export stands among the arguments (before "--"), or -1. */
@@ -187,11 +245,13 @@ QStringList argumentList(int argc, char** argv) {
 } // namespace
 
 std::optional<ExportArguments> exportArguments(int argc, char** argv) {
-    return exportArguments(argc, argv, [](const char* name) { return qEnvironmentVariable(name); });
+    return exportArguments(
+        argc, argv, [](const char* name) { return qEnvironmentVariable(name); }, systemDisplayProbe());
 }
 
 std::optional<ExportArguments> exportArguments(int argc, char** argv,
-                                               const std::function<QString(const char*)>& environment) {
+                                               const std::function<QString(const char*)>& environment,
+                                               const DisplayProbe& probe) {
     const QStringList arguments = argumentList(argc, argv);
     const qsizetype at = exportIndex(arguments);
     if (at < 0 || exportMistake(arguments))
@@ -200,15 +260,17 @@ std::optional<ExportArguments> exportArguments(int argc, char** argv,
     QString display;
     (void)unknownOption(arguments, &platform, &display);
     return ExportArguments{arguments[at + 1], arguments[at + 2],
-                           !displayReachable(platform, display, environment)};
+                           displayTrouble(platform, display, environment, probe).has_value()};
 }
 
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {
-    return answerCommandLine(argc, argv, [](const char* name) { return qEnvironmentVariable(name); });
+    return answerCommandLine(
+        argc, argv, [](const char* name) { return qEnvironmentVariable(name); }, systemDisplayProbe());
 }
 
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
-                                                   const std::function<QString(const char*)>& environment) {
+                                                   const std::function<QString(const char*)>& environment,
+                                                   const DisplayProbe& probe) {
     const QStringList arguments = argumentList(argc, argv);
 
     QCommandLineParser parser;
@@ -238,10 +300,14 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
                                  2, true};
     if (const auto wrong = exportMistake(arguments))
         return CommandLineAnswer{(*wrong + QStringLiteral("\n")).toStdString(), 2, true};
-    if (exportIndex(arguments) < 0 && !displayReachable(platform, display, environment))
-        return CommandLineAnswer{"parlevo: 画面に接続できません (DISPLAY も WAYLAND_DISPLAY もありません) / "
-                                 "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
-                                 1, true};
+    if (exportIndex(arguments) < 0)
+        if (const auto trouble = displayTrouble(platform, display, environment, probe))
+            return CommandLineAnswer{(QStringLiteral("parlevo: 画面に接続できません (") +
+                                      trouble->ja.join(QStringLiteral("、")) +
+                                      QStringLiteral(") / cannot open a display (") +
+                                      trouble->en.join(QStringLiteral("; ")) + QStringLiteral(")\n"))
+                                         .toStdString(),
+                                     1, true};
     return std::nullopt;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/DisplayProbe.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,7 +19,7 @@ struct CommandLineAnswer {
 struct ExportArguments {
     QString out;
     QString log;
-    /** No display to open: the export runs on the offscreen platform. */
+    /** No display to open (none named, or it does not answer): the export runs offscreen. */
     bool offscreen = false;
 };
 
@@ -25,19 +27,22 @@ struct ExportArguments {
  * Reads --help and --version (also -h, -v) from the arguments. Returns what to print and the
  * exit code when one of them is given; an option that is neither ours nor Qt's (-platform,
  * -style, -reverse, ...) gets a line on standard error and exit code 2; with no display to open
- * (Qt would abort) a line on standard error and exit code 1. Else nothing: the program then
+ * (Qt would abort: none named, or the one named does not answer) a line on standard error
+ * naming what could not be reached, and exit code 1. Else nothing: the program then
  * starts as usual. --export takes OUT (ending in .png or .pdf) and LOG after it, else a line on
  * standard error and exit code 2; with them no display is needed. Needs no QApplication and no
- * display. environment reads a variable
- * (qEnvironmentVariable by default).
+ * display. environment reads a variable (qEnvironmentVariable by default); probe asks a
+ * display whether it answers (systemDisplayProbe by default).
  */
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv);
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
-                                                   const std::function<QString(const char*)>& environment);
+                                                   const std::function<QString(const char*)>& environment,
+                                                   const DisplayProbe& probe);
 
 /** The export the arguments ask for (after answerCommandLine let them through), else nothing. */
 std::optional<ExportArguments> exportArguments(int argc, char** argv);
 std::optional<ExportArguments> exportArguments(int argc, char** argv,
-                                               const std::function<QString(const char*)>& environment);
+                                               const std::function<QString(const char*)>& environment,
+                                               const DisplayProbe& probe);
 
 } // namespace parlevo

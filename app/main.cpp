@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineExport.h"
 #include "app/DesktopSetup.h"
+#include "app/DisplayProbe.h"
 #include "app/RunningCopy.h"
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
@@ -13,7 +14,6 @@
 #include "platform/SignalBridge.h"
 #include "platform/qt/DesktopShell.h"
 #include "platform/qt/QtDialogs.h"
-#include "preview/EngineSetup.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -21,8 +21,6 @@
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-
 // The browser engine (Chromium, a system library) frees some objects with a size other than the
 // one they were made with; that check would stop any run showing a preview inside the engine.
 extern "C" const char* __asan_default_options() {
@@ -44,26 +42,13 @@ int main(int argc, char** argv) {
     if (exportArgs) // the engine's and Qt's notes would bury the one line a failure prints
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
-        // The preview's engine is set up before the application object, as it requires.
-#if defined(__SANITIZE_ADDRESS__)
-    // Mesa's OpenGL driver keeps allocations of its own in a library it unloads at the end,
-    // where the leak check can no longer tell whose they are: a sanitized build draws the
-    // preview in software, and Qt's shared context (opened here because the engine is linked)
-    // is made with the check paused. Nothing of the program's runs in this constructor.
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-#endif
-    parlevo::prepareWebEngine();
+    // Nothing of the browser engine runs here: its module (engine/) is loaded, and the engine
+    // set up, when a preview or an HTML export first needs it.
 
     // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
     QApplication app(argc, argv);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    parlevo::releaseProbedDisplay(); // the application holds its own connection now
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
     if (exportArgs) {

@@ -1,7 +1,7 @@
 #pragma once
-// The main of a benchmark program: offscreen unless a platform is given, the browser engine set
-// up before the application object when the program shows it, then Google Benchmark's run.
-#include "preview/EngineSetup.h"
+// The main of a benchmark program: offscreen unless a platform is given, the program's own copy
+// of the browser engine's module when it shows it, then Google Benchmark's run.
+#include "engine/EngineModuleTable.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@ inline int runBenchmarks(int argc, char** argv, Engine engine) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (engine == Engine::Used)
-        prepareWebEngine();
+        useLinkedEngineModule();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

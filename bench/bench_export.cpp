@@ -3,9 +3,9 @@
 // window's thread while the export ran (a timer ticking every millisecond measures the gaps).
 #include "bench/BenchLogs.h"
 #include "bench/BenchMain.h"
+#include "engine/EngineModuleTable.h"
 #include "export/ExportJob.h"
 #include "log_view/LogView.h"
-#include "preview/EngineSetup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "bench/BenchLogs.h"
 #include "chat_window/Form1.h"
 #include "core/Cp932.h"
+#include "engine/EngineModuleTable.h"
 #include "log_view/LogView.h"
-#include "preview/EngineSetup.h"
 #include "preview/LogPreview.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
@@ -264,7 +264,7 @@ void registerAll() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    parlevo::prepareWebEngine();
+    parlevo::useLinkedEngineModule();
     QApplication app(argc, argv);
     registerAll();
     benchmark::Initialize(&argc, argv);

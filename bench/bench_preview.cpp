@@ -4,8 +4,8 @@
 // of the log drawn, the memory of the program and the engine's processes together, and the
 // longest pass of the window's event loop while the page is written.
 #include "bench/BenchMain.h"
+#include "engine/EngineModuleTable.h"
 #include "log_view/LogView.h"
-#include "preview/EngineSetup.h"
 #include "preview/LogPreview.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"

@@ -1,15 +1,16 @@
 #include "export/ExportJob.h"
 
 #include "export/ExportTexts.h"
-#include "export/HtmlRender.h"
+#include "export/HtmlRenderer.h"
 #include "export/TextRender.h"
-#include "preview/EngineSetup.h"
+#include "preview/EngineModule.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace parlevo {
 
@@ -22,7 +23,8 @@ ExportJob::~ExportJob() {
         m_worker->wait();
         delete m_worker;
     }
-    delete m_engine;
+    if (m_engine)
+        m_engine->dispose();
 }
 
 void ExportJob::start() {
@@ -56,18 +58,24 @@ void ExportJob::startHtml() {
             this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
         return;
     }
-    if (const QString reason = webEngineUnavailableReason(); !reason.isEmpty()) {
+    // The engine's module is loaded here, the first time an export needs it.
+    QString reason;
+    const EngineModule* module = engineModule(&reason);
+    const auto create =
+        module ? reinterpret_cast<CreateHtmlRenderer>(engineSymbol(kCreateHtmlRendererSymbol, &reason))
+               : nullptr;
+    if (create)
+        reason = module->unavailableReason();
+    if (!create || !reason.isEmpty()) {
         ExportOutcome outcome;
         outcome.unavailable = reason;
         QMetaObject::invokeMethod(
             this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
         return;
     }
-    auto* render = new HtmlRender(
-        m_request, m_control,
-        [this](std::optional<std::vector<RenderedFile>> files, int error) {
-            m_engine->deleteLater();
-            m_engine = nullptr;
+    HtmlRenderer* render =
+        create(m_request, m_control, [this](std::optional<std::vector<RenderedFile>> files, int error) {
+            std::exchange(m_engine, nullptr)->dispose();
             if (files) {
                 writeOffThread(std::move(*files));
                 return;
@@ -77,8 +85,7 @@ void ExportJob::startHtml() {
             outcome.error = error;
             outcome.failedPath = m_request.path;
             finish(outcome);
-        },
-        this);
+        });
     m_engine = render;
     render->start();
 }

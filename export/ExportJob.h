@@ -10,6 +10,8 @@ class QWidget;
 
 namespace parlevo {
 
+class HtmlRenderer;
+
 /**
  * One export, run off the window's thread where the work is the program's own (laying out and
  * drawing plain text, encoding, writing), on the preview's engine for an HTML log. done() comes
@@ -41,7 +43,7 @@ private:
     ExportControl m_control;
     ExportOutcome m_outcome;
     QThread* m_worker = nullptr;
-    QObject* m_engine = nullptr;
+    HtmlRenderer* m_engine = nullptr;
     bool m_done = false;
 };
 

@@ -3,20 +3,14 @@
 #include "log_view/LogView.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "preview/EngineSetup.h"
+#include "preview/EngineModule.h"
 #include "preview/LinkAddress.h"
-#include "preview/LockedPage.h"
-#include "preview/LockedProfile.h"
-#include "preview/LogScheme.h"
 #include "preview/PageWrites.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 #include <algorithm>
 
 namespace parlevo {
@@ -66,14 +60,25 @@ LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
 }
 
 LogPreview::~LogPreview() {
-    // The page goes before its profile, as the engine requires.
-    delete m_webView;
-    delete m_page;
-    delete m_profile;
+    delete m_engine; // its view, then its page, then its profile
 }
 
 QWebEnginePage* LogPreview::page() const {
-    return m_page;
+    return m_engine ? m_engine->page() : nullptr;
+}
+
+QWebEngineView* LogPreview::webView() const {
+    return m_engine ? m_engine->webView() : nullptr;
+}
+
+const LockedProfile* LogPreview::profile() const {
+    return m_engine ? m_engine->profile() : nullptr;
+}
+
+void LogPreview::findText(const QString& needle, bool backward, bool caseSensitive,
+                          const std::function<void(int active, int count)>& done) {
+    if (m_engine)
+        m_engine->find(needle, backward, caseSensitive, done);
 }
 
 QString LogPreview::notice() const {
@@ -87,10 +92,8 @@ bool LogPreview::hasFocusInside() const {
 
 void LogPreview::setBaseDirectory(const QString& directory) {
     m_folder = directory;
-    if (m_profile) {
-        m_profile->setFolder(directory);
-        m_profile->clearHttpCache(); // the same names may stand for another folder's files
-    }
+    if (m_engine)
+        m_engine->setFolder(directory);
     rewrite(m_windowStart, Place::KeepTop);
 }
 
@@ -147,71 +150,50 @@ void LogPreview::showNotice(const QString& words) {
 }
 
 void LogPreview::startEngine() {
-    m_unavailable = webEngineUnavailableReason();
+    const EngineModule* module = engineModule(&m_unavailable);
+    if (module)
+        m_unavailable = module->unavailableReason();
     if (!m_unavailable.isEmpty()) {
         showNotice(m_unavailable);
         return;
     }
-    m_profile = new LockedProfile(this);
-    m_profile->setFolder(m_folder);
-    m_page = new LockedPage(m_profile, this);
-    m_webView = new QWebEngineView(this);
-    m_webView->setObjectName(QStringLiteral("PreviewPage"));
-    m_webView->setPage(m_page);
-    m_webView->setAcceptDrops(false);
-    m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_webView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("コピー(&C)"), this,
-                       [this] { m_page->triggerAction(QWebEnginePage::Copy); })
-            ->setEnabled(m_page->hasSelection());
-        menu.addAction(QStringLiteral("すべて選択(&A)"), this,
-                       [this] { m_page->triggerAction(QWebEnginePage::SelectAll); });
-        menu.exec(m_webView->mapToGlobal(at));
-    });
+    PreviewPage::Handlers handlers;
+    handlers.loaded = [this](bool ok) { onLoaded(ok); };
+    handlers.crashed = [this] {
+        m_pageReady = false;
+        ++m_generation;
+        m_inFlight = 0;
+        m_rewriting = false;
+        m_rewriteWanted = true;
+        m_crashed = true;
+        showNotice(QStringLiteral("プレビューの表示が途中で止まりました。"
+                                  "ログが変わると、もう一度表示します。"));
+    };
+    handlers.scrolled = [this] {
+        if (!m_growCheck.isActive())
+            m_growCheck.start();
+    };
+    handlers.linkClicked = [this](const QUrl& url) { onLinkClicked(url); };
+    m_engine = module->createPage(this, std::move(handlers));
+    m_engine->setFolder(m_folder);
+    m_webView = m_engine->view();
     m_stack->addWidget(m_webView);
     m_stack->setCurrentWidget(m_webView);
     setFocusProxy(m_webView);
     m_webView->setAccessibleName(accessibleName());
     m_webView->installEventFilter(this);
-    connect(m_page, &LockedPage::linkClicked, this, &LogPreview::onLinkClicked);
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.url() != logPageUrl())
-            return;
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-            onLoaded(true);
-        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && !m_pageReady)
-            onLoaded(false);
-    });
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
-                    return;
-                m_pageReady = false;
-                ++m_generation;
-                m_inFlight = 0;
-                m_rewriting = false;
-                m_rewriteWanted = true;
-                m_crashed = true;
-                showNotice(QStringLiteral("プレビューの表示が途中で止まりました。"
-                                          "ログが変わると、もう一度表示します。"));
-            });
-    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] {
-        if (!m_growCheck.isActive())
-            m_growCheck.start();
-    });
     m_growCheck.setSingleShot(true);
     m_growCheck.setInterval(100);
     connect(&m_growCheck, &QTimer::timeout, this, &LogPreview::onScrolled);
-    m_page->loadLogPage();
+    m_engine->load();
 }
 
 void LogPreview::restartAfterCrash() {
-    if (!m_crashed || !m_page)
+    if (!m_crashed || !m_engine)
         return;
     m_crashed = false;
     m_stack->setCurrentWidget(m_webView);
-    m_page->loadLogPage();
+    m_engine->load();
 }
 
 void LogPreview::onLoaded(bool ok) {
@@ -287,19 +269,18 @@ void LogPreview::run(const QString& script, const std::function<void(const QVari
     ++m_inFlight;
     const int generation = m_generation;
     QPointer<LogPreview> self(this);
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [self, generation, done](const QVariant& v) {
-                              if (!self || generation != self->m_generation)
-                                  return;
-                              --self->m_inFlight;
-                              if (done)
-                                  done(v);
-                              self->pump();
-                          });
+    m_engine->run(script, [self, generation, done](const QVariant& v) {
+        if (!self || generation != self->m_generation)
+            return;
+        --self->m_inFlight;
+        if (done)
+            done(v);
+        self->pump();
+    });
 }
 
 void LogPreview::pump() {
-    if (!m_pageReady || m_inFlight > 0 || !m_page)
+    if (!m_pageReady || m_inFlight > 0 || !m_engine)
         return;
     if (m_rewriteWanted && !m_pause.isActive()) {
         m_rewriteWanted = false;
@@ -418,10 +399,9 @@ void LogPreview::settled() {
 
 void LogPreview::onScrolled() {
     // Near the top of a page that leaves out part of the log: the window takes in more of it.
-    if (!m_page || isRendering() || m_windowStart <= m_headEnd || !m_webView)
+    if (!m_engine || isRendering() || m_windowStart <= m_headEnd)
         return;
-    if (m_page->scrollPosition().y() > m_webView->height() / 2.0 ||
-        m_page->contentsSize().height() <= m_webView->height())
+    if (m_engine->scrollY() > m_webView->height() / 2.0 || m_engine->contentsHeight() <= m_webView->height())
         return;
     const QString text = currentText();
     const qsizetype shown = text.size() - m_windowStart;
@@ -438,21 +418,20 @@ void LogPreview::takeInFrom(qsizetype position) {
 }
 
 void LogPreview::readShownText(const std::function<void(const QString&)>& done) const {
-    if (!m_page || !m_pageReady) {
+    if (!m_engine || !m_pageReady) {
         done(QString());
         return;
     }
-    m_page->runJavaScript(QStringLiteral("document.body?document.body.innerText:''"),
-                          QWebEngineScript::ApplicationWorld,
-                          [done](const QVariant& v) { done(v.toString()); });
+    m_engine->run(QStringLiteral("document.body?document.body.innerText:''"),
+                  [done](const QVariant& v) { done(v.toString()); });
 }
 
 void LogPreview::scrollToEdge(bool end) {
-    if (m_page && m_pageReady)
-        m_page->runJavaScript(end ? QStringLiteral("scrollTo(0,(document.scrollingElement||"
-                                                   "document.documentElement).scrollHeight)")
-                                  : QStringLiteral("scrollTo(0,0)"),
-                              QWebEngineScript::ApplicationWorld);
+    if (m_engine && m_pageReady)
+        m_engine->run(end ? QStringLiteral("scrollTo(0,(document.scrollingElement||"
+                                           "document.documentElement).scrollHeight)")
+                          : QStringLiteral("scrollTo(0,0)"),
+                      {});
 }
 
 void LogPreview::onLinkClicked(const QUrl& clicked) {

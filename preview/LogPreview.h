@@ -13,9 +13,9 @@ class QWebEngineView;
 namespace parlevo {
 
 class Dialogs;
-class LockedPage;
 class LockedProfile;
 class LogView;
+class PreviewPage;
 class Shell;
 
 /**
@@ -32,8 +32,9 @@ class Shell;
  * the window rewrites the page at once; an edit by hand higher up after a short pause, and
  * the page then shows the changed line. The page stays at the end while the user is there.
  *
- * The engine starts once the preview has been shown. Where it cannot run, the preview says
- * why in its own place and the rest of the program goes on.
+ * The engine starts once the preview has been shown (its module is loaded then, the first
+ * time: preview/EngineModule.h). Where it cannot run, the preview says why in its own place
+ * and the rest of the program goes on.
  */
 class LogPreview : public QWidget {
     Q_OBJECT
@@ -66,10 +67,18 @@ public:
     /** Scrolls the page to its top or its end (as Home and End do). */
     void scrollToEdge(bool end);
 
-    /** The engine's view and page, once the engine started (else nullptr). */
-    QWebEngineView* webView() const { return m_webView; }
+    /** The engine's page is there (the engine started). */
+    bool hasPage() const { return m_engine != nullptr; }
+    /**
+     * Marks needle on the page (empty: clears the marks), backward or forward from the active
+     * match; done, when given, gets the active match (from 1) and the count.
+     */
+    void findText(const QString& needle, bool backward = false, bool caseSensitive = false,
+                  const std::function<void(int active, int count)>& done = {});
+    /** The engine's view and page, once the engine started (else nullptr); for code linking it. */
+    QWebEngineView* webView() const;
     QWebEnginePage* page() const;
-    const LockedProfile* profile() const { return m_profile; }
+    const LockedProfile* profile() const;
     /** Why the page is not shown, as the preview says it (empty while it is shown). */
     QString notice() const;
     /** The focus is in the preview (on the page or on the preview itself). */
@@ -115,9 +124,8 @@ private:
     Shell& m_shell;
     QStackedLayout* m_stack;
     QLabel* m_label;
-    LockedProfile* m_profile = nullptr;
-    LockedPage* m_page = nullptr;
-    QWebEngineView* m_webView = nullptr;
+    PreviewPage* m_engine = nullptr;
+    QWidget* m_webView = nullptr; ///< the engine's view
     QString m_folder;
     QPointer<LogView> m_view;
     QString m_ownText;

@@ -37,6 +37,7 @@ LAYERS = {
     "save_dialog": ["session", "platform/qt"],
     "room_editor": ["session", "platform/qt"],
     "export": ["formats", "preview", "platform/qt"],
+    "engine": ["export", "preview"],
     "log_browser": ["formats", "preview", "search"],
     "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "export", "log_browser"],
     "app": ["chat_window"],

@@ -12,8 +12,6 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineFindTextResult>
-#include <QWebEnginePage>
 
 namespace parlevo {
 
@@ -123,8 +121,7 @@ void FindBar::open(QWidget* target) {
         m_returnFocus = focus;
     if (m_page && m_page != target) {
         disconnect(m_page, nullptr, this, nullptr);
-        if (m_page->page())
-            m_page->page()->findText(QString());
+        m_page->findText(QString());
         m_page = nullptr;
     }
     if (auto* preview = qobject_cast<LogPreview*>(target)) {
@@ -171,8 +168,7 @@ void FindBar::dismiss() {
     m_returnFocus = nullptr;
     if (m_page) {
         disconnect(m_page, nullptr, this, nullptr);
-        if (m_page->page())
-            m_page->page()->findText(QString()); // clears the engine's marks
+        m_page->findText(QString()); // clears the engine's marks
         m_page = nullptr;
     }
     if (m_target) {
@@ -209,8 +205,7 @@ void FindBar::findPrevious() {
 void FindBar::findInPage(bool forward, bool again) {
     if (!m_page)
         return;
-    QWebEnginePage* page = m_page->page();
-    if (!page || m_page->isRendering()) {
+    if (!m_page->hasPage() || m_page->isRendering()) {
         // The page is still on its way: the search runs once it holds the log.
         if (!std::exchange(m_waitingForPage, true)) {
             QPointer<FindBar> self(this);
@@ -220,7 +215,7 @@ void FindBar::findInPage(bool forward, bool again) {
                     if (!self)
                         return;
                     self->m_waitingForPage = false;
-                    if (self->m_page && self->m_page->page())
+                    if (self->m_page && self->m_page->hasPage())
                         self->findInPage(forward, again);
                 },
                 Qt::SingleShotConnection);
@@ -231,24 +226,17 @@ void FindBar::findInPage(bool forward, bool again) {
     if (!again)
         m_pageActive = 0;
     if (needle.isEmpty()) {
-        page->findText(QString());
+        m_page->findText(QString());
         m_note->clear();
         m_count->clear();
         emit pageAnswered();
         return;
     }
     // The engine folds case alone; with the box off it matches case too.
-    QWebEnginePage::FindFlags flags;
-    if (!forward)
-        flags |= QWebEnginePage::FindBackward;
-    if (!m_loose->isChecked())
-        flags |= QWebEnginePage::FindCaseSensitively;
     QPointer<FindBar> self(this);
-    page->findText(needle, flags, [self, forward, needle](const QWebEngineFindTextResult& r) {
+    m_page->findText(needle, !forward, !m_loose->isChecked(), [self, forward, needle](int active, int total) {
         if (!self || !self->m_page || self->m_field->text() != needle)
             return;
-        const int total = r.numberOfMatches();
-        const int active = r.activeMatch();
         const bool wrapped = self->m_pageActive > 0 && !self->m_grown &&
                              (forward ? active <= self->m_pageActive : active >= self->m_pageActive);
         self->m_grown = false;

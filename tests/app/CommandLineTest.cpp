@@ -58,17 +58,28 @@ TEST(CommandLine, HelpAndVersionAnswerAndEverythingElseStarts) {
     }
 }
 
+/** The displays that answer in the tables: X servers :0 and :1, a compositor at wayland-0 of /run/user/1000.
+ */
+DisplayProbe scriptedDisplays() {
+    return DisplayProbe{[](const QString& display) { return display == ":0" || display == ":1"; },
+                        [](const QString& path) {
+                            return path == "/run/user/1000/wayland-0" || path == "/tmp/live-wayland";
+                        }};
+}
+
 std::optional<CommandLineAnswer> answerIn(std::vector<std::string> args, std::map<std::string, QString> env) {
     args.insert(args.begin(), "parlevo");
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
-    return answerCommandLine(int(argv.size()), argv.data(), [&](const char* name) { return env[name]; });
+    return answerCommandLine(
+        int(argv.size()), argv.data(), [&](const char* name) { return env[name]; }, scriptedDisplays());
 }
 
 TEST(CommandLine, AnUnknownOptionEndsWithTwoAndNoDisplayWithOne) {
     const std::map<std::string, QString> x11{{"DISPLAY", ":0"}}, none{},
-        wayland{{"WAYLAND_DISPLAY", "wayland-0"}}, offscreen{{"QT_QPA_PLATFORM", "offscreen"}},
+        wayland{{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}},
+        offscreen{{"QT_QPA_PLATFORM", "offscreen"}},
         xcbOnly{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}},
         either{{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":0"}};
     const struct {
@@ -114,6 +125,80 @@ TEST(CommandLine, AnUnknownOptionEndsWithTwoAndNoDisplayWithOne) {
             EXPECT_NE(a->text.find("parlevo --help"), std::string::npos);
         }
         EXPECT_NE(a->text.find(" / "), std::string::npos) << a->text;
+    }
+}
+
+TEST(CommandLine, ADisplayThatDoesNotAnswerIsNamedAndEndsWithOne) {
+    using Env = std::map<std::string, QString>;
+    const QString run = "/run/user/1000";
+    const struct {
+        std::vector<std::string> args;
+        Env env;
+        const char* says; // nullptr: the program starts as usual
+        const char* never = nullptr;
+    } cases[] = {
+        {{}, {{"DISPLAY", ":59"}}, "could not connect to DISPLAY=:59", "neither"},
+        {{}, {{"DISPLAY", ":59"}}, "DISPLAY=:59 に接続できません"},
+        {{},
+         {{"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_RUNTIME_DIR", run}},
+         "WAYLAND_DISPLAY=wayland-9",
+         "neither"},
+        // Qt falls back from Wayland to X11, so does the check.
+        {{}, {{"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_RUNTIME_DIR", run}, {"DISPLAY", ":0"}}, nullptr},
+        {{},
+         {{"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_RUNTIME_DIR", run}, {"DISPLAY", ":59"}},
+         "could not connect to WAYLAND_DISPLAY=wayland-9; could not connect to DISPLAY=:59"},
+        {{}, {{"XDG_SESSION_TYPE", "wayland"}, {"XDG_RUNTIME_DIR", run}}, nullptr}, // wayland-0
+        {{}, {{"WAYLAND_DISPLAY", "/tmp/live-wayland"}}, nullptr},
+        {{}, {{"WAYLAND_DISPLAY", "wayland-0"}}, "XDG_RUNTIME_DIR"},
+        // A platform chosen is the one asked, and the message says so.
+        {{},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":0"}},
+         "QT_QPA_PLATFORM=wayland; WAYLAND_DISPLAY is not set",
+         "neither"},
+        {{}, {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":0"}}, nullptr},
+        {{}, {{"QT_QPA_PLATFORM", "xcb:nograb"}, {"DISPLAY", ":59"}}, "could not connect to DISPLAY=:59"},
+        {{"-platform", "xcb"},
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", run}},
+         "-platform xcb; DISPLAY is not set"},
+        {{"-display", ":59"}, {{"DISPLAY", ":0"}}, "could not connect to DISPLAY=:59"},
+        {{"-display", ":0"}, {{"DISPLAY", ":59"}}, nullptr},
+        {{"-platform", "offscreen"}, {{"DISPLAY", ":59"}}, nullptr},
+        {{}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {{}, {{"XDG_SESSION_TYPE", "wayland"}}, "WAYLAND_DISPLAY is not set; DISPLAY is not set"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [name, value] : c.env)
+            shown += name + "=" + value.toStdString() + ' ';
+        for (const auto& s : c.args)
+            shown += s + ' ';
+        const auto a = answerIn(c.args, c.env);
+        if (!c.says) {
+            EXPECT_FALSE(a.has_value()) << shown << (a ? a->text : "");
+            continue;
+        }
+        ASSERT_TRUE(a.has_value()) << shown;
+        EXPECT_EQ(a->exitCode, 1) << shown;
+        EXPECT_NE(a->text.find(c.says), std::string::npos) << shown << "gave " << a->text;
+        if (c.never) {
+            EXPECT_EQ(a->text.find(c.never), std::string::npos) << shown << "gave " << a->text;
+        }
+        EXPECT_EQ(std::count(a->text.begin(), a->text.end(), '\n'), 1) << a->text;
+        EXPECT_EQ(a->text.rfind("parlevo: 画面に接続できません (", 0), 0u) << a->text;
+        EXPECT_NE(a->text.find(" / cannot open a display ("), std::string::npos) << a->text;
+
+        // The export needs no display: where the window could not open, it runs offscreen.
+        std::vector<std::string> args{"parlevo", "--export", "out.png", "log.txt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& s : args)
+            argv.push_back(s.data());
+        Env env = c.env;
+        const auto e = exportArguments(
+            int(argv.size()), argv.data(), [&](const char* name) { return env[name]; }, scriptedDisplays());
+        ASSERT_TRUE(e.has_value()) << shown;
+        EXPECT_TRUE(e->offscreen) << shown;
     }
 }
 

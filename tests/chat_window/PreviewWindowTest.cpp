@@ -1,5 +1,7 @@
 // The preview inside the chat window: where it stands, what shows and hides it, what it shows
 // after posts, undo and edits by hand, and what window.ini keeps of it.
+#include "engine/EngineModuleTable.h"
+#include "preview/EngineModule.h"
 #include "preview/LogPreview.h"
 #include "tests/chat_window/ChatTestSupport.h"
 #include "tests/support/AccessibleNames.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -206,3 +209,33 @@ TEST_F(PreviewWindow, EveryControlHasANameWithThePreviewAndTheFindBarShown) {
     ASSERT_TRUE(w<QWidget>(QStringLiteral("FindBar"))->isVisible());
     EXPECT_EQ(unnamedFocusableControls(form.get()), QStringList());
 }
+
+namespace {
+
+// The engine's module as a program finds it broken (a file that is no library): the preview
+// says why in its place, the window goes on (posts, the log), and loading it again is not tried.
+TEST_F(PreviewWindow, WhereTheEnginesModuleCannotBeLoadedThePreviewSaysWhyAndTheWindowGoesOn) {
+    QTemporaryDir folder;
+    const QString broken = folder.filePath("libparlevo-engine.so");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a library");
+    file.close();
+    useEngineModuleFile(broken);
+    room("htm");
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview()->notice().isEmpty(); }, 10000));
+    EXPECT_TRUE(preview()->notice().startsWith(
+        "プレビューを表示できません。表示に使うライブラリ (libparlevo-engine.so) "
+        "を読み込めませんでした。"))
+        << preview()->notice().toStdString();
+    EXPECT_FALSE(preview()->hasPage());
+    form->setParticipantNames({"大翔", "陽菜"});
+    select(0);
+    post("エンジンなしでも");
+    EXPECT_TRUE(log().endsWith("エンジンなしでも<br>\r\n")) << log().toStdString();
+    EXPECT_FALSE(preview()->hasPage());
+    useLinkedEngineModule(); // the other checks have the engine again
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 # Sourced first by each end-to-end script:  . common.sh <script name> <path-to-parlevo>
 #
 # Sets exe, work (a temporary folder, removed at exit), app (a fresh application directory in
-# it holding a copy of the program: the program keeps its files beside itself), app_pids (the
+# it holding a copy of the program and its engine module: the program keeps its files beside itself), app_pids (the
 # programs started, killed at exit) and xvfb_pid. Gives fail, start_xvfb, wait_end,
 # close_window and screenshot.
 
@@ -32,6 +32,9 @@ fail() {
 
 mkdir "$app"
 cp "$exe" "$app/parlevo"
+# The browser engine's module, which the program loads from beside itself when it needs it.
+engine_module="$(dirname "$exe")/libparlevo-engine.so"
+[ -e "$engine_module" ] && cp "$engine_module" "$app/"
 
 # start_xvfb: starts an Xvfb of our own and exports DISPLAY.
 #

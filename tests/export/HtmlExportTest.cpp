@@ -1,10 +1,16 @@
+#include "engine/EngineModuleTable.h"
+#include "preview/EngineModule.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tests/support/TempAppDir.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -142,6 +148,134 @@ TEST(HtmlExport, NothingFromTheNetworkAndOnlyPicturesFromUnderTheLogFolder) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(server.waitForNewConnection(200));
     EXPECT_EQ(connections, 0);
+}
+
+} // namespace
+
+namespace {
+
+/** The parent of a process, or 0. */
+qint64 parentOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+/** The engine's render processes of this program: forked by its zygote, a child of the program. */
+QList<qint64> renderProcesses() {
+    QList<qint64> found;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("QtWebEngineProcess"))
+            continue;
+        const qint64 parent = parentOf(pid);
+        if (parent != self && parentOf(parent) == self)
+            found << pid;
+    }
+    return found;
+}
+
+/** Lets the window's thread run for ms, as the program does after an export. */
+void runFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(HtmlExport, ARefusedRefreshInThePostsIsNoFailureOfThePage) {
+    TempAppDir dir;
+    // The locked page refuses the refresh; the engine reports that navigation as a failed load.
+    const QString log = htmlLines(3) +
+                        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=http://93.184.216.34/\">"
+                                       "行4<br>\r\n") +
+                        htmlLines(2);
+    for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Pdf, ExportFormat::Png}) {
+        const ExportRequest r =
+            htmlRequest(format, dir, format == ExportFormat::Png ? "refresh.png" : "refresh.pdf", log);
+        const ExportOutcome outcome = exportNow(r);
+        EXPECT_EQ(outcome.error, 0) << outcome.failedPath.toStdString();
+        EXPECT_EQ(outcome.written, QStringList{r.path});
+        if (format == ExportFormat::Png) {
+            EXPECT_EQ(bandsOfInk(QImage(r.path)), 6);
+        }
+        runFor(300); // the render's teardown runs after the export, as it does in the window
+    }
+}
+
+TEST(HtmlExport, APageWhoseRendererDiesFailsAloneAndTheNextExportWorks) {
+    TempAppDir dir;
+    for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Pdf}) {
+        const ExportRequest r =
+            htmlRequest(format, dir, format == ExportFormat::Png ? "a.png" : "a.pdf", htmlLines(3000));
+        ExportJob job(r);
+        QEventLoop loop;
+        QObject::connect(&job, &ExportJob::done, &loop, &QEventLoop::quit);
+        job.start();
+        // Once the page is being written, its render process ends (killed, as by the system).
+        QTimer killer;
+        int killed = 0;
+        QObject::connect(&killer, &QTimer::timeout, [&] {
+            if (job.control().progress() <= 0)
+                return;
+            for (const qint64 pid : renderProcesses())
+                killed += ::kill(pid_t(pid), SIGKILL) == 0;
+            if (killed)
+                killer.stop();
+        });
+        killer.start(5);
+        if (!job.isDone())
+            loop.exec();
+        ASSERT_GT(killed, 0);
+        EXPECT_NE(job.outcome().error, 0);
+        EXPECT_FALSE(job.outcome().cancelled);
+        EXPECT_FALSE(QFile::exists(r.path));
+        runFor(500);
+        // The engine goes on: the next export of the same kind is whole.
+        const ExportRequest again =
+            htmlRequest(format, dir, format == ExportFormat::Png ? "b.png" : "b.pdf", htmlLines(3));
+        const ExportOutcome outcome = exportNow(again);
+        ASSERT_EQ(outcome.error, 0);
+        EXPECT_EQ(outcome.written, QStringList{again.path});
+        runFor(300);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HtmlExport, WhereTheEnginesModuleCannotBeLoadedTheExportSaysWhyAndWritesNothing) {
+    TempAppDir dir;
+    QTemporaryDir folder;
+    const QString broken = folder.filePath("libparlevo-engine.so");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a library");
+    file.close();
+    useEngineModuleFile(broken);
+    const ExportRequest r = htmlRequest(ExportFormat::Png, dir, "none.png", htmlLines(3));
+    const ExportOutcome outcome = exportNow(r);
+    useLinkedEngineModule(); // the other checks have the engine again
+    EXPECT_TRUE(outcome.unavailable.contains("libparlevo-engine.so")) << outcome.unavailable.toStdString();
+    EXPECT_TRUE(outcome.written.isEmpty());
+    EXPECT_FALSE(QFile::exists(r.path));
+    // A plain log needs no engine.
+    const ExportRequest plain = textRequest(ExportFormat::Png, dir.file("plain.png"), numberedLines(3));
+    useEngineModuleFile(broken);
+    const ExportOutcome drawn = exportNow(plain);
+    useLinkedEngineModule();
+    EXPECT_EQ(drawn.written, QStringList{plain.path});
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR, as a packager would, and checks the layout:
 # the program in bin/, a desktop entry and AppStream metainfo that validate without a remark,
-# the icons in hicolor, the manual pages, and the portable layout of scripts/run.sh.
+# the icons in hicolor, the manual pages, the browser engine's module where the program finds it,
+# and the portable layout of scripts/run.sh.
 # Exit 77 (skipped) only when a validator is absent.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
@@ -43,14 +44,33 @@ done
 for page in man1/parlevo.1 ja/man1/parlevo.1; do
   [ -f "$usr/share/man/$page" ] || fail "manual page share/man/$page missing"
 done
+# The browser engine's module in the program's own library folder, found from the program
+# (an HTML export draws with it).
+module="$(find "$usr/lib" -name libparlevo-engine.so)"
+[ -n "$module" ] && [ "$(wc -l <<<"$module")" -eq 1 ] || fail "the engine's module is not in usr/lib/.../parlevo: $module"
+case "$module" in "$usr"/lib/*/parlevo/libparlevo-engine.so | "$usr"/lib/parlevo/libparlevo-engine.so) ;;
+  *) fail "the engine's module at ${module#"$usr"/}" ;; esac
+! ldd "$usr/bin/parlevo" | grep -q WebEngine || fail "the program links the browser engine itself"
+# export_html <program>: an HTML log drawn as a PNG, offscreen, by the program's module.
+export_html() {
+  printf '<b>a</b>b<br>\r\n' >"$root/log.htm"
+  rm -f "$root/log.png"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$1" --export "$root/log.png" "$root/log.htm" ||
+    fail "$1 --export of an HTML log failed"
+  head -c 8 "$root/log.png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "$1 wrote no PNG"
+}
+export_html "$usr/bin/parlevo"
+
 # The installed program answers without a display.
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/parlevo" --version)" ||
   fail "installed parlevo --version failed"
 case "$out" in "Parlevo "[0-9]*) ;; *) fail "unexpected --version output: $out" ;; esac
 
-# The portable layout: the program alone at the top of its folder, nothing else.
+# The portable layout: the program and its engine's module at the top of its folder, nothing else.
 cmake --install "$build" --prefix "$root/portable" --component portable >/dev/null
 [ -x "$root/portable/parlevo" ] || fail "portable install has no parlevo at its top"
-extra="$(cd "$root/portable" && find . -mindepth 1 ! -name parlevo)"
-[ -z "$extra" ] || fail "portable install holds more than the program: $extra"
+[ -f "$root/portable/libparlevo-engine.so" ] || fail "portable install has no libparlevo-engine.so beside the program"
+extra="$(cd "$root/portable" && find . -mindepth 1 ! -name parlevo ! -name libparlevo-engine.so)"
+[ -z "$extra" ] || fail "portable install holds more than the program and its module: $extra"
+export_html "$root/portable/parlevo"
 echo "install layout ok"

@@ -64,7 +64,10 @@ cmp -s "$usr/share/doc/parlevo/copyright" "$src/debian/copyright" || fail "copyr
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for dep in libqt6widgets6 libc6 fonts-ipafont-gothic; do
+# The browser engine's module in the program's library folder, and the engine among the
+# package's dependencies (the module links it; the program itself does not).
+ls "$usr"/lib/*/parlevo/libparlevo-engine.so >/dev/null 2>&1 || fail "the engine's module is not in /usr/lib/<triplet>/parlevo"
+for dep in libqt6widgets6 libc6 fonts-ipafont-gothic libqt6webenginecore6; do
     case "$depends" in *"$dep"*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 
@@ -82,4 +85,9 @@ done
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/parlevo" --version)" ||
     fail "the packaged parlevo --version failed"
 case "$out" in "Parlevo $version"*GPL-3.0-or-later*) ;; *) fail "--version says: $out" ;; esac
+# The packaged program finds its module: an HTML log exported, offscreen.
+printf '<b>a</b>b<br>\r\n' >"$work/log.htm"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$usr/bin/parlevo" --export "$work/log.png" "$work/log.htm" ||
+    fail "the packaged parlevo could not export an HTML log"
+head -c 8 "$work/log.png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "the packaged export wrote no PNG"
 echo "package parlevo_$version ok"

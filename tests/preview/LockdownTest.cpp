@@ -1,10 +1,10 @@
 // What the preview's page may reach: nothing on the network, and of the disk only regular
 // files under the log folder, whatever the log's markup asks for.
+#include "engine/LockedProfile.h"
+#include "engine/LogScheme.h"
 #include "log_view/LogView.h"
 #include "preview/LinkAddress.h"
-#include "preview/LockedProfile.h"
 #include "preview/LogPreview.h"
-#include "preview/LogScheme.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/PreviewText.h"

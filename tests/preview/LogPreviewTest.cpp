@@ -1,5 +1,6 @@
 #include "preview/LogPreview.h"
 #include "log_view/LogView.h"
+#include "preview/EngineModule.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/support/PreviewText.h"
@@ -214,6 +215,30 @@ TEST(LogPreview, WhereTheEngineCannotRunItSaysWhyAndTheProgramGoesOn) {
     EXPECT_EQ(p.preview.page(), nullptr) << "the engine was never started";
     p.view.setText("<b>A</b>: 投稿はそのまま<br>\r\n"); // the rest works on
     EXPECT_EQ(p.view.text(), "<b>A</b>: 投稿はそのまま<br>\r\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(LogPreview, UnderTooSmallAnAddressSpaceTheEngineIsNotStarted) {
+    const struct {
+        quint64 limit;
+        bool refused;
+    } cases[] = {
+        {2'500'000'000, true},
+        {kEngineAddressSpace - 1, true},
+        {kEngineAddressSpace, false},
+        {quint64(64) << 30, false},
+    };
+    for (const auto& c : cases) {
+        const QString why = addressSpaceShortage(c.limit);
+        EXPECT_EQ(!why.isEmpty(), c.refused) << c.limit;
+        if (c.refused) {
+            EXPECT_TRUE(why.startsWith("プレビューを表示できません。")) << why.toStdString();
+            EXPECT_TRUE(why.contains(QString::number(c.limit >> 20) + " MB")) << why.toStdString();
+        }
+    }
 }
 
 } // namespace

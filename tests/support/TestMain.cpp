@@ -1,4 +1,4 @@
-#include "preview/EngineSetup.h"
+#include "engine/EngineModuleTable.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ extern "C" const char* __asan_default_options() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    parlevo::prepareWebEngine();
+    // The checks link the engine's module: its copy here is the one every preview and export uses.
+    parlevo::useLinkedEngineModule();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

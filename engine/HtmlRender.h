@@ -1,6 +1,5 @@
 #pragma once
-#include "export/ExportControl.h"
-#include "export/ExportRequest.h"
+#include "export/HtmlRenderer.h"
 
 #include <QImage>
 #include <QObject>
@@ -27,19 +26,27 @@ class LockedProfile;
  * pixel, captured a screenful at a time and stitched, split at gaps between lines where it is
  * taller than the request allows. Runs on the window's thread, between its events; done gets
  * the files, or nothing when cancelled or the engine failed (error then says why).
+ *
+ * Made with new and ended with dispose(), never deleted: the engine's objects go one at a time
+ * (the view, then the page, then its profile, each once the one before is gone, never from
+ * inside their own signals), and the render itself goes last, so every answer the engine still
+ * gives on the way (a script's result handed over empty as its page goes) finds it alive.
  */
-class HtmlRender : public QObject {
+class HtmlRender : public QObject, public HtmlRenderer {
     Q_OBJECT
 public:
-    using Done = std::function<void(std::optional<std::vector<RenderedFile>> files, int error)>;
-    HtmlRender(const ExportRequest& request, ExportControl& control, Done done, QObject* parent = nullptr);
-    ~HtmlRender() override;
+    HtmlRender(const ExportRequest& request, ExportControl& control, Done done);
 
-    void start();
-    /** Requests the engine refused so far (the network, scripts, files outside the folder). */
-    int refusedRequests() const;
+    void start() override;
+    /**
+     * Stops, drops done (it is not called after this) and ends the render and its engine objects
+     * in order, after the current event. The request and control may go at once.
+     */
+    void dispose() override;
 
 private:
+    /** Runs a script in the page's own world; answer gets its result. */
+    void run(const QString& script, const std::function<void(const QVariant&)>& answer);
     void feed(qsizetype from);
     void waitForPictures();
     void printPdf();
@@ -53,6 +60,9 @@ private:
     void finishEncoding();
     void finish(std::optional<std::vector<RenderedFile>> files, int error = 0);
     bool stopIfCancelled();
+    /** The next step of dispose(): whatever of the view, the page, the profile is left, else the render. */
+    void releaseNext();
+    ~HtmlRender() override;
 
     const ExportRequest& m_request;
     ExportControl& m_control;
@@ -62,6 +72,11 @@ private:
     QWebEngineView* m_view = nullptr;
     QTimer* m_timer = nullptr;
     bool m_finished = false;
+    /** The log page has loaded: a later failed load is a navigation the page refused. */
+    bool m_loaded = false;
+    /** Answers the engine still owes the page (scripts' results, the PDF). */
+    int m_awaited = 0;
+    int m_waitedTurns = 0;
 
     // Capturing a picture, in CSS pixels
     qreal m_pageHeight = 0;

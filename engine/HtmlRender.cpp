@@ -1,9 +1,9 @@
-#include "export/HtmlRender.h"
+#include "engine/HtmlRender.h"
 
 #include "durability/FileErrors.h"
+#include "engine/LockedPage.h"
+#include "engine/LockedProfile.h"
 #include "export/TextRender.h"
-#include "preview/LockedPage.h"
-#include "preview/LockedProfile.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace parlevo {
 
@@ -28,6 +29,8 @@ constexpr qsizetype kPieceLength = 256 * 1024;
 /** The height of a screenful captured at a time, in CSS pixels. */
 constexpr int kTileCss = 1024;
 constexpr int kPollMs = 40;
+/** How long the page's end waits for the engine's answers still due (turns of kPollMs). */
+constexpr int kMaxWaitTurns = 250;
 constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld; // page scripts are off; this world still runs
 
 /** A JavaScript string literal of text. */
@@ -66,17 +69,49 @@ const QString kExtentsScript = QStringLiteral(R"(
 
 } // namespace
 
-HtmlRender::HtmlRender(const ExportRequest& request, ExportControl& control, Done done, QObject* parent)
-    : QObject(parent), m_request(request), m_control(control), m_done(std::move(done)) {}
+HtmlRender::HtmlRender(const ExportRequest& request, ExportControl& control, Done done)
+    : m_request(request), m_control(control), m_done(std::move(done)) {}
 
-HtmlRender::~HtmlRender() {
-    delete m_view;
-    delete m_page;
-    delete m_profile;
+HtmlRender::~HtmlRender() = default;
+
+void HtmlRender::dispose() {
+    m_finished = true;
+    m_done = nullptr;
+    if (m_timer)
+        m_timer->stop();
+    if (m_page)
+        disconnect(m_page, nullptr, this, nullptr);
+    // Never now: dispose() may be called from an answer of the engine's.
+    QMetaObject::invokeMethod(this, &HtmlRender::releaseNext, Qt::QueuedConnection);
 }
 
-int HtmlRender::refusedRequests() const {
-    return m_profile ? m_profile->gate().refused() : 0;
+void HtmlRender::releaseNext() {
+    // One object a turn, each when the one before is destroyed: the page outlives its view, the
+    // profile its page, the render all three.
+    QObject* next = m_view   ? static_cast<QObject*>(m_view)
+                    : m_page ? static_cast<QObject*>(m_page)
+                             : static_cast<QObject*>(m_profile);
+    if (!next) {
+        deleteLater();
+        return;
+    }
+    // A page deleted while the engine still owes it an answer (a script's result, the PDF) can
+    // take the program down inside the engine: it goes once they came, or after a while.
+    if (next == m_page && m_awaited > 0 && m_waitedTurns < kMaxWaitTurns) {
+        ++m_waitedTurns;
+        QTimer::singleShot(kPollMs, this, &HtmlRender::releaseNext);
+        return;
+    }
+    connect(next, &QObject::destroyed, this, [this] {
+        if (m_view)
+            m_view = nullptr;
+        else if (m_page)
+            m_page = nullptr;
+        else
+            m_profile = nullptr;
+        QMetaObject::invokeMethod(this, &HtmlRender::releaseNext, Qt::QueuedConnection);
+    });
+    next->deleteLater();
 }
 
 void HtmlRender::start() {
@@ -103,16 +138,28 @@ void HtmlRender::start() {
         m_view->show();
     }
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (m_finished)
+        // Once the page is there, a failed load is a navigation it refused (a refresh, a link in
+        // the log): the page stays as it was.
+        if (m_finished || m_loaded)
             return;
         if (!ok)
             return finish(std::nullopt, FileError::DeviceIO);
-        m_page->runJavaScript(QStringLiteral("document.open(); 0"), kWorld,
-                              [this](const QVariant&) { feed(0); });
+        m_loaded = true;
+        run(QStringLiteral("document.open(); 0"), [this](const QVariant&) { feed(0); });
     });
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
-            [this] { finish(std::nullopt, FileError::DeviceIO); });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_awaited = 0; // a process that ended answers nothing more: the page may go at once
+        finish(std::nullopt, FileError::DeviceIO);
+    });
     m_page->loadLogPage();
+}
+
+void HtmlRender::run(const QString& script, const std::function<void(const QVariant&)>& answer) {
+    ++m_awaited;
+    m_page->runJavaScript(script, kWorld, [this, answer](const QVariant& result) {
+        --m_awaited;
+        answer(result);
+    });
 }
 
 void HtmlRender::feed(qsizetype from) {
@@ -121,24 +168,22 @@ void HtmlRender::feed(qsizetype from) {
     const qsizetype length = textLength(m_request);
     m_control.setProgress(from, length * 2);
     if (from >= length) {
-        m_page->runJavaScript(QStringLiteral("document.close(); 0"), kWorld,
-                              [this](const QVariant&) { waitForPictures(); });
+        run(QStringLiteral("document.close(); 0"), [this](const QVariant&) { waitForPictures(); });
         return;
     }
     QString piece = textMid(m_request, from, kPieceLength);
     if (from + piece.size() < length && piece.back().isHighSurrogate())
         piece.chop(1); // a pair stays whole
-    m_page->runJavaScript(QStringLiteral("document.write(%1); 0").arg(jsString(piece)), kWorld,
-                          [this, next = from + piece.size()](const QVariant&) { feed(next); });
+    run(QStringLiteral("document.write(%1); 0").arg(jsString(piece)),
+        [this, next = from + piece.size()](const QVariant&) { feed(next); });
 }
 
 void HtmlRender::waitForPictures() {
     if (stopIfCancelled())
         return;
-    m_page->runJavaScript(
-        QStringLiteral("document.readyState === 'complete' && Array.prototype.every.call(document.images, "
+    run(QStringLiteral("document.readyState === 'complete' && Array.prototype.every.call(document.images, "
                        "function (i) { return i.complete; })"),
-        kWorld, [this](const QVariant& ready) {
+        [this](const QVariant& ready) {
             if (m_finished)
                 return;
             if (!ready.toBool()) {
@@ -157,8 +202,10 @@ void HtmlRender::waitForPictures() {
 void HtmlRender::printPdf() {
     const QPageLayout layout(m_request.pageSize, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                              QPageLayout::Millimeter);
+    ++m_awaited;
     m_page->printToPdf(
         [this](const QByteArray& pdf) {
+            --m_awaited;
             if (m_finished)
                 return;
             if (pdf.isEmpty())
@@ -179,7 +226,7 @@ void HtmlRender::measure() {
     QTimer::singleShot(kPollMs, this, [this, width, dpr] {
         if (stopIfCancelled())
             return;
-        m_page->runJavaScript(kExtentsScript, kWorld, [this, width, dpr](const QVariant& result) {
+        run(kExtentsScript, [this, width, dpr](const QVariant& result) {
             if (m_finished)
                 return;
             cutIntoParts(result.toMap());
@@ -220,13 +267,12 @@ void HtmlRender::captureNext() {
     if (stopIfCancelled())
         return;
     m_control.setProgress(qint64(m_pageHeight + m_y), qint64(m_pageHeight * 2));
-    m_page->runJavaScript(QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(m_y), kWorld,
-                          [this](const QVariant& scrolled) {
-                              if (m_finished)
-                                  return;
-                              m_scrolledTo = scrolled.toDouble();
-                              QTimer::singleShot(2 * kPollMs, this, [this] { grabSettled(0, QImage()); });
-                          });
+    run(QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(m_y), [this](const QVariant& scrolled) {
+        if (m_finished)
+            return;
+        m_scrolledTo = scrolled.toDouble();
+        QTimer::singleShot(2 * kPollMs, this, [this] { grabSettled(0, QImage()); });
+    });
 }
 
 void HtmlRender::grabSettled(int tries, const QImage& previous) {
@@ -309,7 +355,11 @@ void HtmlRender::finish(std::optional<std::vector<RenderedFile>> files, int erro
     m_timer->stop();
     // Called from the engine's callbacks: answer after they return.
     QMetaObject::invokeMethod(
-        this, [this, files = std::move(files), error]() mutable { m_done(std::move(files), error); },
+        this,
+        [this, files = std::move(files), error]() mutable {
+            if (m_done)
+                std::exchange(m_done, nullptr)(std::move(files), error);
+        },
         Qt::QueuedConnection);
 }
 

@@ -1,6 +1,6 @@
-#include "preview/LockedPage.h"
+#include "engine/LockedPage.h"
 
-#include "preview/LogScheme.h"
+#include "engine/LogScheme.h"
 
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>

@@ -1,12 +1,11 @@
-#include "preview/EngineSetup.h"
+#include "engine/EngineSetup.h"
 
-#include "preview/LogScheme.h"
+#include "engine/LogScheme.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
-#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <unistd.h>
 
@@ -33,28 +32,30 @@ QString resourcesFolder() {
     return QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources");
 }
 
-/** The display can give the engine's view an OpenGL context. */
-bool hasOpenGl() {
-    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (shared && shared->isValid())
-        return true;
-    QOpenGLContext probe;
-    return probe.create();
-}
-
 } // namespace
 
 void prepareWebEngine() {
-    registerLogScheme();
-    // The engine and Mesa would otherwise keep compiled shaders under the user's home folder.
-    setUnlessSet("QT_DISABLE_SHADER_DISK_CACHE", "1");
-    setUnlessSet("MESA_SHADER_CACHE_DISABLE", "true");
-    // The engine reports its start-up switches on every start; the program has no use for them
-    // (QT_LOGGING_RULES still turns them back on).
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    if (::geteuid() == 0)
-        setUnlessSet("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    static const bool prepared = [] {
+        registerLogScheme();
+        // The engine and Mesa would otherwise keep compiled shaders under the user's home folder.
+        setUnlessSet("QT_DISABLE_SHADER_DISK_CACHE", "1");
+        setUnlessSet("MESA_SHADER_CACHE_DISABLE", "true");
+        // The engine reports its start-up switches on every start; the program has no use for them
+        // (QT_LOGGING_RULES still turns them back on).
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+        if (::geteuid() == 0)
+            setUnlessSet("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // Software drawing, in the engine's processes and in its view: no GL context, no GL driver
+        // (a user's QT_QUICK_BACKEND still chooses). It draws the same pixels.
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+            if (!flags.contains("--disable-gpu"))
+                qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
+        }
+        return true;
+    }();
+    Q_UNUSED(prepared);
 }
 
 QString webEngineUnavailableReason() {
@@ -65,15 +66,6 @@ QString webEngineUnavailableReason() {
     if (!QFileInfo::exists(resourcesFolder() + QStringLiteral("/qtwebengine_resources.pak")))
         return QStringLiteral("プレビューを表示できません。表示に使うデータが見つかりません。"
                               "パッケージ libqt6webengine6-data を入れてください。");
-    // No OpenGL at all: the engine's view would fail to draw (and crash), software drawing works.
-    static const bool checked = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !hasOpenGl()) {
-            qputenv("QT_QUICK_BACKEND", "software"); // read by the engine's view when it is made
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        }
-        return true;
-    }();
-    Q_UNUSED(checked);
     return {};
 }
 

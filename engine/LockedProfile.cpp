@@ -1,6 +1,6 @@
-#include "preview/LockedProfile.h"
+#include "engine/LockedProfile.h"
 
-#include "preview/LogScheme.h"
+#include "engine/LogScheme.h"
 
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineSettings>

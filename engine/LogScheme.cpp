@@ -1,4 +1,4 @@
-#include "preview/LogScheme.h"
+#include "engine/LogScheme.h"
 
 #include <QBuffer>
 #include <QMimeDatabase>
