@@ -1,8 +1,8 @@
 #include "app/CommandLineExport.h"
 
-#include "chat_window/ChatTexts.h"
 #include "core/Cp932.h"
 #include "durability/FileAccess.h"
+#include "durability/FileErrors.h"
 #include "export/ExportJob.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ namespace {
 
 std::string failure(const QString& japanese, const QString& english, const QString& path, int error) {
     return (QStringLiteral("parlevo: ") + japanese + QStringLiteral("（エラー") + QString::number(error) +
-            QStringLiteral(": ") + chat_texts::errorWording(error) + QStringLiteral("） / ") + english +
+            QStringLiteral(": ") + fileErrorWording(error) + QStringLiteral("） / ") + english +
             QStringLiteral(": ") + path + QStringLiteral("\n"))
         .toStdString();
 }

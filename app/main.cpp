@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine (Chromium, a system library) frees some objects with a size other than the
@@ -28,22 +29,84 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
-int main(int argc, char** argv) {
-    // --help, --version, an unknown option and a missing display answer before any display is opened.
-    if (const auto answer = parlevo::answerCommandLine(argc, argv)) {
-        std::fputs(answer->text.c_str(), answer->toStderr ? stderr : stdout);
-        return answer->exitCode;
-    }
+namespace {
 
-    // An export from the command line: no window, no application directory; offscreen when no display.
+/** --help, --version, an unknown option, a display that cannot be reached: the answer and its exit code. */
+std::optional<int> answerBeforeAnyDisplay(int argc, char** argv) {
+    const auto answer = parlevo::answerCommandLine(argc, argv);
+    if (!answer)
+        return std::nullopt;
+    std::fputs(answer->text.c_str(), answer->toStderr ? stderr : stdout);
+    return answer->exitCode;
+}
+
+/** A command-line export: no window, no application directory; its one line and exit code. */
+int exportFromCommandLine(const parlevo::ExportArguments& args) {
+    const parlevo::CommandLineExportResult result = parlevo::runCommandLineExport(args);
+    std::fputs(result.out.c_str(), stdout);
+    std::fputs(result.err.c_str(), stderr);
+    return result.exitCode;
+}
+
+/**
+ * One copy per application directory: listens for a second start from the moment the lock is
+ * had (a copy started at the same moment asks next), or brings the running copy's window forward,
+ * waiting a moment for one that has just taken the lock to listen. The exit code when this run
+ * ends here; the lock stays held until the program ends.
+ */
+std::optional<int> claimApplicationDirectory(const parlevo::InstanceLock& lock, const QString& socket,
+                                             parlevo::Dialogs& dialogs, const QString& appDir,
+                                             const QByteArray& startupId, QPointer<QWidget>& shownWindow,
+                                             std::unique_ptr<parlevo::RunningCopyListener>& listener) {
+    using State = parlevo::InstanceLock::State;
+    if (lock.state() == State::Held)
+        listener = std::make_unique<parlevo::RunningCopyListener>(
+            socket, [&shownWindow] { return parlevo::bringForward(shownWindow); });
+    if (lock.state() == State::InUse && !lock.owner().otherComputer &&
+        parlevo::askRunningCopyForward(socket)) {
+        parlevo::endStartupFeedback(startupId);
+        return 0;
+    }
+    if (!parlevo::takeApplicationDirectory(lock, dialogs, appDir))
+        return 1;
+    return std::nullopt;
+}
+
+/** The folder beside the program could not be used: say where the files go instead. */
+void tellFolderPassedOver(parlevo::Dialogs& dialogs, const QByteArray& passedOver, const QString& appDir) {
+    if (passedOver.isEmpty())
+        return;
+    dialogs.message(parlevo::chat_texts::programFolderPassedOver(parlevo::shownName(passedOver),
+                                                                 parlevo::withTrailingSlash(appDir),
+                                                                 QStringLiteral("\r\n")),
+                    parlevo::Buttons::Ok);
+}
+
+/** The chat window: its start-up (questions included), then shown until it closes. */
+int runChatWindow(QApplication& app, parlevo::AppServices& services, parlevo::OrderlyEnds& ends,
+                  QPointer<QWidget>& shownWindow) {
+    parlevo::Form1 window(services);
+    window.Form_Load();
+    if (!ends.attach(window))
+        return 0; // ended during a start-up question: nothing to write, nothing shown
+    window.show();
+    shownWindow = &window;
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto code = answerBeforeAnyDisplay(argc, argv))
+        return *code;
+    // An export from the command line runs offscreen when no display answers; the engine's and
+    // Qt's notes would bury the one line a failure prints. Nothing of the browser engine runs
+    // here: its module (engine/) is loaded when a preview or an HTML export first needs it.
     const auto exportArgs = parlevo::exportArguments(argc, argv);
     if (exportArgs && exportArgs->offscreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (exportArgs) // the engine's and Qt's notes would bury the one line a failure prints
+    if (exportArgs)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-
-    // Nothing of the browser engine runs here: its module (engine/) is loaded, and the engine
-    // set up, when a preview or an HTML export first needs it.
 
     // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
@@ -51,12 +114,8 @@ int main(int argc, char** argv) {
     parlevo::releaseProbedDisplay(); // the application holds its own connection now
     QApplication::setApplicationName(parlevo::kProgramName);
     parlevo::setUpDesktop(app);
-    if (exportArgs) {
-        const parlevo::CommandLineExportResult result = parlevo::runCommandLineExport(*exportArgs);
-        std::fputs(result.out.c_str(), stdout);
-        std::fputs(result.err.c_str(), stderr);
-        return result.exitCode;
-    }
+    if (exportArgs)
+        return exportFromCommandLine(*exportArgs);
     parlevo::ignoreFileSizeSignal();
 
     parlevo::QtDialogs shownDialogs;
@@ -71,38 +130,15 @@ int main(int argc, char** argv) {
     parlevo::AppServices services{
         dialogs, clock, random, shell, parlevo::applicationDirectory(&passedOver), &ends.request()};
 
-    // One copy per application directory; the lock is held until the program ends.
     const QString socket = parlevo::runningCopySocket(services.applicationDirectory);
     const parlevo::InstanceLock lock(parlevo::withTrailingSlash(services.applicationDirectory));
-    // Listening from the moment the lock is had: a copy started at the same moment asks next.
     QPointer<QWidget> shownWindow; // until the window is shown, a start-up question comes forward
     std::unique_ptr<parlevo::RunningCopyListener> listener;
-    if (lock.state() == parlevo::InstanceLock::State::Held)
-        listener = std::make_unique<parlevo::RunningCopyListener>(
-            socket, [&shownWindow] { return parlevo::bringForward(shownWindow); });
-    // A second start brings the running copy's window forward, waiting a moment for one that has
-    // just taken the lock to listen; the message is for when it cannot.
-    if (lock.state() == parlevo::InstanceLock::State::InUse && !lock.owner().otherComputer &&
-        parlevo::askRunningCopyForward(socket)) {
-        parlevo::endStartupFeedback(startupId);
-        return 0;
-    }
-    if (!parlevo::takeApplicationDirectory(lock, dialogs, services.applicationDirectory))
-        return 1;
-    if (!passedOver.isEmpty())
-        dialogs.message(parlevo::chat_texts::programFolderPassedOver(
-                            parlevo::shownName(passedOver),
-                            parlevo::withTrailingSlash(services.applicationDirectory),
-                            QStringLiteral("\r\n")),
-                        parlevo::Buttons::Ok);
+    if (const auto code = claimApplicationDirectory(lock, socket, dialogs, services.applicationDirectory,
+                                                    startupId, shownWindow, listener))
+        return *code;
+    tellFolderPassedOver(dialogs, passedOver, services.applicationDirectory);
     if (ends.requested())
         return 0;
-
-    parlevo::Form1 window(services);
-    window.Form_Load(); // the start-up, its questions included, before the window shows
-    if (!ends.attach(window))
-        return 0; // ended during a start-up question: nothing to write, nothing shown
-    window.show();
-    shownWindow = &window;
-    return app.exec();
+    return runChatWindow(app, services, ends, shownWindow);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/StatusLabels.h"
+#include "durability/FileErrors.h"
 #include "platform/ProgramName.h"
 
 #include <QString>
@@ -63,20 +64,7 @@ inline QString runningElsewhere(const QString& appDir, const QString& computer, 
 }
 /** The usual words for an error number. */
 inline QString errorWording(int error) {
-    switch (error) {
-    case 52:
-        return QStringLiteral("ファイル名が正しくありません");
-    case 53:
-        return QStringLiteral("ファイルが見つかりません");
-    case 61:
-        return QStringLiteral("ディスクの空き容量が足りません");
-    case 70:
-        return QStringLiteral("アクセスが拒否されました");
-    case 76:
-        return QStringLiteral("パスが見つかりません");
-    default:
-        return QStringLiteral("入出力エラーです");
-    }
+    return fileErrorWording(error);
 }
 // Why the lock file in the way cannot be taken over
 inline const QString kLockIsDirectory = QStringLiteral("ロックファイルの名前のフォルダがあります");

@@ -55,6 +55,23 @@ int errorFromErrno(int err, const QString& path) {
     }
 }
 
+QString fileErrorWording(int error) {
+    switch (error) {
+    case 52:
+        return QStringLiteral("ファイル名が正しくありません");
+    case 53:
+        return QStringLiteral("ファイルが見つかりません");
+    case 61:
+        return QStringLiteral("ディスクの空き容量が足りません");
+    case 70:
+        return QStringLiteral("アクセスが拒否されました");
+    case 76:
+        return QStringLiteral("パスが見つかりません");
+    default:
+        return QStringLiteral("入出力エラーです");
+    }
+}
+
 void setFileFaultHook(FileFaultHook hook) {
     hookSlot() = std::move(hook);
 }

@@ -22,6 +22,9 @@ constexpr int PathNotFound = 76;
  */
 int errorFromErrno(int err, const QString& path);
 
+/** The words an error number is told in to the user ("アクセスが拒否されました" for 70). */
+QString fileErrorWording(int error);
+
 /** The file operations that the fault seam can make fail. */
 enum class FileOp { OpenRead, OpenWrite, Write, Rename, Remove, MakeDir, List };
 

@@ -5,6 +5,7 @@
 #include "formats/DailyLog.h"
 #include "formats/SettingsFile.h"
 #include "platform/Dialogs.h"
+#include "platform/QuietLog.h"
 #include "session/LogOverwrite.h"
 #include "session/LogText.h"
 #include "session/SessionTexts.h"
@@ -77,7 +78,10 @@ bool closeLog(AppState& s, KnownFiles& known, Dialogs& dialogs, const LogText& l
                 Answer::Yes)
             return true;
     }
-    WriteSettings(s, fontSize);
+    // The settings are the program's, not the user's text: one that cannot be written costs the
+    // next start its font size and last room, so the close says nothing and goes on.
+    if (const int error = WriteSettings(s, fontSize))
+        qCWarning(quietLog).nospace() << "close: init.ini was not written (error " << error << ")";
     // The journal goes when the log is on disk or the user chose to leave it deleted; after a
     // failed write (or a deleted log at a close nobody answered) it stays for the next start.
     if (logWritten || (s.LogDeleted && !orderlyEnd))
