@@ -82,6 +82,8 @@ QByteArray endRecord();
 QByteArray logReadRecord(const QString& logPath, const FileDigest& read);
 QByteArray timeRecord(qint64 msecsSinceEpoch);
 QByteArray keptRecord(KeptReason why);
+/** A kept record's byte names a reason this version knows. */
+bool isKeptReason(char byte);
 
 } // namespace journal
 
