@@ -211,6 +211,8 @@ int RecoveryJournal::start(const QString& path, std::uint64_t pid, const QString
     settle(Settle::LetGo);
     closeFile();
     m_path = path;
+    if (!nativePath(path, m_nativePath))
+        m_nativePath.clear();
     m_pid = pid;
     m_logDate = logDate;
     m_logPath = logPath;
@@ -221,7 +223,7 @@ int RecoveryJournal::start(const QString& path, std::uint64_t pid, const QString
         m_lastError = 0;
     }
     const bool atOnce = text.length <= kWrittenAtOnce;
-    Job job{m_path, fileHead(), std::move(text), m_newFileMode};
+    Job job{m_path, fileHead(), std::move(text), m_newFileMode, true};
     hand(std::move(job), true, atOnce);
     if (!atOnce)
         return 0;
@@ -239,6 +241,45 @@ bool RecoveryJournal::compact(TextSnapshot text) {
     }
     hand(Job{m_path, fileHead(), std::move(text), m_newFileMode}, false, false);
     return true;
+}
+
+bool RecoveryJournal::detached() const {
+    if (m_path.isEmpty() || m_nativePath.isEmpty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (m_busy || m_fd < 0)
+        return false;
+    struct stat open {};
+    if (::fstat(m_fd, &open) != 0)
+        return false;
+    if (open.st_nlink == 0)
+        return true; // removed
+    struct stat there {};
+    if (::stat(m_nativePath.constData(), &there) != 0)
+        return errno == ENOENT || errno == ENOTDIR; // renamed away (another error tells nothing)
+    return open.st_dev != there.st_dev || open.st_ino != there.st_ino; // another file put there
+}
+
+int RecoveryJournal::reattach(TextSnapshot text) {
+    if (m_path.isEmpty())
+        return 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_busy)
+            return 0; // the snapshot on its way takes the place
+    }
+    // A kill now would take every change of the run: a small text is in place before this returns.
+    const bool here = text.length <= kWrittenAtOnce;
+    hand(Job{m_path, fileHead(), std::move(text), m_newFileMode, true}, false, here);
+    if (!here)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    return m_snapshotError;
+}
+
+void RecoveryJournal::setFailureListener(std::function<void(int error)> listener) {
+    std::lock_guard lock(m_mutex);
+    m_onFailure = std::move(listener);
 }
 
 void RecoveryJournal::hand(Job job, bool start, bool here) {
@@ -290,7 +331,8 @@ void RecoveryJournal::run(Job& job) {
             // change made meanwhile waits only for the writing: nothing is there that a power cut
             // could take (the log on the disk holds the text), and the sync follows at once on
             // this thread. One that replaces a journal (a text restored from it) is synced first.
-            const bool syncAfter = start && !file.replacing();
+            // A file in place of one removed from there (tell) is as urgent, and as safe.
+            const bool syncAfter = (start || job.tell) && !file.replacing();
             if (!syncAfter && ::fdatasync(file.fd()) != 0 && errno != EINVAL) // EINVAL: no sync there
                 error = errorFromErrno(errno, job.path);
         }
@@ -311,6 +353,7 @@ void RecoveryJournal::run(Job& job) {
             error = errorFromErrno(file.rename(), job.path);
     }
     int old = -1;
+    std::function<void(int)> tell;
     if (error == 0 && !m_cancel) {
         old = std::exchange(m_fd, file.release());
         m_failed = false;
@@ -322,11 +365,21 @@ void RecoveryJournal::run(Job& job) {
         lock.unlock();
         file.discard();
         lock.lock();
-        if (m_fd < 0 && !m_cancel) {
-            // No file takes the changes: the start's failed, or the one after a failed append.
+        if ((m_fd < 0 || job.tell) && !m_cancel) {
+            // No file takes the changes: the start's failed, or the one after a failed append, or
+            // the open file is no longer where a start would find it.
+            old = std::exchange(m_fd, -1);
             m_failed = true;
             m_lastError = error;
+            if (job.tell)
+                tell = m_onFailure;
         }
+    }
+    if (tell) {
+        // Told before the snapshot is over, so a wait for it comes back with the listener's work done.
+        lock.unlock();
+        tell(error);
+        lock.lock();
     }
     m_snapshotError = error;
     m_queue.clear();
@@ -334,10 +387,10 @@ void RecoveryJournal::run(Job& job) {
     m_busyStart = false;
     lock.unlock();
     m_done.notify_all();
+    if (old >= 0)
+        ::close(old);
     if (file.placed()) {
         m_wake.notify_one();
-        if (old >= 0)
-            ::close(old);
         file.syncDirectory();
     }
 }

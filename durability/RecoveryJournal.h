@@ -90,6 +90,25 @@ public:
      */
     bool compact(TextSnapshot text);
     bool compact(QStringView text) { return compact(TextSnapshot::of(text)); }
+    /**
+     * The open file is no longer at the journal's place (removed, renamed, or another file put
+     * there): the changes it takes would be gone with a kill. False while a snapshot is on its
+     * way (it takes the place), or when no file is open (failed() tells that).
+     */
+    bool detached() const;
+    /**
+     * A new file at the journal's place from the whole text (the text as the edits left it), for
+     * an open file detached(). A small text is written before the call returns, its error the
+     * answer; a larger one goes to the journal's thread. When it fails the open file is let go
+     * and failed() tells, as after a failed append.
+     */
+    int reattach(TextSnapshot text);
+    int reattach(QStringView text) { return reattach(TextSnapshot::of(text)); }
+    /**
+     * Called, on whichever thread wrote it, when a file the user must hear about could not be
+     * made: a start's, or a reattach's. Set before start().
+     */
+    void setFailureListener(std::function<void(int error)> listener);
     /** Waits until no snapshot is on its way; the error of the last one (0 when it took its place). */
     int waitForSnapshot();
     /** Ends the journal after a clean close: the file is removed (or marked ended if it cannot be). */
@@ -119,6 +138,7 @@ private:
         QByteArray head;
         TextSnapshot text;
         unsigned newFileMode = 0600;
+        bool tell = false; // a failure is the user's news: a start's, or one for a file gone from its place
     };
     enum class Settle { LetGo, KeepWhole };
     /** What every journal file begins with, before its snapshot. */
@@ -138,6 +158,7 @@ private:
 
     // Used on the caller's thread only.
     QString m_path;
+    QByteArray m_nativePath;
     std::uint64_t m_pid = 0;
     QString m_logDate;
     QString m_logPath;
@@ -165,6 +186,7 @@ private:
     int m_snapshotError = 0;
     bool m_syncPending = false;
     bool m_stopping = false;
+    std::function<void(int)> m_onFailure;
     std::thread m_worker;
 };
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -256,11 +257,73 @@ TEST_F(Journal, ASnapshotInPiecesComesBackWhole) {
 
 TEST_F(Journal, ALargeStartThatFailsIsToldByTheNextChange) {
     dir.write("parlevo-recovery.journal/inside", "x"); // a directory where the file goes
+    std::atomic<int> told = 0;
     RecoveryJournal j;
+    j.setFailureListener([&](int error) { told = error; });
     ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", QString(100000, 'a')), 0);
     EXPECT_EQ(j.waitForSnapshot(), FileError::PermissionDenied);
+    EXPECT_EQ(told, FileError::PermissionDenied) << "and to the listener, at once";
     EXPECT_TRUE(j.failed());
     EXPECT_EQ(j.recordEdit(0, 0, u"b"), FileError::PermissionDenied);
+}
+
+// A journal removed, renamed away or replaced while the run goes on is seen, and put back at its
+// place whole: a kill right after loses nothing.
+TEST_F(Journal, AJournalGoneFromItsPlaceIsSeenAndWrittenThereAgainWhole) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> act;
+    } cases[] = {
+        {"removed", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }},
+        {"renamed away", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + ".old")); }},
+        {"replaced by an older copy",
+         [](const QString& p) {
+             const QString copy = p + ".copy";
+             ASSERT_TRUE(QFile::copy(p, copy));
+             ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(p).constData()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const QString& e : entries())
+            QFile::remove(dir.file(e));
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"head\r\n"), 0) << c.what;
+        ASSERT_EQ(j.recordEdit(6, 0, u"alpha\r\n"), 0) << c.what;
+        EXPECT_FALSE(j.detached()) << c.what;
+        c.act(path);
+        EXPECT_TRUE(j.detached()) << c.what;
+        ASSERT_EQ(j.recordEdit(13, 0, u"beta\r\n"), 0) << c.what << ": the open file takes it";
+        const QString text = QStringLiteral("head\r\nalpha\r\nbeta\r\n");
+        ASSERT_EQ(j.reattach(text), 0) << c.what;
+        EXPECT_FALSE(j.detached()) << c.what;
+        EXPECT_EQ(onDisk().text, text) << c.what << ": there before the call returned";
+        ASSERT_EQ(j.recordEdit(text.size(), 0, u"gamma\r\n"), 0) << c.what;
+        EXPECT_EQ(onDisk().text, text + "gamma\r\n") << c.what << ": the changes go on there";
+        EXPECT_FALSE(onDisk().damaged) << c.what;
+    }
+}
+
+// A journal whose place cannot take a file again is let go and said, on either thread.
+TEST_F(Journal, AJournalThatCannotBePutBackIsToldAndFailed) {
+    for (qsizetype length : {qsizetype(10), qsizetype(100000)}) {
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        std::atomic<int> told = 0;
+        RecoveryJournal j;
+        j.setFailureListener([&](int error) { told = error; });
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        EXPECT_EQ(told, 0);
+        ASSERT_TRUE(QFile::remove(path));
+        dir.write("parlevo-recovery.journal/inside", "x"); // a directory where the file goes
+        ASSERT_TRUE(j.detached()) << length;
+        const int answer = j.reattach(QString(length, 'a'));
+        EXPECT_EQ(j.waitForSnapshot(), FileError::PermissionDenied) << length;
+        EXPECT_EQ(answer, length == 10 ? FileError::PermissionDenied : 0) << length;
+        EXPECT_EQ(told, FileError::PermissionDenied) << length;
+        EXPECT_TRUE(j.failed()) << length;
+        EXPECT_FALSE(j.active()) << length << ": the file no start finds is let go";
+        EXPECT_EQ(j.recordEdit(0, 0, u"b"), FileError::PermissionDenied) << length;
+    }
 }
 
 // The close does not leave a snapshot behind it: kept, the file holds every change; finished,

@@ -7,10 +7,13 @@
 #include "durability/RecoveryJournal.h"
 #include "tests/session/SessionRun.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QtEndian>
+#include <cstdio>
 #include <functional>
 
 using namespace parlevo;
@@ -77,6 +80,16 @@ struct RecoveryAcrossRuns : SessionRunTest {
         return QDir(dir.path()).entryList({"parlevo-recovery*"}, QDir::Files | QDir::Hidden, QDir::Name);
     }
     QString todayLogPath() const { return QStringLiteral("log/20250103.txt"); }
+    /** What the run's window would do next: the events waiting (a box after a change) run. */
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static QString journalWarning(int error) {
+        return QStringLiteral("ログの控えの書き込み時に、エラー") + QString::number(error) +
+               QStringLiteral("が発生しました。") + NL +
+               QStringLiteral("ログは終了時に保存されますが、それまでに異常終了すると失われます。");
+    }
 };
 
 TEST_F(RecoveryAcrossRuns, TheFirstButtonRestoresTheTextAndTheNextCloseWritesIt) {
@@ -502,6 +515,90 @@ TEST_F(RecoveryAcrossRuns, TheQuestionSaysHowTheLastRunEnded) {
             << c.what;
         EXPECT_EQ(log(), kSampleHeader + NL + line(QStringLiteral("一"))) << c.what;
         run.reset();
+    }
+}
+
+// The journal removed, renamed away or replaced while the run goes on (a user tidying up, a sync
+// tool): the next change, or a quiet moment, puts the whole text back at its place, so a kill
+// after it loses no post.
+TEST_F(RecoveryAcrossRuns, AJournalGoneFromItsPlaceMidRunStillRestoresEveryPostAfterAKill) {
+    const QString journalPath = dir.file(kJournal);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool postAfter; // false: nothing is posted after it, the watch alone sees it
+    } cases[] = {
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(journalPath)); }, true},
+        {"renamed away", [&] { ASSERT_TRUE(QFile::rename(journalPath, journalPath + ".bak")); }, true},
+        {"replaced by the run's first file",
+         [&] {
+             ASSERT_EQ(std::rename(QFile::encodeName(journalPath + ".first").constData(),
+                                   QFile::encodeName(journalPath).constData()),
+                       0);
+         },
+         true},
+        {"removed, nothing posted after", [&] { ASSERT_TRUE(QFile::remove(journalPath)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(dir.path()).entryList({"parlevo-recovery*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.file(f));
+        QFile::remove(dir.file(todayLogPath()));
+        dialogs.clear();
+        start();
+        post(QStringLiteral("alpha"));
+        ASSERT_TRUE(QFile::copy(journalPath, journalPath + ".first"));
+        c.act();
+        if (c.postAfter) {
+            post(QStringLiteral("beta"));
+            post(QStringLiteral("gamma"));
+        } else {
+            QTimer* watch = run->feed->findChild<QTimer*>(QStringLiteral("journalWatch"));
+            ASSERT_NE(watch, nullptr);
+            EXPECT_TRUE(watch->isActive());
+            EXPECT_EQ(watch->interval(), 2000);
+            watch->start(0); // its time comes
+            settle();
+        }
+        run->feed->journal().waitForSnapshot();
+        const QString posted = log();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << "nothing to say: the journal is back";
+        run.reset(); // killed
+        dialogs.clear();
+        dialogs.pick(0);
+        start();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].prompt, question(dir.appDir() + "log/20250103.txt", true));
+        EXPECT_EQ(log(), posted);
+        EXPECT_TRUE(log().endsWith(line(c.postAfter ? QStringLiteral("gamma") : QStringLiteral("alpha"))));
+        run.reset();
+    }
+}
+
+// A restore whose new journal cannot be written (a full disk): the old one stays, so the text is
+// safe, and the window says so at once, as a post would, before any change.
+TEST_F(RecoveryAcrossRuns, ARestoreWhoseJournalCannotBeWrittenSaysSoAtOnce) {
+    for (qsizetype length : {qsizetype(10), qsizetype(70000)}) {
+        SCOPED_TRACE(length);
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        const QString words = QString(length, QLatin1Char('w'));
+        killedRunPosting({words});
+        const QByteArray old = dir.read(kJournal);
+        const QString journalPath = dir.file(kJournal);
+        ScopedFileFault full([&](FileOp op, const QString& p) {
+            return op == FileOp::Write && p == journalPath ? FileError::DiskFull : 0;
+        });
+        dialogs.pick(0);
+        start();
+        settle();
+        EXPECT_EQ(log(), kSampleHeader + NL + line(words));
+        ASSERT_EQ(dialogs.shown.size(), 2);
+        EXPECT_EQ(dialogs.messages()[1], journalWarning(FileError::DiskFull));
+        EXPECT_EQ(dir.read(kJournal), old) << "the old journal stays as it was";
+        EXPECT_TRUE(run->feed->journal().failed());
+        run.reset();
+        dialogs.clear();
     }
 }
 
