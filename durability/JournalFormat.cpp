@@ -173,6 +173,10 @@ QByteArray keptRecord(KeptReason why) {
     return finish(std::move(r));
 }
 
+QByteArray stoppedRecord() {
+    return finish(start(RecordType::Stopped, 0));
+}
+
 } // namespace journal
 
 namespace {
@@ -312,6 +316,7 @@ private:
             if (units(p, n, text)) {
                 r.text = std::move(text);
                 r.changedAtMs = m_time;
+                r.stopped = false; // the whole text again, every change up to here in it
                 ok = m_snapshot = true;
             }
         } else if (type == RecordType::Edit && m_snapshot && n >= 16) {
@@ -347,6 +352,8 @@ private:
         } else if (type == RecordType::Time && m_begun && n == 8) {
             m_time = static_cast<qint64>(getU(p, 8));
             ok = true;
+        } else if (type == RecordType::Stopped && m_snapshot && n == 0) {
+            ok = r.stopped = true;
         } else if (type == RecordType::Kept && m_begun && n == 1 && journal::isKeptReason(p[0])) {
             r.kept = static_cast<journal::KeptReason>(static_cast<unsigned char>(p[0]));
             ok = true;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -38,6 +39,33 @@ namespace {
 // Room kept on the disk beyond the snapshot for the edits that follow it, so that a disk that
 // fills up meanwhile still takes them: compaction comes at 1 MiB of edits, so this covers them.
 constexpr off_t kReservedBytes = off_t(2) << 20;
+
+// Room kept under a file-size limit (ulimit -f) for the records that close a file: the one that
+// says it stopped taking changes, then the close's kept or end record. A change that would eat
+// into it is refused whole, so the file never ends in a record torn by the limit.
+constexpr qint64 kClosingRoom = 32;
+static_assert(kClosingRoom >= 9 + 10, "a stopped record and a kept one");
+
+/** A file of size bytes is within this process's file-size limit. */
+bool withinFileSizeLimit(qint64 size) {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    return static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
+/**
+ * Writes bytes at offset at of fd (opened to append) and ends the file after them: over a record
+ * torn part-way, whose bytes stay if this fails. False when it did not all go.
+ */
+bool writeEndAt(int fd, off_t at, const QByteArray& bytes) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0)
+        return false; // (with O_APPEND, Linux puts what pwrite writes at the end)
+    const bool written = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size();
+    const bool ended = written && ::ftruncate(fd, at + off_t(bytes.size())) == 0;
+    return ::fcntl(fd, F_SETFL, flags) == 0 && ended;
+}
 
 // A start's text up to this length (128 KB to write) is written before start() returns, so the
 // journal is on the disk when the window shows; a longer one goes to the journal's thread.
@@ -133,6 +161,9 @@ int writeSnapshot(int fd, QByteArray head, const TextSnapshot& text, const QStri
     journal::SnapshotRecordWriter record(text.length);
     const qsizetype recordAt = head.size();
     size = recordAt + record.size();
+    if (!withinFileSizeLimit(size + kClosingRoom))
+        return errorFromErrno(EFBIG, path); // as the write would fail there, before any of it
+
     const qsizetype half = size / 2;
     QByteArray block = std::move(head);
     block += record.head(); // its check is known at the end, and written there again
@@ -341,10 +372,19 @@ void RecoveryJournal::run(Job& job) {
     std::unique_lock lock(m_mutex);
     // The changes made since the text was taken, in their order, until none is left over; the
     // last check and the rename are one step, so no change can come between them.
+    qint64 fileEnd = 0;
+    {
+        struct stat st {};
+        if (error == 0 && ::fstat(file.fd(), &st) == 0)
+            fileEnd = st.st_size;
+    }
     while (error == 0 && !m_cancel && !m_queue.isEmpty()) {
         const QByteArray queued = std::exchange(m_queue, QByteArray());
         lock.unlock();
-        error = writeAllTo(file.fd(), queued.constData(), queued.size(), job.path);
+        error = withinFileSizeLimit(fileEnd + queued.size() + kClosingRoom)
+                    ? writeAllTo(file.fd(), queued.constData(), queued.size(), job.path)
+                    : errorFromErrno(EFBIG, job.path);
+        fileEnd += queued.size();
         lock.lock();
     }
     if (error == 0 && !m_cancel) {
@@ -356,6 +396,8 @@ void RecoveryJournal::run(Job& job) {
     std::function<void(int)> tell;
     if (error == 0 && !m_cancel) {
         old = std::exchange(m_fd, file.release());
+        m_fileEnd = fileEnd;
+        m_stopped = false;
         m_failed = false;
         m_lastError = 0;
         m_syncPending = true; // the changes appended after the sync above (or the whole file, synced after)
@@ -405,7 +447,7 @@ void RecoveryJournal::settle(Settle how) {
     std::unique_lock lock(m_mutex);
     if (!m_busy)
         return;
-    if (how == Settle::LetGo || m_fd >= 0) {
+    if (how == Settle::LetGo || (m_fd >= 0 && !m_stopped)) {
         m_cancel = true;
         if (m_job) { // not taken yet
             m_job.reset();
@@ -440,7 +482,7 @@ int RecoveryJournal::recordPathChange(const QString& logPath) {
     return append(journal::pathChangeRecord(logPath));
 }
 
-int RecoveryJournal::append(const QByteArray& record) {
+int RecoveryJournal::append(const QByteArray& record, Kind kind) {
     if (m_path.isEmpty())
         return 0;
     std::unique_lock lock(m_mutex);
@@ -457,15 +499,23 @@ int RecoveryJournal::append(const QByteArray& record) {
     }
     if (m_fd < 0)
         return m_failed ? m_lastError : 0;
-    int error = injectedFault(FileOp::Write, m_path);
+    // A file that stopped taking changes takes only what closes it: a change after a lost one
+    // would rebuild a text that never was.
+    if (m_stopped && kind == Kind::Change)
+        return m_lastError;
+    int error = kind == Kind::Change && !withinFileSizeLimit(m_fileEnd + record.size() + kClosingRoom)
+                    ? errorFromErrno(EFBIG, m_path)
+                    : injectedFault(FileOp::Write, m_path);
     if (error == 0)
         error = writeAllTo(m_fd, record.constData(), record.size(), m_path);
     if (error != 0) {
-        m_lastError = error;
-        m_failed = true;
-        ::close(std::exchange(m_fd, -1));
+        if (kind == Kind::Change)
+            stop(error);
+        else
+            (void)!::ftruncate(m_fd, off_t(m_fileEnd)); // a closing record torn: the file as it was
         return error;
     }
+    m_fileEnd += record.size();
     m_bytesSince += record.size();
     m_syncPending = true;
     lock.unlock();
@@ -473,13 +523,28 @@ int RecoveryJournal::append(const QByteArray& record) {
     return 0;
 }
 
+void RecoveryJournal::stop(int error) {
+    m_lastError = error;
+    m_failed = true;
+    m_stopped = true;
+    // In place of what the failed write left of its record (if anything), the file says that
+    // it stopped here: the next start tells the text lacks the changes after it, and the
+    // records that close the run still follow it. Where even that cannot be written, a torn
+    // record stays, which a start reads as the damage it is.
+    const QByteArray stopped = journal::stoppedRecord();
+    if (injectedFault(FileOp::Write, m_path) == 0 && writeEndAt(m_fd, off_t(m_fileEnd), stopped))
+        m_fileEnd += stopped.size();
+    m_syncPending = true;
+    m_wake.notify_one();
+}
+
 void RecoveryJournal::finish() {
     if (m_path.isEmpty())
         return;
     settle(Settle::LetGo);
     // The day's text is on disk now: the journal is not needed, even one that failed.
-    if (removeFile(m_path) != 0 && active())
-        append(journal::endRecord());
+    if (removeFile(m_path) != 0)
+        append(journal::endRecord(), Kind::Closing);
     closeFile();
     m_path.clear();
 }
@@ -492,13 +557,13 @@ void RecoveryJournal::keep() {
 
 void RecoveryJournal::keep(journal::KeptReason why) {
     if (running())
-        append(journal::keptRecord(why));
+        append(journal::keptRecord(why), Kind::Closing);
     keep();
 }
 
 bool RecoveryJournal::active() const {
     std::lock_guard lock(m_mutex);
-    return m_fd >= 0;
+    return m_fd >= 0 && !m_stopped;
 }
 
 bool RecoveryJournal::failed() const {

@@ -52,8 +52,10 @@ struct TextSnapshot {
  * Each file is given room on the disk for the edits that follow its snapshot (2 MiB beyond
  * it), so that the journal keeps every change while a disk fills up; a snapshot that does not
  * fit leaves the open file running. When an append fails the journal stops appending (a torn
- * record would hide every later one) and failed() tells so; the next snapshot that succeeds
- * starts it again, with the changes made since the failure.
+ * record would hide every later one): what the write left of the record gives way to a record
+ * that says the file stopped there, and failed() tells so; the records that close the run (kept,
+ * end) still follow it, and under a file-size limit room is kept for them. The next snapshot
+ * that succeeds starts the journal again, with the changes made since the failure.
  */
 class RecoveryJournal {
 public:
@@ -147,7 +149,11 @@ private:
     void hand(Job job, bool start, bool here);
     /** Writes a job's file and puts it in place of the journal (on either thread). */
     void run(Job& job);
-    int append(const QByteArray& record);
+    /** A change, or a record that closes the file (kept, end), which a stopped file still takes. */
+    enum class Kind { Change, Closing };
+    int append(const QByteArray& record, Kind kind = Kind::Change);
+    /** After a change could not be written: the file takes no more changes and says so (m_mutex held). */
+    void stop(int error);
     /**
      * Before the journal stops or starts again: a snapshot on its way is let go, or with
      * KeepWhole waited for unless the open file holds every change already.
@@ -176,6 +182,8 @@ private:
     std::condition_variable m_wake; // work for the journal's thread
     std::condition_variable m_done; // a snapshot took its place or was given up
     int m_fd = -1;
+    qint64 m_fileEnd = 0;   // where the open file's last whole record ends
+    bool m_stopped = false; // the open file lost a change: it takes only the records that close it
     bool m_failed = false;
     int m_lastError = 0;
     std::optional<Job> m_job; // handed, not yet taken

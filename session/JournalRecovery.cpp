@@ -79,6 +79,13 @@ QString damageNote(const JournalReplay& run, const std::optional<FileStamp>& jou
     return said + newLine + damagedJournalKept(aside);
 }
 
+/** The question's words on a journal that stopped taking changes: how much comes back. */
+QString stoppedNote(const JournalReplay& run) {
+    if (run.changedAtMs == 0)
+        return kJournalStoppedUntimed;
+    return journalStopped(shownTime(QDateTime::fromMSecsSinceEpoch(run.changedAtMs).toLocalTime()));
+}
+
 } // namespace
 
 bool JournalRecovery::endRequested() const {
@@ -187,7 +194,9 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         return toldAside([&](const QString& at) { return recoveryWriteFailed(error, at, s.NewLine); });
     };
 
-    const QString damage = run.damaged ? damageNote(run, journalStamp, aside, s.NewLine) : QString();
+    const QString damage = run.damaged   ? damageNote(run, journalStamp, aside, s.NewLine)
+                           : run.stopped ? stoppedNote(run)
+                                         : QString();
     const int answer =
         dialogs.choose(recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine), {kYes, kNo}, 1);
     if (endRequested())

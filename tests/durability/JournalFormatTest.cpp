@@ -221,6 +221,13 @@ TEST(JournalFormat, TheNewRecordsComeBackAndAnOlderJournalStillRestores) {
     EXPECT_EQ(replayJournal(run.bytes() + keptRecord(KeptReason::LogUnwritten)).kept,
               KeptReason::LogUnwritten);
     EXPECT_EQ(replayJournal(run.bytes() + keptRecord(KeptReason::LogDeleted)).kept, KeptReason::LogDeleted);
+    EXPECT_FALSE(r.stopped);
+    const JournalReplay stopped =
+        replayJournal(run.bytes() + stoppedRecord() + keptRecord(KeptReason::LogUnwritten));
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.damaged);
+    EXPECT_EQ(stopped.text, run.texts.back());
+    EXPECT_EQ(stopped.kept, KeptReason::LogUnwritten);
     EXPECT_EQ(digestOf("123456789"), (FileDigest{true, 9, 0xCBF43926u}));
 
     // Bytes of an earlier version: only begin, snapshot, edits, path change.
@@ -312,6 +319,7 @@ TEST(JournalFormat, AWholeRecordThatIsMalformedIsDamageThere) {
         {"a kept of no known reason", body(RecordType::Kept, QByteArray("\x00", 1))},
         {"a kept of reason 200", body(RecordType::Kept, QByteArray("\xc8", 1))},
         {"an end with a payload", body(RecordType::End, "x")},
+        {"a stopped with a payload", body(RecordType::Stopped, "x")},
         {"a second begin", beginRecord(8, "20250104", "/other/log/20250104.txt")},
         {"a begin of 11 bytes", body(RecordType::Begin, QByteArray(11, '\0'))},
         {"a begin whose date runs past it", body(RecordType::Begin, QByteArray(8, '\0') + "\x09\0\0\0abcd")},

@@ -348,23 +348,34 @@ TEST_F(Journal, KeepAndFinishLetASnapshotOnItsWayGo) {
     }
 }
 
-// ulimit -f: a change cut short by the file-size limit is an I/O error (57), not a full disk,
-// though the first write took part of it.
+// ulimit -f: a change past the file-size limit is an I/O error (57), not a full disk. It is
+// refused whole, before the limit tears it, and the file says it stopped there; the close's
+// record still fits after that.
 TEST_F(Journal, AWritePastTheFileSizeLimitIsAnIOError) {
     RecoveryJournal j;
     ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
     int error = -1;
+    int after = -1;
     const qint64 before = sizeOf(path);
     {
-        const FileSizeLimit limit(rlim_t(before + 10)); // the record is longer
+        const FileSizeLimit limit(rlim_t(before + 40)); // the record is longer
         ASSERT_TRUE(limit.set());
         error = j.recordEdit(1, 0, QString(100, 'b'));
+        after = j.recordEdit(1, 0, u"c");
+        j.keep(journal::KeptReason::LogUnwritten);
     }
     EXPECT_EQ(error, FileError::DeviceIO);
+    EXPECT_EQ(after, FileError::DeviceIO) << "no change after a lost one";
     EXPECT_EQ(j.lastError(), FileError::DeviceIO);
     EXPECT_TRUE(j.failed());
-    EXPECT_EQ(sizeOf(path), before + 10) << "the first write took part of the record";
-    EXPECT_EQ(onDisk().text, "a") << "the torn record stays unread";
+    EXPECT_EQ(sizeOf(path), before + journal::stoppedRecord().size() +
+                                journal::keptRecord(journal::KeptReason::LogUnwritten).size())
+        << "no record torn by the limit";
+    const JournalReplay r = onDisk();
+    EXPECT_EQ(r.text, "a");
+    EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.kept, journal::KeptReason::LogUnwritten);
 
     RecoveryJournal k;
     ASSERT_EQ(k.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
@@ -376,6 +387,68 @@ TEST_F(Journal, AWritePastTheFileSizeLimitIsAnIOError) {
     }
     EXPECT_EQ(error, FileError::DeviceIO) << "the snapshot too";
     EXPECT_EQ(onDisk().text, "a");
+}
+
+// Under a file-size limit a change goes while the records that close the file still fit after
+// it (32 bytes), and is refused one byte short of that; a snapshot the same.
+TEST_F(Journal, TheClosingRecordsKeepTheirRoomUnderAFileSizeLimit) {
+    const QByteArray edit = journal::editRecord(1, 0, QString(20, 'b'));
+    for (qint64 spare : {qint64(32), qint64(31)}) {
+        QFile::remove(path);
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        const qint64 before = sizeOf(path);
+        int error = -1;
+        {
+            const FileSizeLimit limit(rlim_t(before + edit.size() + spare));
+            ASSERT_TRUE(limit.set());
+            error = j.recordEdit(1, 0, QString(20, 'b'));
+        }
+        EXPECT_EQ(error, spare == 32 ? 0 : FileError::DeviceIO) << spare;
+        EXPECT_EQ(onDisk().stopped, spare != 32) << spare;
+        j.keep();
+    }
+    const qint64 snapshotFile = [&] {
+        QFile::remove(path);
+        RecoveryJournal j;
+        EXPECT_EQ(j.start(path, 1, "20250103", "/l/a.txt", QString(100, 'a')), 0);
+        j.keep();
+        return sizeOf(path);
+    }();
+    for (qint64 spare : {qint64(32), qint64(31)}) {
+        QFile::remove(path);
+        int error = -1;
+        {
+            RecoveryJournal j;
+            const FileSizeLimit limit(rlim_t(snapshotFile + spare));
+            ASSERT_TRUE(limit.set());
+            error = j.start(path, 1, "20250103", "/l/a.txt", QString(100, 'a'));
+            j.keep();
+        }
+        EXPECT_EQ(error, spare == 32 ? 0 : FileError::DeviceIO) << spare;
+    }
+}
+
+// A change the disk refuses: the file says it stopped there, and a start reads every record whole.
+TEST_F(Journal, AFailedChangeLeavesAWholeFileThatSaysItStopped) {
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
+    int refusals = 1;
+    {
+        ScopedFileFault full([&](FileOp op, const QString&) {
+            return op == FileOp::Write && refusals-- > 0 ? FileError::DiskFull : 0;
+        });
+        EXPECT_EQ(j.recordEdit(2, 0, u"c"), FileError::DiskFull);
+        EXPECT_EQ(j.recordEdit(2, 0, u"d"), FileError::DiskFull);
+        EXPECT_FALSE(j.active());
+        j.keep(journal::KeptReason::LogUnwritten);
+    }
+    const JournalReplay r = onDisk();
+    EXPECT_EQ(r.text, "ab");
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.kept, journal::KeptReason::LogUnwritten);
 }
 
 // The edits after a snapshot have their room on the disk before they come.

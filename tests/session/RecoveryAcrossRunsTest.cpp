@@ -6,6 +6,7 @@
 #include "durability/JournalFormat.h"
 #include "durability/RecoveryJournal.h"
 #include "tests/session/SessionRun.h"
+#include "tests/support/JournalThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -600,6 +601,40 @@ TEST_F(RecoveryAcrossRuns, ARestoreWhoseJournalCannotBeWrittenSaysSoAtOnce) {
         run.reset();
         dialogs.clear();
     }
+}
+
+// ulimit -f: a post the journal cannot take (told), then a close whose log cannot be written
+// answered はい (told again). The next start says the run ended with the log unwritten, and how
+// far the journal goes, never that the run crashed.
+TEST_F(RecoveryAcrossRuns, ACloseUnderAFileSizeLimitAnsweredYesIsSaidAsSuchAtTheNextStart) {
+    start();
+    post(QStringLiteral("一"));
+    const qint64 journalSize = QFileInfo(dir.file(kJournal)).size();
+    {
+        const FileSizeLimit limit(rlim_t(journalSize + 1000)); // settings fit, the long post does not
+        ASSERT_TRUE(limit.set());
+        post(QString(3000, QChar(u'長')));
+        settle();
+        dialogs.answer(Answer::Yes); // ファイルに書き込みが出来ません。終了しますか？
+        ASSERT_FALSE(run->close());
+    }
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{journalWarning(FileError::DeviceIO),
+                           QStringLiteral("ファイルに書き込みが出来ません。終了しますか？")}));
+    run.reset();
+    dialogs.clear();
+    dialogs.pick(0);
+    start();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].prompt,
+              QStringLiteral(
+                  "前回は、ログファイルに書き込みが出来ないまま終了したため、ログが保存されていません。") +
+                  NL + dir.appDir() + "log/20250103.txt" + NL +
+                  QStringLiteral("ログの控えに書き込みが出来なくなったため、2025年01月03日 "
+                                 "09時05分までの変更しか復元できません。") +
+                  NL + QStringLiteral("このログを復元しますか？"));
+    EXPECT_EQ(log(), kSampleHeader + NL + line(QStringLiteral("一")));
+    EXPECT_EQ(journals(), QStringList{kJournal}) << "nothing damaged to keep aside";
 }
 
 } // namespace
