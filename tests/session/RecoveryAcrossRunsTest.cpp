@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <map>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -635,6 +638,128 @@ TEST_F(RecoveryAcrossRuns, ACloseUnderAFileSizeLimitAnsweredYesIsSaidAsSuchAtThe
                   NL + QStringLiteral("このログを復元しますか？"));
     EXPECT_EQ(log(), kSampleHeader + NL + line(QStringLiteral("一")));
     EXPECT_EQ(journals(), QStringList{kJournal}) << "nothing damaged to keep aside";
+}
+
+/** Every file under a folder, with its bytes. */
+std::map<QString, QByteArray> filesUnder(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    if (!QFileInfo::exists(folder))
+        return files;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(QFile::encodeName(folder).toStdString())) {
+        if (!e.is_regular_file())
+            continue;
+        QFile f(QString::fromStdString(e.path().string()));
+        if (f.open(QIODevice::ReadOnly))
+            files[f.fileName()] = f.readAll();
+    }
+    return files;
+}
+
+// The application folder renamed, or copied and the copy started: the journal names the log in
+// the folder as it was, and the restore goes into the running folder's log, today's into the
+// view, another day's into that day's file there; nothing outside it is written.
+TEST_F(RecoveryAcrossRuns, AMovedOrCopiedFolderRestoresIntoTheRunningFolder) {
+    for (bool copied : {false, true}) {
+        for (bool anotherDay : {false, true}) {
+            const std::string what =
+                std::string(copied ? "copied" : "moved") + (anotherDay ? ", another day" : "");
+            QTemporaryDir root;
+            const QString first = root.path() + "/x1/app";
+            const QString second = root.path() + (copied ? "/x1/flip" : "/x1/app2");
+            ASSERT_TRUE(QDir().mkpath(first));
+            const QDate killedOn(2025, 1, anotherDay ? 2 : 3);
+            const QString name = killedOn.toString(QStringLiteral("yyyyMMdd")) + ".txt";
+            clock.time = QDateTime(killedOn, QTime(9, 5, 7));
+            QString restored;
+            {
+                SessionRun killed(first, dialogs, clock);
+                killed.start();
+                killed.log.append(QStringLiteral("大翔 > 一") + NL);
+                killed.log.append(QStringLiteral("大翔 > 二") + NL);
+                restored = killed.log.text();
+            } // killed
+            ASSERT_TRUE(dialogs.shown.isEmpty()) << what;
+            std::error_code failed;
+            if (copied)
+                std::filesystem::copy(QFile::encodeName(first).toStdString(),
+                                      QFile::encodeName(second).toStdString(),
+                                      std::filesystem::copy_options::recursive, failed);
+            else
+                std::filesystem::rename(QFile::encodeName(first).toStdString(),
+                                        QFile::encodeName(second).toStdString(), failed);
+            ASSERT_FALSE(failed) << what << failed.message();
+            const auto original = filesUnder(root.path() + "/x1/app");
+
+            clock.time = QDateTime(QDate(2025, 1, 3), QTime(10, 0));
+            dialogs.pick(0);
+            SessionRun next(second, dialogs, clock);
+            next.start();
+            const QString logPath = second + "/log/" + name;
+            ASSERT_GE(dialogs.shown.size(), 1) << what;
+            EXPECT_EQ(dialogs.shown[0].prompt, question(logPath, !anotherDay)) << what;
+            if (anotherDay) {
+                ASSERT_EQ(dialogs.shown.size(), 2) << what;
+                EXPECT_EQ(dialogs.messages()[1],
+                          QStringLiteral("ログを") + logPath + QStringLiteral("に保存しました。"))
+                    << what;
+                QFile f(logPath);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
+                EXPECT_EQ(fromCp932(f.readAll()), restored) << what;
+            } else {
+                EXPECT_EQ(dialogs.shown.size(), 1) << what;
+                EXPECT_EQ(next.log.text(), restored) << what;
+                ASSERT_FALSE(next.close()) << what;
+                QFile f(logPath);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
+                EXPECT_EQ(fromCp932(f.readAll()), restored) << what;
+            }
+            EXPECT_EQ(filesUnder(root.path() + "/x1/app"), original) << what << ": nothing written outside";
+            if (!copied) {
+                EXPECT_FALSE(QFileInfo::exists(first)) << what;
+            }
+            dialogs.clear();
+        }
+    }
+}
+
+// A journal whose log is in no log folder of an application folder: written only as the question
+// names it, and a file there is never replaced unasked, though it is the one the run read.
+TEST_F(RecoveryAcrossRuns, ALogOutsideTheRunningFolderIsNeverReplacedUnasked) {
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + "/notes/20250102.txt";
+    ASSERT_TRUE(QDir().mkpath(elsewhere.path() + "/notes"));
+    const QByteArray there = "left as it is\r\n";
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(there);
+    }
+    for (int pick : {2, -1}) { // キャンセル, the close box
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        {
+            RecoveryJournal j;
+            j.setRunRecords(journal::logReadRecord(outside, digestOf(there)));
+            ASSERT_EQ(j.start(dir.file(kJournal), 1, "20250102", outside, u"left as it is\r\n"), 0);
+            ASSERT_EQ(j.recordEdit(15, 0, u"more\r\n"), 0);
+            j.keep();
+        }
+        dialogs.clear();
+        dialogs.pick(0);
+        dialogs.pick(pick);
+        start();
+        ASSERT_EQ(dialogs.shown.size(), 3) << pick;
+        EXPECT_EQ(dialogs.shown[0].prompt, question(outside, false)) << pick;
+        EXPECT_TRUE(
+            dialogs.shown[1].prompt.startsWith(outside + QStringLiteral("には、すでにファイルがあります。")))
+            << pick;
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), there) << pick;
+        EXPECT_TRUE(dir.exists("parlevo-recovery-20250102.journal")) << pick;
+        run.reset();
+    }
 }
 
 } // namespace
