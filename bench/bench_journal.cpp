@@ -16,6 +16,10 @@
 // that large (read, decoded, shown and given to the journal), wall time per window;
 // first_post_ms is a post made at once after it, while the journal's first snapshot is
 // on its way (a change waits until the journal file is in place).
+//
+// BM_Change/<looked>: one post's record appended to the journal, as each change makes it; with 1
+// also the look (fstat and stat) every change takes to see whether the journal is still at its
+// place.
 #include "bench/BenchLogs.h"
 #include "bench/BenchMain.h"
 #include "chat_window/Form1.h"
@@ -165,6 +169,23 @@ void BM_Start(benchmark::State& state) {
     state.counters["first_post_ms"] = firstPost;
 }
 
+void BM_Change(benchmark::State& state) {
+    QTemporaryDir dir;
+    RecoveryJournal journal;
+    journal.start(recoveryJournalPath(dir.path() + QLatin1Char('/')), 1, QStringLiteral("20250103"),
+                  dir.path() + QStringLiteral("/log/20250103.txt"), u"head\r\n");
+    const QString post = QStringLiteral("大翔 > こんにちは(01/03 金 09:05:07)\r\n");
+    qsizetype at = 6;
+    for (auto _ : state) {
+        journal.recordEdit(at, 0, post);
+        at += post.size();
+        if (state.range(0) != 0)
+            benchmark::DoNotOptimize(journal.detached());
+    }
+    journal.keep();
+}
+
+BENCHMARK(BM_Change)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compaction)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Start)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -162,10 +162,19 @@ QByteArray timeRecord(qint64 msecsSinceEpoch) {
     return finish(std::move(r));
 }
 
+bool isKeptReason(char byte) {
+    const auto why = static_cast<KeptReason>(static_cast<unsigned char>(byte));
+    return why == KeptReason::LogUnwritten || why == KeptReason::LogDeleted;
+}
+
 QByteArray keptRecord(KeptReason why) {
     QByteArray r = start(RecordType::Kept, 1);
     r.append(static_cast<char>(why));
     return finish(std::move(r));
+}
+
+QByteArray stoppedRecord() {
+    return finish(start(RecordType::Stopped, 0));
 }
 
 } // namespace journal
@@ -287,16 +296,29 @@ private:
         const auto type = static_cast<RecordType>(static_cast<unsigned char>(body[0]));
         const char* p = body + 1;
         const qsizetype n = length - 1;
+        // Each record is read whole into its own values and taken only when all of it is right: a
+        // record that is not one of its type (a payload too short or of an odd length, a reason
+        // no version wrote) is damage at that record and leaves what came before as it was.
         bool ok = false;
         if (type == RecordType::Begin && !m_begun && n >= 12) {
-            r.pid = getU(p, 8);
             const auto dateUnits = static_cast<qsizetype>(getU(p + 8, 4));
-            if (dateUnits <= (n - 12) / 2 && units(p + 12, 2 * dateUnits, r.logDate) &&
-                units(p + 12 + 2 * dateUnits, n - 12 - 2 * dateUnits, r.logPath))
+            QString date;
+            QString path;
+            if (dateUnits <= (n - 12) / 2 && units(p + 12, 2 * dateUnits, date) &&
+                units(p + 12 + 2 * dateUnits, n - 12 - 2 * dateUnits, path)) {
+                r.pid = getU(p, 8);
+                r.logDate = std::move(date);
+                r.logPath = std::move(path);
                 ok = m_begun = true;
+            }
         } else if (type == RecordType::Snapshot && m_begun) {
-            ok = m_snapshot = units(p, n, r.text);
-            r.changedAtMs = m_time;
+            QString text;
+            if (units(p, n, text)) {
+                r.text = std::move(text);
+                r.changedAtMs = m_time;
+                r.stopped = false; // the whole text again, every change up to here in it
+                ok = m_snapshot = true;
+            }
         } else if (type == RecordType::Edit && m_snapshot && n >= 16) {
             const std::uint64_t position = getU(p, 8);
             const std::uint64_t removed = getU(p + 8, 8);
@@ -309,22 +331,30 @@ private:
                 ok = true;
             }
         } else if (type == RecordType::PathChange && m_begun) {
-            ok = units(p, n, r.logPath);
-        } else if (type == RecordType::End && m_begun) {
+            QString path;
+            if (units(p, n, path)) {
+                r.logPath = std::move(path);
+                ok = true;
+            }
+        } else if (type == RecordType::End && m_begun && n == 0) {
             ok = r.ended = true;
         } else if (type == RecordType::LogRead && m_begun && n >= 13) {
             FileDigest read;
             read.read = p[0] != 0;
             read.size = static_cast<qint64>(getU(p + 1, 8));
             read.crc = static_cast<std::uint32_t>(getU(p + 9, 4));
-            if (units(p + 13, n - 13, r.logReadPath)) {
+            QString path;
+            if (units(p + 13, n - 13, path)) {
                 r.logRead = read;
+                r.logReadPath = std::move(path);
                 ok = true;
             }
         } else if (type == RecordType::Time && m_begun && n == 8) {
             m_time = static_cast<qint64>(getU(p, 8));
             ok = true;
-        } else if (type == RecordType::Kept && m_begun && n == 1) {
+        } else if (type == RecordType::Stopped && m_snapshot && n == 0) {
+            ok = r.stopped = true;
+        } else if (type == RecordType::Kept && m_begun && n == 1 && journal::isKeptReason(p[0])) {
             r.kept = static_cast<journal::KeptReason>(static_cast<unsigned char>(p[0]));
             ok = true;
         }

@@ -24,7 +24,7 @@ FileDigest digestOf(const QByteArray& bytes);
  * bytes CP932 cannot read included) comes back as it was. A journal holds a begin record, what
  * the run read of its log, a snapshot of the whole text, then one record per change, with the
  * time before the changes of each new minute. A reader takes the types it knows of old: a
- * journal without the later ones (log read, time, kept) restores as before.
+ * journal without the later ones (log read, time, kept, stopped) restores as before.
  */
 namespace journal {
 
@@ -40,6 +40,7 @@ enum class RecordType : std::uint8_t {
     LogRead = 6,    // u8 read, u64 size, u32 CRC-32, the path: the log file as the run read it at start
     Time = 7,       // i64 milliseconds since 1970 (UTC): when the snapshot or changes that follow were made
     Kept = 8,       // u8 KeptReason: the run's close left the log unwritten and kept the journal
+    Stopped = 9,    // the journal could not take a change: the changes after it are not in it
 };
 
 /** Why a close kept the journal instead of writing the log. */
@@ -82,6 +83,9 @@ QByteArray endRecord();
 QByteArray logReadRecord(const QString& logPath, const FileDigest& read);
 QByteArray timeRecord(qint64 msecsSinceEpoch);
 QByteArray keptRecord(KeptReason why);
+QByteArray stoppedRecord();
+/** A kept record's byte names a reason this version knows. */
+bool isKeptReason(char byte);
 
 } // namespace journal
 
@@ -108,6 +112,11 @@ struct JournalReplay {
     QString logReadPath;
     /** Set when the run's close kept the journal on purpose. */
     std::optional<journal::KeptReason> kept;
+    /**
+     * The run's journal could not take a change (a full disk, a file-size limit): the changes
+     * after the last one in text are not in it, though every record is whole.
+     */
+    bool stopped = false;
     /** Records taken, and where the last of them ends (the magic included). */
     qsizetype records = 0;
     qsizetype validBytes = 0;

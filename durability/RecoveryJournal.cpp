@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -38,6 +39,33 @@ namespace {
 // Room kept on the disk beyond the snapshot for the edits that follow it, so that a disk that
 // fills up meanwhile still takes them: compaction comes at 1 MiB of edits, so this covers them.
 constexpr off_t kReservedBytes = off_t(2) << 20;
+
+// Room kept under a file-size limit (ulimit -f) for the records that close a file: the one that
+// says it stopped taking changes, then the close's kept or end record. A change that would eat
+// into it is refused whole, so the file never ends in a record torn by the limit.
+constexpr qint64 kClosingRoom = 32;
+static_assert(kClosingRoom >= 9 + 10, "a stopped record and a kept one");
+
+/** A file of size bytes is within this process's file-size limit. */
+bool withinFileSizeLimit(qint64 size) {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    return static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
+/**
+ * Writes bytes at offset at of fd (opened to append) and ends the file after them: over a record
+ * torn part-way, whose bytes stay if this fails. False when it did not all go.
+ */
+bool writeEndAt(int fd, off_t at, const QByteArray& bytes) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0)
+        return false; // (with O_APPEND, Linux puts what pwrite writes at the end)
+    const bool written = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size();
+    const bool ended = written && ::ftruncate(fd, at + off_t(bytes.size())) == 0;
+    return ::fcntl(fd, F_SETFL, flags) == 0 && ended;
+}
 
 // A start's text up to this length (128 KB to write) is written before start() returns, so the
 // journal is on the disk when the window shows; a longer one goes to the journal's thread.
@@ -133,6 +161,9 @@ int writeSnapshot(int fd, QByteArray head, const TextSnapshot& text, const QStri
     journal::SnapshotRecordWriter record(text.length);
     const qsizetype recordAt = head.size();
     size = recordAt + record.size();
+    if (!withinFileSizeLimit(size + kClosingRoom))
+        return errorFromErrno(EFBIG, path); // as the write would fail there, before any of it
+
     const qsizetype half = size / 2;
     QByteArray block = std::move(head);
     block += record.head(); // its check is known at the end, and written there again
@@ -211,6 +242,8 @@ int RecoveryJournal::start(const QString& path, std::uint64_t pid, const QString
     settle(Settle::LetGo);
     closeFile();
     m_path = path;
+    if (!nativePath(path, m_nativePath))
+        m_nativePath.clear();
     m_pid = pid;
     m_logDate = logDate;
     m_logPath = logPath;
@@ -221,7 +254,7 @@ int RecoveryJournal::start(const QString& path, std::uint64_t pid, const QString
         m_lastError = 0;
     }
     const bool atOnce = text.length <= kWrittenAtOnce;
-    Job job{m_path, fileHead(), std::move(text), m_newFileMode};
+    Job job{m_path, fileHead(), std::move(text), m_newFileMode, true};
     hand(std::move(job), true, atOnce);
     if (!atOnce)
         return 0;
@@ -239,6 +272,45 @@ bool RecoveryJournal::compact(TextSnapshot text) {
     }
     hand(Job{m_path, fileHead(), std::move(text), m_newFileMode}, false, false);
     return true;
+}
+
+bool RecoveryJournal::detached() const {
+    if (m_path.isEmpty() || m_nativePath.isEmpty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (m_busy || m_fd < 0)
+        return false;
+    struct stat open {};
+    if (::fstat(m_fd, &open) != 0)
+        return false;
+    if (open.st_nlink == 0)
+        return true; // removed
+    struct stat there {};
+    if (::stat(m_nativePath.constData(), &there) != 0)
+        return errno == ENOENT || errno == ENOTDIR; // renamed away (another error tells nothing)
+    return open.st_dev != there.st_dev || open.st_ino != there.st_ino; // another file put there
+}
+
+int RecoveryJournal::reattach(TextSnapshot text) {
+    if (m_path.isEmpty())
+        return 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_busy)
+            return 0; // the snapshot on its way takes the place
+    }
+    // A kill now would take every change of the run: a small text is in place before this returns.
+    const bool here = text.length <= kWrittenAtOnce;
+    hand(Job{m_path, fileHead(), std::move(text), m_newFileMode, true}, false, here);
+    if (!here)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    return m_snapshotError;
+}
+
+void RecoveryJournal::setFailureListener(std::function<void(int error)> listener) {
+    std::lock_guard lock(m_mutex);
+    m_onFailure = std::move(listener);
 }
 
 void RecoveryJournal::hand(Job job, bool start, bool here) {
@@ -290,7 +362,8 @@ void RecoveryJournal::run(Job& job) {
             // change made meanwhile waits only for the writing: nothing is there that a power cut
             // could take (the log on the disk holds the text), and the sync follows at once on
             // this thread. One that replaces a journal (a text restored from it) is synced first.
-            const bool syncAfter = start && !file.replacing();
+            // A file in place of one removed from there (tell) is as urgent, and as safe.
+            const bool syncAfter = (start || job.tell) && !file.replacing();
             if (!syncAfter && ::fdatasync(file.fd()) != 0 && errno != EINVAL) // EINVAL: no sync there
                 error = errorFromErrno(errno, job.path);
         }
@@ -299,10 +372,19 @@ void RecoveryJournal::run(Job& job) {
     std::unique_lock lock(m_mutex);
     // The changes made since the text was taken, in their order, until none is left over; the
     // last check and the rename are one step, so no change can come between them.
+    qint64 fileEnd = 0;
+    {
+        struct stat st {};
+        if (error == 0 && ::fstat(file.fd(), &st) == 0)
+            fileEnd = st.st_size;
+    }
     while (error == 0 && !m_cancel && !m_queue.isEmpty()) {
         const QByteArray queued = std::exchange(m_queue, QByteArray());
         lock.unlock();
-        error = writeAllTo(file.fd(), queued.constData(), queued.size(), job.path);
+        error = withinFileSizeLimit(fileEnd + queued.size() + kClosingRoom)
+                    ? writeAllTo(file.fd(), queued.constData(), queued.size(), job.path)
+                    : errorFromErrno(EFBIG, job.path);
+        fileEnd += queued.size();
         lock.lock();
     }
     if (error == 0 && !m_cancel) {
@@ -311,8 +393,11 @@ void RecoveryJournal::run(Job& job) {
             error = errorFromErrno(file.rename(), job.path);
     }
     int old = -1;
+    std::function<void(int)> tell;
     if (error == 0 && !m_cancel) {
         old = std::exchange(m_fd, file.release());
+        m_fileEnd = fileEnd;
+        m_stopped = false;
         m_failed = false;
         m_lastError = 0;
         m_syncPending = true; // the changes appended after the sync above (or the whole file, synced after)
@@ -322,11 +407,21 @@ void RecoveryJournal::run(Job& job) {
         lock.unlock();
         file.discard();
         lock.lock();
-        if (m_fd < 0 && !m_cancel) {
-            // No file takes the changes: the start's failed, or the one after a failed append.
+        if ((m_fd < 0 || job.tell) && !m_cancel) {
+            // No file takes the changes: the start's failed, or the one after a failed append, or
+            // the open file is no longer where a start would find it.
+            old = std::exchange(m_fd, -1);
             m_failed = true;
             m_lastError = error;
+            if (job.tell)
+                tell = m_onFailure;
         }
+    }
+    if (tell) {
+        // Told before the snapshot is over, so a wait for it comes back with the listener's work done.
+        lock.unlock();
+        tell(error);
+        lock.lock();
     }
     m_snapshotError = error;
     m_queue.clear();
@@ -334,10 +429,10 @@ void RecoveryJournal::run(Job& job) {
     m_busyStart = false;
     lock.unlock();
     m_done.notify_all();
+    if (old >= 0)
+        ::close(old);
     if (file.placed()) {
         m_wake.notify_one();
-        if (old >= 0)
-            ::close(old);
         file.syncDirectory();
     }
 }
@@ -352,7 +447,7 @@ void RecoveryJournal::settle(Settle how) {
     std::unique_lock lock(m_mutex);
     if (!m_busy)
         return;
-    if (how == Settle::LetGo || m_fd >= 0) {
+    if (how == Settle::LetGo || (m_fd >= 0 && !m_stopped)) {
         m_cancel = true;
         if (m_job) { // not taken yet
             m_job.reset();
@@ -387,7 +482,7 @@ int RecoveryJournal::recordPathChange(const QString& logPath) {
     return append(journal::pathChangeRecord(logPath));
 }
 
-int RecoveryJournal::append(const QByteArray& record) {
+int RecoveryJournal::append(const QByteArray& record, Kind kind) {
     if (m_path.isEmpty())
         return 0;
     std::unique_lock lock(m_mutex);
@@ -404,15 +499,23 @@ int RecoveryJournal::append(const QByteArray& record) {
     }
     if (m_fd < 0)
         return m_failed ? m_lastError : 0;
-    int error = injectedFault(FileOp::Write, m_path);
+    // A file that stopped taking changes takes only what closes it: a change after a lost one
+    // would rebuild a text that never was.
+    if (m_stopped && kind == Kind::Change)
+        return m_lastError;
+    int error = kind == Kind::Change && !withinFileSizeLimit(m_fileEnd + record.size() + kClosingRoom)
+                    ? errorFromErrno(EFBIG, m_path)
+                    : injectedFault(FileOp::Write, m_path);
     if (error == 0)
         error = writeAllTo(m_fd, record.constData(), record.size(), m_path);
     if (error != 0) {
-        m_lastError = error;
-        m_failed = true;
-        ::close(std::exchange(m_fd, -1));
+        if (kind == Kind::Change)
+            stop(error);
+        else
+            (void)!::ftruncate(m_fd, off_t(m_fileEnd)); // a closing record torn: the file as it was
         return error;
     }
+    m_fileEnd += record.size();
     m_bytesSince += record.size();
     m_syncPending = true;
     lock.unlock();
@@ -420,13 +523,28 @@ int RecoveryJournal::append(const QByteArray& record) {
     return 0;
 }
 
+void RecoveryJournal::stop(int error) {
+    m_lastError = error;
+    m_failed = true;
+    m_stopped = true;
+    // In place of what the failed write left of its record (if anything), the file says that
+    // it stopped here: the next start tells the text lacks the changes after it, and the
+    // records that close the run still follow it. Where even that cannot be written, a torn
+    // record stays, which a start reads as the damage it is.
+    const QByteArray stopped = journal::stoppedRecord();
+    if (injectedFault(FileOp::Write, m_path) == 0 && writeEndAt(m_fd, off_t(m_fileEnd), stopped))
+        m_fileEnd += stopped.size();
+    m_syncPending = true;
+    m_wake.notify_one();
+}
+
 void RecoveryJournal::finish() {
     if (m_path.isEmpty())
         return;
     settle(Settle::LetGo);
     // The day's text is on disk now: the journal is not needed, even one that failed.
-    if (removeFile(m_path) != 0 && active())
-        append(journal::endRecord());
+    if (removeFile(m_path) != 0)
+        append(journal::endRecord(), Kind::Closing);
     closeFile();
     m_path.clear();
 }
@@ -439,13 +557,13 @@ void RecoveryJournal::keep() {
 
 void RecoveryJournal::keep(journal::KeptReason why) {
     if (running())
-        append(journal::keptRecord(why));
+        append(journal::keptRecord(why), Kind::Closing);
     keep();
 }
 
 bool RecoveryJournal::active() const {
     std::lock_guard lock(m_mutex);
-    return m_fd >= 0;
+    return m_fd >= 0 && !m_stopped;
 }
 
 bool RecoveryJournal::failed() const {

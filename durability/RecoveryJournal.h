@@ -52,8 +52,10 @@ struct TextSnapshot {
  * Each file is given room on the disk for the edits that follow its snapshot (2 MiB beyond
  * it), so that the journal keeps every change while a disk fills up; a snapshot that does not
  * fit leaves the open file running. When an append fails the journal stops appending (a torn
- * record would hide every later one) and failed() tells so; the next snapshot that succeeds
- * starts it again, with the changes made since the failure.
+ * record would hide every later one): what the write left of the record gives way to a record
+ * that says the file stopped there, and failed() tells so; the records that close the run (kept,
+ * end) still follow it, and under a file-size limit room is kept for them. The next snapshot
+ * that succeeds starts the journal again, with the changes made since the failure.
  */
 class RecoveryJournal {
 public:
@@ -90,6 +92,25 @@ public:
      */
     bool compact(TextSnapshot text);
     bool compact(QStringView text) { return compact(TextSnapshot::of(text)); }
+    /**
+     * The open file is no longer at the journal's place (removed, renamed, or another file put
+     * there): the changes it takes would be gone with a kill. False while a snapshot is on its
+     * way (it takes the place), or when no file is open (failed() tells that).
+     */
+    bool detached() const;
+    /**
+     * A new file at the journal's place from the whole text (the text as the edits left it), for
+     * an open file detached(). A small text is written before the call returns, its error the
+     * answer; a larger one goes to the journal's thread. When it fails the open file is let go
+     * and failed() tells, as after a failed append.
+     */
+    int reattach(TextSnapshot text);
+    int reattach(QStringView text) { return reattach(TextSnapshot::of(text)); }
+    /**
+     * Called, on whichever thread wrote it, when a file the user must hear about could not be
+     * made: a start's, or a reattach's. Set before start().
+     */
+    void setFailureListener(std::function<void(int error)> listener);
     /** Waits until no snapshot is on its way; the error of the last one (0 when it took its place). */
     int waitForSnapshot();
     /** Ends the journal after a clean close: the file is removed (or marked ended if it cannot be). */
@@ -119,6 +140,7 @@ private:
         QByteArray head;
         TextSnapshot text;
         unsigned newFileMode = 0600;
+        bool tell = false; // a failure is the user's news: a start's, or one for a file gone from its place
     };
     enum class Settle { LetGo, KeepWhole };
     /** What every journal file begins with, before its snapshot. */
@@ -127,7 +149,11 @@ private:
     void hand(Job job, bool start, bool here);
     /** Writes a job's file and puts it in place of the journal (on either thread). */
     void run(Job& job);
-    int append(const QByteArray& record);
+    /** A change, or a record that closes the file (kept, end), which a stopped file still takes. */
+    enum class Kind { Change, Closing };
+    int append(const QByteArray& record, Kind kind = Kind::Change);
+    /** After a change could not be written: the file takes no more changes and says so (m_mutex held). */
+    void stop(int error);
     /**
      * Before the journal stops or starts again: a snapshot on its way is let go, or with
      * KeepWhole waited for unless the open file holds every change already.
@@ -138,6 +164,7 @@ private:
 
     // Used on the caller's thread only.
     QString m_path;
+    QByteArray m_nativePath;
     std::uint64_t m_pid = 0;
     QString m_logDate;
     QString m_logPath;
@@ -155,6 +182,8 @@ private:
     std::condition_variable m_wake; // work for the journal's thread
     std::condition_variable m_done; // a snapshot took its place or was given up
     int m_fd = -1;
+    qint64 m_fileEnd = 0;   // where the open file's last whole record ends
+    bool m_stopped = false; // the open file lost a change: it takes only the records that close it
     bool m_failed = false;
     int m_lastError = 0;
     std::optional<Job> m_job; // handed, not yet taken
@@ -165,6 +194,7 @@ private:
     int m_snapshotError = 0;
     bool m_syncPending = false;
     bool m_stopping = false;
+    std::function<void(int)> m_onFailure;
     std::thread m_worker;
 };
 

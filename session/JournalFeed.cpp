@@ -17,9 +17,30 @@ JournalFeed::JournalFeed(LogText& log, const AppState& state, Dialogs& dialogs, 
     m_idle.setSingleShot(true);
     m_idle.setInterval(kIdleMs);
     connect(&m_idle, &QTimer::timeout, this, &JournalFeed::compactWhenIdle);
+    m_watch.setParent(this);
+    m_watch.setObjectName(QStringLiteral("journalWatch"));
+    m_watch.setInterval(kWatchMs);
+    connect(&m_watch, &QTimer::timeout, this, &JournalFeed::keepAtItsPlace);
+    // A start's file written on the journal's thread, or one put back at its place, that fails
+    // is told at once, as a change that fails is.
+    m_journal.setFailureListener([this](int) {
+        QMetaObject::invokeMethod(
+            this, [this] { failed(); }, Qt::QueuedConnection);
+    });
+}
+
+JournalFeed::~JournalFeed() {
+    m_journal.setFailureListener({});
+}
+
+void JournalFeed::stop() {
+    m_stopped = true;
+    m_watch.stop();
 }
 
 void JournalFeed::begin(const QString& path) {
+    if (!m_stopped)
+        m_watch.start();
     if (m_journal.start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()), state.LogDate,
                         state.LogPath, log.snapshot()) != 0)
         failed();
@@ -29,12 +50,22 @@ void JournalFeed::edited(qsizetype position, qsizetype removed, qsizetype added)
     // Written before the change notification returns: the next event may be a kill.
     if (m_journal.running())
         took(m_journal.recordEdit(position, removed, log.mid(position, added)));
+    keepAtItsPlace();
     m_idle.start();
 }
 
 void JournalFeed::logPathChanged() {
     if (m_journal.running())
         took(m_journal.recordPathChange(state.LogPath));
+    keepAtItsPlace();
+}
+
+void JournalFeed::keepAtItsPlace() {
+    if (m_stopped || !m_journal.running() || !m_journal.detached())
+        return;
+    // The changes went to a file no start would find: the whole text goes to the journal's place.
+    if (m_journal.reattach(log.snapshot()) != 0)
+        failed();
 }
 
 void JournalFeed::compactWhenIdle() {

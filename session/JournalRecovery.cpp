@@ -79,6 +79,37 @@ QString damageNote(const JournalReplay& run, const std::optional<FileStamp>& jou
     return said + newLine + damagedJournalKept(aside);
 }
 
+/**
+ * A log path a run recorded, in this folder: the journal lives in the application folder it was
+ * written in, and a run's log is always in that folder's log/ folder, so a path in a folder
+ * named log/ is the file of that name in today's log folder, wherever the folder was then
+ * (renamed, copied, a stick mounted elsewhere, a backup restored elsewhere). Any other path is
+ * left as it is; empty when the name is no file's.
+ */
+QString inThisFolder(const QString& recorded, const AppState& s) {
+    static const QString kLogFolder = QStringLiteral("/log/");
+    const qsizetype slash = recorded.lastIndexOf(u'/');
+    if (slash < 0 || !QStringView(recorded).left(slash + 1).endsWith(kLogFolder))
+        return recorded;
+    const QString name = recorded.mid(slash + 1);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return QString();
+    return s.LogDir + name;
+}
+
+/** path names a file in this run's log folder. */
+bool inLogFolder(const QString& path, const AppState& s) {
+    return path.startsWith(s.LogDir) && path.indexOf(u'/', s.LogDir.size()) < 0 &&
+           path.size() > s.LogDir.size();
+}
+
+/** The question's words on a journal that stopped taking changes: how much comes back. */
+QString stoppedNote(const JournalReplay& run) {
+    if (run.changedAtMs == 0)
+        return kJournalStoppedUntimed;
+    return journalStopped(shownTime(QDateTime::fromMSecsSinceEpoch(run.changedAtMs).toLocalTime()));
+}
+
 } // namespace
 
 bool JournalRecovery::endRequested() const {
@@ -137,6 +168,15 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         return toldAside([&](const QString& at) { return journalBroken(at, s.NewLine); });
     if (run.ended) // a clean close wrote the log; only the journal's removal failed
         return gone();
+    // Restored into this folder even when the journal was written where the folder was before.
+    run.logPath = inThisFolder(run.logPath, s);
+    if (run.logRead)
+        run.logReadPath = inThisFolder(run.logReadPath, s);
+    if (run.logPath.isEmpty())
+        return toldAside([&](const QString& at) { return journalBroken(at, s.NewLine); });
+    // A path outside this folder (a journal of no run of it) is written only when the user says
+    // so, and a file there is never replaced unasked.
+    const bool outside = !inLogFolder(run.logPath, s);
 
     FileBytes logNow;
     QString text;
@@ -187,7 +227,9 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
         return toldAside([&](const QString& at) { return recoveryWriteFailed(error, at, s.NewLine); });
     };
 
-    const QString damage = run.damaged ? damageNote(run, journalStamp, aside, s.NewLine) : QString();
+    const QString damage = run.damaged   ? damageNote(run, journalStamp, aside, s.NewLine)
+                           : run.stopped ? stoppedNote(run)
+                                         : QString();
     const int answer =
         dialogs.choose(recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine), {kYes, kNo}, 1);
     if (endRequested())
@@ -198,7 +240,10 @@ bool JournalRecovery::settleOldJournal(const QString& path) {
     // A file there with what the restored text lacks is not replaced unasked. Today's file that
     // this run could not read is the close's question, as for any file this run did not read.
     LogCloseAction action = LogCloseAction::Write;
-    if (replacingLoses(run, logNow, restored) && (!today || logNow.error == 0))
+    const bool somethingThere =
+        logNow.error != FileError::FileNotFound && logNow.error != FileError::PathNotFound;
+    if ((replacingLoses(run, logNow, restored) || (outside && somethingThere)) &&
+        (!today || logNow.error == 0))
         action =
             orderlyEnd ? LogCloseAction::Cancel : askBeforeReplacing(run.logPath, today, dialogs, s.NewLine);
     if (endRequested())

@@ -45,6 +45,13 @@ inline QString journalPartialUntimed(const QString& lastWritten) {
                           "書き込み：") +
            lastWritten + QStringLiteral("）。");
 }
+/** What a journal that stopped taking changes (a full disk, a file-size limit) gives back. */
+inline QString journalStopped(const QString& changedAt) {
+    return QStringLiteral("ログの控えに書き込みが出来なくなったため、") + changedAt +
+           QStringLiteral("までの変更しか復元できません。");
+}
+inline const QString kJournalStoppedUntimed =
+    QStringLiteral("ログの控えに書き込みが出来なくなったため、途中までの変更しか復元できません。");
 inline const QString kJournalMended =
     QStringLiteral("ログの控えの一部が壊れていましたが、最後の変更まで復元できます。");
 inline QString damagedJournalKept(const QString& asidePath) {

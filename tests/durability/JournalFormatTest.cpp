@@ -221,6 +221,13 @@ TEST(JournalFormat, TheNewRecordsComeBackAndAnOlderJournalStillRestores) {
     EXPECT_EQ(replayJournal(run.bytes() + keptRecord(KeptReason::LogUnwritten)).kept,
               KeptReason::LogUnwritten);
     EXPECT_EQ(replayJournal(run.bytes() + keptRecord(KeptReason::LogDeleted)).kept, KeptReason::LogDeleted);
+    EXPECT_FALSE(r.stopped);
+    const JournalReplay stopped =
+        replayJournal(run.bytes() + stoppedRecord() + keptRecord(KeptReason::LogUnwritten));
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.damaged);
+    EXPECT_EQ(stopped.text, run.texts.back());
+    EXPECT_EQ(stopped.kept, KeptReason::LogUnwritten);
     EXPECT_EQ(digestOf("123456789"), (FileDigest{true, 9, 0xCBF43926u}));
 
     // Bytes of an earlier version: only begin, snapshot, edits, path change.
@@ -284,6 +291,59 @@ TEST(JournalFormat, AfterDamageTheReplayGoesOnFromTheNextWholeSnapshot) {
         EXPECT_EQ(r.text, c.text) << c.what;
         // What was taken replays the same on its own.
         EXPECT_EQ(replayJournal(c.bytes.left(r.validBytes)).text, c.text) << c.what;
+    }
+}
+
+// A record whose length and check are right but whose payload is not one of its type (the kind
+// the fuzzer finds) is damage at that record: what came before it comes back, as after a flipped byte.
+TEST(JournalFormat, AWholeRecordThatIsMalformedIsDamageThere) {
+    const SixEdits run;
+    const auto body = [](RecordType type, const QByteArray& payload) {
+        return rawRecord(QByteArray(1, char(type)) + payload);
+    };
+    struct Case {
+        const char* what;
+        QByteArray record;
+    } cases[] = {
+        {"a snapshot of 3 bytes", body(RecordType::Snapshot, "abc")},
+        {"a snapshot of 1 byte", body(RecordType::Snapshot, "a")},
+        {"an edit of 15 bytes", body(RecordType::Edit, QByteArray(15, '\0'))},
+        {"an edit whose text is 3 bytes", body(RecordType::Edit, QByteArray(16, '\0') + "abc")},
+        {"a path change of 3 bytes", body(RecordType::PathChange, "abc")},
+        {"a log read of 12 bytes", body(RecordType::LogRead, QByteArray(12, '\0'))},
+        {"a log read whose path is 1 byte", body(RecordType::LogRead, QByteArray(13, '\0') + "a")},
+        {"a time of 7 bytes", body(RecordType::Time, QByteArray(7, '\0'))},
+        {"a time of 9 bytes", body(RecordType::Time, QByteArray(9, '\0'))},
+        {"a kept without its reason", body(RecordType::Kept, {})},
+        {"a kept of 2 bytes", body(RecordType::Kept, QByteArray("\x01\x01", 2))},
+        {"a kept of no known reason", body(RecordType::Kept, QByteArray("\x00", 1))},
+        {"a kept of reason 200", body(RecordType::Kept, QByteArray("\xc8", 1))},
+        {"an end with a payload", body(RecordType::End, "x")},
+        {"a stopped with a payload", body(RecordType::Stopped, "x")},
+        {"a second begin", beginRecord(8, "20250104", "/other/log/20250104.txt")},
+        {"a begin of 11 bytes", body(RecordType::Begin, QByteArray(11, '\0'))},
+        {"a begin whose date runs past it", body(RecordType::Begin, QByteArray(8, '\0') + "\x09\0\0\0abcd")},
+        {"type 0", body(RecordType(0), "ab")},
+        {"type 200", body(RecordType(200), "ab")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = run.bytes() + c.record;
+        const JournalReplay r = replayJournal(bytes);
+        EXPECT_TRUE(r.usable) << c.what;
+        EXPECT_TRUE(r.damaged) << c.what;
+        EXPECT_TRUE(r.partial) << c.what;
+        EXPECT_EQ(r.text, run.texts.back()) << c.what;
+        EXPECT_EQ(r.logPath, "/app/log/20250103.txt") << c.what;
+        EXPECT_EQ(r.logDate, "20250103") << c.what;
+        EXPECT_EQ(r.pid, 7u) << c.what;
+        EXPECT_EQ(r.changedAtMs, SixEdits::minute(6)) << c.what;
+        EXPECT_FALSE(r.kept.has_value()) << c.what;
+        EXPECT_FALSE(r.ended) << c.what;
+        EXPECT_EQ(r.validBytes, run.bytes().size()) << c.what;
+        // What was taken replays the same on its own.
+        const JournalReplay kept = replayJournal(bytes.left(r.validBytes));
+        EXPECT_TRUE(kept.usable) << c.what;
+        EXPECT_EQ(kept.text, r.text) << c.what;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -256,11 +257,73 @@ TEST_F(Journal, ASnapshotInPiecesComesBackWhole) {
 
 TEST_F(Journal, ALargeStartThatFailsIsToldByTheNextChange) {
     dir.write("parlevo-recovery.journal/inside", "x"); // a directory where the file goes
+    std::atomic<int> told = 0;
     RecoveryJournal j;
+    j.setFailureListener([&](int error) { told = error; });
     ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", QString(100000, 'a')), 0);
     EXPECT_EQ(j.waitForSnapshot(), FileError::PermissionDenied);
+    EXPECT_EQ(told, FileError::PermissionDenied) << "and to the listener, at once";
     EXPECT_TRUE(j.failed());
     EXPECT_EQ(j.recordEdit(0, 0, u"b"), FileError::PermissionDenied);
+}
+
+// A journal removed, renamed away or replaced while the run goes on is seen, and put back at its
+// place whole: a kill right after loses nothing.
+TEST_F(Journal, AJournalGoneFromItsPlaceIsSeenAndWrittenThereAgainWhole) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> act;
+    } cases[] = {
+        {"removed", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }},
+        {"renamed away", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + ".old")); }},
+        {"replaced by an older copy",
+         [](const QString& p) {
+             const QString copy = p + ".copy";
+             ASSERT_TRUE(QFile::copy(p, copy));
+             ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(p).constData()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const QString& e : entries())
+            QFile::remove(dir.file(e));
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"head\r\n"), 0) << c.what;
+        ASSERT_EQ(j.recordEdit(6, 0, u"alpha\r\n"), 0) << c.what;
+        EXPECT_FALSE(j.detached()) << c.what;
+        c.act(path);
+        EXPECT_TRUE(j.detached()) << c.what;
+        ASSERT_EQ(j.recordEdit(13, 0, u"beta\r\n"), 0) << c.what << ": the open file takes it";
+        const QString text = QStringLiteral("head\r\nalpha\r\nbeta\r\n");
+        ASSERT_EQ(j.reattach(text), 0) << c.what;
+        EXPECT_FALSE(j.detached()) << c.what;
+        EXPECT_EQ(onDisk().text, text) << c.what << ": there before the call returned";
+        ASSERT_EQ(j.recordEdit(text.size(), 0, u"gamma\r\n"), 0) << c.what;
+        EXPECT_EQ(onDisk().text, text + "gamma\r\n") << c.what << ": the changes go on there";
+        EXPECT_FALSE(onDisk().damaged) << c.what;
+    }
+}
+
+// A journal whose place cannot take a file again is let go and said, on either thread.
+TEST_F(Journal, AJournalThatCannotBePutBackIsToldAndFailed) {
+    for (qsizetype length : {qsizetype(10), qsizetype(100000)}) {
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        std::atomic<int> told = 0;
+        RecoveryJournal j;
+        j.setFailureListener([&](int error) { told = error; });
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        EXPECT_EQ(told, 0);
+        ASSERT_TRUE(QFile::remove(path));
+        dir.write("parlevo-recovery.journal/inside", "x"); // a directory where the file goes
+        ASSERT_TRUE(j.detached()) << length;
+        const int answer = j.reattach(QString(length, 'a'));
+        EXPECT_EQ(j.waitForSnapshot(), FileError::PermissionDenied) << length;
+        EXPECT_EQ(answer, length == 10 ? FileError::PermissionDenied : 0) << length;
+        EXPECT_EQ(told, FileError::PermissionDenied) << length;
+        EXPECT_TRUE(j.failed()) << length;
+        EXPECT_FALSE(j.active()) << length << ": the file no start finds is let go";
+        EXPECT_EQ(j.recordEdit(0, 0, u"b"), FileError::PermissionDenied) << length;
+    }
 }
 
 // The close does not leave a snapshot behind it: kept, the file holds every change; finished,
@@ -285,23 +348,34 @@ TEST_F(Journal, KeepAndFinishLetASnapshotOnItsWayGo) {
     }
 }
 
-// ulimit -f: a change cut short by the file-size limit is an I/O error (57), not a full disk,
-// though the first write took part of it.
+// ulimit -f: a change past the file-size limit is an I/O error (57), not a full disk. It is
+// refused whole, before the limit tears it, and the file says it stopped there; the close's
+// record still fits after that.
 TEST_F(Journal, AWritePastTheFileSizeLimitIsAnIOError) {
     RecoveryJournal j;
     ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
     int error = -1;
+    int after = -1;
     const qint64 before = sizeOf(path);
     {
-        const FileSizeLimit limit(rlim_t(before + 10)); // the record is longer
+        const FileSizeLimit limit(rlim_t(before + 40)); // the record is longer
         ASSERT_TRUE(limit.set());
         error = j.recordEdit(1, 0, QString(100, 'b'));
+        after = j.recordEdit(1, 0, u"c");
+        j.keep(journal::KeptReason::LogUnwritten);
     }
     EXPECT_EQ(error, FileError::DeviceIO);
+    EXPECT_EQ(after, FileError::DeviceIO) << "no change after a lost one";
     EXPECT_EQ(j.lastError(), FileError::DeviceIO);
     EXPECT_TRUE(j.failed());
-    EXPECT_EQ(sizeOf(path), before + 10) << "the first write took part of the record";
-    EXPECT_EQ(onDisk().text, "a") << "the torn record stays unread";
+    EXPECT_EQ(sizeOf(path), before + journal::stoppedRecord().size() +
+                                journal::keptRecord(journal::KeptReason::LogUnwritten).size())
+        << "no record torn by the limit";
+    const JournalReplay r = onDisk();
+    EXPECT_EQ(r.text, "a");
+    EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.kept, journal::KeptReason::LogUnwritten);
 
     RecoveryJournal k;
     ASSERT_EQ(k.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
@@ -313,6 +387,68 @@ TEST_F(Journal, AWritePastTheFileSizeLimitIsAnIOError) {
     }
     EXPECT_EQ(error, FileError::DeviceIO) << "the snapshot too";
     EXPECT_EQ(onDisk().text, "a");
+}
+
+// Under a file-size limit a change goes while the records that close the file still fit after
+// it (32 bytes), and is refused one byte short of that; a snapshot the same.
+TEST_F(Journal, TheClosingRecordsKeepTheirRoomUnderAFileSizeLimit) {
+    const QByteArray edit = journal::editRecord(1, 0, QString(20, 'b'));
+    for (qint64 spare : {qint64(32), qint64(31)}) {
+        QFile::remove(path);
+        RecoveryJournal j;
+        ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+        const qint64 before = sizeOf(path);
+        int error = -1;
+        {
+            const FileSizeLimit limit(rlim_t(before + edit.size() + spare));
+            ASSERT_TRUE(limit.set());
+            error = j.recordEdit(1, 0, QString(20, 'b'));
+        }
+        EXPECT_EQ(error, spare == 32 ? 0 : FileError::DeviceIO) << spare;
+        EXPECT_EQ(onDisk().stopped, spare != 32) << spare;
+        j.keep();
+    }
+    const qint64 snapshotFile = [&] {
+        QFile::remove(path);
+        RecoveryJournal j;
+        EXPECT_EQ(j.start(path, 1, "20250103", "/l/a.txt", QString(100, 'a')), 0);
+        j.keep();
+        return sizeOf(path);
+    }();
+    for (qint64 spare : {qint64(32), qint64(31)}) {
+        QFile::remove(path);
+        int error = -1;
+        {
+            RecoveryJournal j;
+            const FileSizeLimit limit(rlim_t(snapshotFile + spare));
+            ASSERT_TRUE(limit.set());
+            error = j.start(path, 1, "20250103", "/l/a.txt", QString(100, 'a'));
+            j.keep();
+        }
+        EXPECT_EQ(error, spare == 32 ? 0 : FileError::DeviceIO) << spare;
+    }
+}
+
+// A change the disk refuses: the file says it stopped there, and a start reads every record whole.
+TEST_F(Journal, AFailedChangeLeavesAWholeFileThatSaysItStopped) {
+    RecoveryJournal j;
+    ASSERT_EQ(j.start(path, 1, "20250103", "/l/a.txt", u"a"), 0);
+    ASSERT_EQ(j.recordEdit(1, 0, u"b"), 0);
+    int refusals = 1;
+    {
+        ScopedFileFault full([&](FileOp op, const QString&) {
+            return op == FileOp::Write && refusals-- > 0 ? FileError::DiskFull : 0;
+        });
+        EXPECT_EQ(j.recordEdit(2, 0, u"c"), FileError::DiskFull);
+        EXPECT_EQ(j.recordEdit(2, 0, u"d"), FileError::DiskFull);
+        EXPECT_FALSE(j.active());
+        j.keep(journal::KeptReason::LogUnwritten);
+    }
+    const JournalReplay r = onDisk();
+    EXPECT_EQ(r.text, "ab");
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.kept, journal::KeptReason::LogUnwritten);
 }
 
 // The edits after a snapshot have their room on the disk before they come.

@@ -8,7 +8,9 @@
 #     copy's posts reach the log;
 #  4. post, kill -9, add a line to today's log by hand, start again and press Enter on the
 #     recovery question: the log changed since the killed run read it, so the program asks
-#     before replacing it, and "両方残す" keeps both (the restored log beside, today's as it is).
+#     before replacing it, and "両方残す" keeps both (the restored log beside, today's as it is);
+#  5. post, delete the journal (a user tidying up), post twice more, kill -9, start again and
+#     press Enter on the recovery question: every post of the run comes back.
 #
 #   bash survives.sh <path-to-parlevo>
 set -euo pipefail
@@ -191,3 +193,29 @@ check_log "first comment" "second comment" "third comment" "fourth comment" "raw
 check_log_file "$day-2.txt" "first comment" "second comment" "third comment" "fourth comment" "fifth comment"
 [ -f "$app/parlevo-recovery.journal" ] && fail "the journal stayed after a clean close (changed-log run)"
 echo "survives: kill -9, today's log changed by hand, Enter, 両方残す: both kept"
+
+# 5. The journal deleted mid-run, then kill -9: every post of the run still comes back.
+start run8
+w="$(wait_window "$last_pid")"
+[ -n "$w" ] || fail "no window appeared (deleted-journal run)"
+type_post "$w" "sixth comment"
+rm "$app/parlevo-recovery.journal"
+type_post "$w" "seventh comment"
+type_post "$w" "eighth comment"
+kill -9 "$last_pid"
+wait "$last_pid" 2>/dev/null || true
+[ -f "$app/parlevo-recovery.journal" ] || fail "the deleted journal was not written again"
+start run9
+box="$(wait_window "$last_pid")"
+[ -n "$box" ] || fail "no recovery question appeared (deleted-journal run)"
+xdotool windowfocus --sync "$box"
+sleep 0.3
+xdotool key Return
+main="$(wait_other_window "$last_pid" "$box")"
+[ -n "$main" ] || fail "the window did not open after the recovery (deleted-journal run)"
+close_window "$main"
+wait_end "$last_pid" || fail "the deleted-journal run did not end after the close request"
+check_log "first comment" "second comment" "third comment" "fourth comment" "raw:by hand" \
+    "sixth comment" "seventh comment" "eighth comment"
+[ -f "$app/parlevo-recovery.journal" ] && fail "the journal stayed after a clean close (deleted-journal run)"
+echo "survives: the journal deleted mid-run, kill -9, Enter: every post of the run came back"

@@ -6,12 +6,19 @@
 #include "durability/JournalFormat.h"
 #include "durability/RecoveryJournal.h"
 #include "tests/session/SessionRun.h"
+#include "tests/support/JournalThread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <map>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -77,6 +84,16 @@ struct RecoveryAcrossRuns : SessionRunTest {
         return QDir(dir.path()).entryList({"parlevo-recovery*"}, QDir::Files | QDir::Hidden, QDir::Name);
     }
     QString todayLogPath() const { return QStringLiteral("log/20250103.txt"); }
+    /** What the run's window would do next: the events waiting (a box after a change) run. */
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static QString journalWarning(int error) {
+        return QStringLiteral("ログの控えの書き込み時に、エラー") + QString::number(error) +
+               QStringLiteral("が発生しました。") + NL +
+               QStringLiteral("ログは終了時に保存されますが、それまでに異常終了すると失われます。");
+    }
 };
 
 TEST_F(RecoveryAcrossRuns, TheFirstButtonRestoresTheTextAndTheNextCloseWritesIt) {
@@ -501,6 +518,246 @@ TEST_F(RecoveryAcrossRuns, TheQuestionSaysHowTheLastRunEnded) {
                                                QStringLiteral("このログを復元しますか？"))
             << c.what;
         EXPECT_EQ(log(), kSampleHeader + NL + line(QStringLiteral("一"))) << c.what;
+        run.reset();
+    }
+}
+
+// The journal removed, renamed away or replaced while the run goes on (a user tidying up, a sync
+// tool): the next change, or a quiet moment, puts the whole text back at its place, so a kill
+// after it loses no post.
+TEST_F(RecoveryAcrossRuns, AJournalGoneFromItsPlaceMidRunStillRestoresEveryPostAfterAKill) {
+    const QString journalPath = dir.file(kJournal);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool postAfter; // false: nothing is posted after it, the watch alone sees it
+    } cases[] = {
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(journalPath)); }, true},
+        {"renamed away", [&] { ASSERT_TRUE(QFile::rename(journalPath, journalPath + ".bak")); }, true},
+        {"replaced by the run's first file",
+         [&] {
+             ASSERT_EQ(std::rename(QFile::encodeName(journalPath + ".first").constData(),
+                                   QFile::encodeName(journalPath).constData()),
+                       0);
+         },
+         true},
+        {"removed, nothing posted after", [&] { ASSERT_TRUE(QFile::remove(journalPath)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(dir.path()).entryList({"parlevo-recovery*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.file(f));
+        QFile::remove(dir.file(todayLogPath()));
+        dialogs.clear();
+        start();
+        post(QStringLiteral("alpha"));
+        ASSERT_TRUE(QFile::copy(journalPath, journalPath + ".first"));
+        c.act();
+        if (c.postAfter) {
+            post(QStringLiteral("beta"));
+            post(QStringLiteral("gamma"));
+        } else {
+            QTimer* watch = run->feed->findChild<QTimer*>(QStringLiteral("journalWatch"));
+            ASSERT_NE(watch, nullptr);
+            EXPECT_TRUE(watch->isActive());
+            EXPECT_EQ(watch->interval(), 2000);
+            watch->start(0); // its time comes
+            settle();
+        }
+        run->feed->journal().waitForSnapshot();
+        const QString posted = log();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << "nothing to say: the journal is back";
+        run.reset(); // killed
+        dialogs.clear();
+        dialogs.pick(0);
+        start();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].prompt, question(dir.appDir() + "log/20250103.txt", true));
+        EXPECT_EQ(log(), posted);
+        EXPECT_TRUE(log().endsWith(line(c.postAfter ? QStringLiteral("gamma") : QStringLiteral("alpha"))));
+        run.reset();
+    }
+}
+
+// A restore whose new journal cannot be written (a full disk): the old one stays, so the text is
+// safe, and the window says so at once, as a post would, before any change.
+TEST_F(RecoveryAcrossRuns, ARestoreWhoseJournalCannotBeWrittenSaysSoAtOnce) {
+    for (qsizetype length : {qsizetype(10), qsizetype(70000)}) {
+        SCOPED_TRACE(length);
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        const QString words = QString(length, QLatin1Char('w'));
+        killedRunPosting({words});
+        const QByteArray old = dir.read(kJournal);
+        const QString journalPath = dir.file(kJournal);
+        ScopedFileFault full([&](FileOp op, const QString& p) {
+            return op == FileOp::Write && p == journalPath ? FileError::DiskFull : 0;
+        });
+        dialogs.pick(0);
+        start();
+        settle();
+        EXPECT_EQ(log(), kSampleHeader + NL + line(words));
+        ASSERT_EQ(dialogs.shown.size(), 2);
+        EXPECT_EQ(dialogs.messages()[1], journalWarning(FileError::DiskFull));
+        EXPECT_EQ(dir.read(kJournal), old) << "the old journal stays as it was";
+        EXPECT_TRUE(run->feed->journal().failed());
+        run.reset();
+        dialogs.clear();
+    }
+}
+
+// ulimit -f: a post the journal cannot take (told), then a close whose log cannot be written
+// answered はい (told again). The next start says the run ended with the log unwritten, and how
+// far the journal goes, never that the run crashed.
+TEST_F(RecoveryAcrossRuns, ACloseUnderAFileSizeLimitAnsweredYesIsSaidAsSuchAtTheNextStart) {
+    start();
+    post(QStringLiteral("一"));
+    const qint64 journalSize = QFileInfo(dir.file(kJournal)).size();
+    {
+        const FileSizeLimit limit(rlim_t(journalSize + 1000)); // settings fit, the long post does not
+        ASSERT_TRUE(limit.set());
+        post(QString(3000, QChar(u'長')));
+        settle();
+        dialogs.answer(Answer::Yes); // ファイルに書き込みが出来ません。終了しますか？
+        ASSERT_FALSE(run->close());
+    }
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{journalWarning(FileError::DeviceIO),
+                           QStringLiteral("ファイルに書き込みが出来ません。終了しますか？")}));
+    run.reset();
+    dialogs.clear();
+    dialogs.pick(0);
+    start();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].prompt,
+              QStringLiteral(
+                  "前回は、ログファイルに書き込みが出来ないまま終了したため、ログが保存されていません。") +
+                  NL + dir.appDir() + "log/20250103.txt" + NL +
+                  QStringLiteral("ログの控えに書き込みが出来なくなったため、2025年01月03日 "
+                                 "09時05分までの変更しか復元できません。") +
+                  NL + QStringLiteral("このログを復元しますか？"));
+    EXPECT_EQ(log(), kSampleHeader + NL + line(QStringLiteral("一")));
+    EXPECT_EQ(journals(), QStringList{kJournal}) << "nothing damaged to keep aside";
+}
+
+/** Every file under a folder, with its bytes. */
+std::map<QString, QByteArray> filesUnder(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    if (!QFileInfo::exists(folder))
+        return files;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(QFile::encodeName(folder).toStdString())) {
+        if (!e.is_regular_file())
+            continue;
+        QFile f(QString::fromStdString(e.path().string()));
+        if (f.open(QIODevice::ReadOnly))
+            files[f.fileName()] = f.readAll();
+    }
+    return files;
+}
+
+// The application folder renamed, or copied and the copy started: the journal names the log in
+// the folder as it was, and the restore goes into the running folder's log, today's into the
+// view, another day's into that day's file there; nothing outside it is written.
+TEST_F(RecoveryAcrossRuns, AMovedOrCopiedFolderRestoresIntoTheRunningFolder) {
+    for (bool copied : {false, true}) {
+        for (bool anotherDay : {false, true}) {
+            const std::string what =
+                std::string(copied ? "copied" : "moved") + (anotherDay ? ", another day" : "");
+            QTemporaryDir root;
+            const QString first = root.path() + "/x1/app";
+            const QString second = root.path() + (copied ? "/x1/flip" : "/x1/app2");
+            ASSERT_TRUE(QDir().mkpath(first));
+            const QDate killedOn(2025, 1, anotherDay ? 2 : 3);
+            const QString name = killedOn.toString(QStringLiteral("yyyyMMdd")) + ".txt";
+            clock.time = QDateTime(killedOn, QTime(9, 5, 7));
+            QString restored;
+            {
+                SessionRun killed(first, dialogs, clock);
+                killed.start();
+                killed.log.append(QStringLiteral("大翔 > 一") + NL);
+                killed.log.append(QStringLiteral("大翔 > 二") + NL);
+                restored = killed.log.text();
+            } // killed
+            ASSERT_TRUE(dialogs.shown.isEmpty()) << what;
+            std::error_code failed;
+            if (copied)
+                std::filesystem::copy(QFile::encodeName(first).toStdString(),
+                                      QFile::encodeName(second).toStdString(),
+                                      std::filesystem::copy_options::recursive, failed);
+            else
+                std::filesystem::rename(QFile::encodeName(first).toStdString(),
+                                        QFile::encodeName(second).toStdString(), failed);
+            ASSERT_FALSE(failed) << what << failed.message();
+            const auto original = filesUnder(root.path() + "/x1/app");
+
+            clock.time = QDateTime(QDate(2025, 1, 3), QTime(10, 0));
+            dialogs.pick(0);
+            SessionRun next(second, dialogs, clock);
+            next.start();
+            const QString logPath = second + "/log/" + name;
+            ASSERT_GE(dialogs.shown.size(), 1) << what;
+            EXPECT_EQ(dialogs.shown[0].prompt, question(logPath, !anotherDay)) << what;
+            if (anotherDay) {
+                ASSERT_EQ(dialogs.shown.size(), 2) << what;
+                EXPECT_EQ(dialogs.messages()[1],
+                          QStringLiteral("ログを") + logPath + QStringLiteral("に保存しました。"))
+                    << what;
+                QFile f(logPath);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
+                EXPECT_EQ(fromCp932(f.readAll()), restored) << what;
+            } else {
+                EXPECT_EQ(dialogs.shown.size(), 1) << what;
+                EXPECT_EQ(next.log.text(), restored) << what;
+                ASSERT_FALSE(next.close()) << what;
+                QFile f(logPath);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
+                EXPECT_EQ(fromCp932(f.readAll()), restored) << what;
+            }
+            EXPECT_EQ(filesUnder(root.path() + "/x1/app"), original) << what << ": nothing written outside";
+            if (!copied) {
+                EXPECT_FALSE(QFileInfo::exists(first)) << what;
+            }
+            dialogs.clear();
+        }
+    }
+}
+
+// A journal whose log is in no log folder of an application folder: written only as the question
+// names it, and a file there is never replaced unasked, though it is the one the run read.
+TEST_F(RecoveryAcrossRuns, ALogOutsideTheRunningFolderIsNeverReplacedUnasked) {
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + "/notes/20250102.txt";
+    ASSERT_TRUE(QDir().mkpath(elsewhere.path() + "/notes"));
+    const QByteArray there = "left as it is\r\n";
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(there);
+    }
+    for (int pick : {2, -1}) { // キャンセル, the close box
+        for (const QString& f : journals())
+            QFile::remove(dir.file(f));
+        {
+            RecoveryJournal j;
+            j.setRunRecords(journal::logReadRecord(outside, digestOf(there)));
+            ASSERT_EQ(j.start(dir.file(kJournal), 1, "20250102", outside, u"left as it is\r\n"), 0);
+            ASSERT_EQ(j.recordEdit(15, 0, u"more\r\n"), 0);
+            j.keep();
+        }
+        dialogs.clear();
+        dialogs.pick(0);
+        dialogs.pick(pick);
+        start();
+        ASSERT_EQ(dialogs.shown.size(), 3) << pick;
+        EXPECT_EQ(dialogs.shown[0].prompt, question(outside, false)) << pick;
+        EXPECT_TRUE(
+            dialogs.shown[1].prompt.startsWith(outside + QStringLiteral("には、すでにファイルがあります。")))
+            << pick;
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), there) << pick;
+        EXPECT_TRUE(dir.exists("parlevo-recovery-20250102.journal")) << pick;
         run.reset();
     }
 }
