@@ -2,15 +2,21 @@
 
 #include "durability/NativeNames.h"
 
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 
 namespace parlevo {
 
 namespace {
 
-FileFaultHook& hookSlot() {
-    static FileFaultHook hook;
+/**
+ * The hook a test set, read by whichever thread runs a file operation (the journal's among
+ * them): swapped and read whole, so a test that sets or clears it never races with a reader.
+ */
+std::atomic<std::shared_ptr<const FileFaultHook>>& hookSlot() {
+    static std::atomic<std::shared_ptr<const FileFaultHook>> hook;
     return hook;
 }
 
@@ -73,12 +79,12 @@ QString fileErrorWording(int error) {
 }
 
 void setFileFaultHook(FileFaultHook hook) {
-    hookSlot() = std::move(hook);
+    hookSlot().store(hook ? std::make_shared<const FileFaultHook>(std::move(hook)) : nullptr);
 }
 
 int injectedFault(FileOp op, const QString& path) {
-    const FileFaultHook& hook = hookSlot();
-    return hook ? hook(op, path) : 0;
+    const std::shared_ptr<const FileFaultHook> hook = hookSlot().load();
+    return hook ? (*hook)(op, path) : 0;
 }
 
 } // namespace parlevo

@@ -31,7 +31,9 @@ enum class FileOp { OpenRead, OpenWrite, Write, Rename, Remove, MakeDir, List };
 /**
  * Fault seam for tests: when a hook is set, every operation first asks it; a non-zero
  * answer is reported as that operation's error, without touching the file system.
- * Tests use it to reach 70 and write failures, which root's permissions never give.
+ * Tests use it to reach 70 and write failures, which root's permissions never give. The
+ * program never sets one. It is swapped and read whole, so the journal's thread may run an
+ * operation while a test sets or clears it.
  */
 using FileFaultHook = std::function<int(FileOp op, const QString& path)>;
 void setFileFaultHook(FileFaultHook hook);
