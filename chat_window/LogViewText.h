@@ -7,22 +7,22 @@ namespace parlevo {
 /** The log view as the undo step and the session read and change it. */
 class LogViewText : public LogText {
 public:
-    explicit LogViewText(LogView& view) : view(view) {}
-    qsizetype length() const override { return view.length(); }
-    QString mid(qsizetype index, qsizetype count) const override { return view.mid(index, count); }
-    QString text() const override { return view.text(); }
+    explicit LogViewText(LogView& view) : m_view(view) {}
+    qsizetype length() const override { return m_view.length(); }
+    QString mid(qsizetype index, qsizetype count) const override { return m_view.mid(index, count); }
+    QString text() const override { return m_view.text(); }
     /** A copy of the list of the view's chunks, which are shared. */
     TextSnapshot snapshot() const override {
-        return {view.length(),
-                [pieces = view.keptPieces()](const TextSnapshot::Take& take) { pieces.forEach(take); }};
+        return {m_view.length(),
+                [pieces = m_view.keptPieces()](const TextSnapshot::Take& take) { pieces.forEach(take); }};
     }
-    void append(const QString& tail) override { view.append(tail); }
-    void truncate(qsizetype length) override { view.truncate(length); }
-    void setText(const QString& text) override { view.setText(text); }
-    void moveCaretToEnd() override { view.moveCaretToEnd(); }
+    void append(const QString& tail) override { m_view.append(tail); }
+    void truncate(qsizetype length) override { m_view.truncate(length); }
+    void setText(const QString& text) override { m_view.setText(text); }
+    void moveCaretToEnd() override { m_view.moveCaretToEnd(); }
 
 private:
-    LogView& view;
+    LogView& m_view;
 };
 
 } // namespace parlevo

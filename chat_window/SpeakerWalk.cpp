@@ -20,7 +20,7 @@ int SpeakerWalk::moveOnce(int step, int count, int selected) {
             return count - 1;
         return selected > 0 ? selected - 1 : selected;
     }
-    const int drawn = static_cast<int>(random.next() * count);
+    const int drawn = static_cast<int>(m_random.next() * count);
     return std::clamp(drawn, 0, count - 1);
 }
 
@@ -46,7 +46,7 @@ int SpeakerWalk::move(int step, int count, int selected, const QStringList& tags
         }
         if (seen == count)
             return i;
-        i = moveOnce(random.next() * 5 < 1 ? -1 : 1, count, i);
+        i = moveOnce(m_random.next() * 5 < 1 ? -1 : 1, count, i);
     }
     return i;
 }

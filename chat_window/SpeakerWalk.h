@@ -13,7 +13,7 @@ namespace parlevo {
  */
 class SpeakerWalk {
 public:
-    explicit SpeakerWalk(Random& random) : random(random) {}
+    explicit SpeakerWalk(Random& random) : m_random(random) {}
 
     /**
      * The index to select for a step (2/-2 next/previous, 1/-1 the same passing over the ignore
@@ -24,7 +24,7 @@ public:
 
 private:
     int moveOnce(int step, int count, int selected);
-    Random& random;
+    Random& m_random;
 };
 
 /** The auto-target mode after one click: 3 wraps to 0; any other value counts on. */

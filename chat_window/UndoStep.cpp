@@ -5,28 +5,28 @@
 namespace parlevo {
 
 void UndoStep::logChanged() {
-    if (!s.UndoLog.isEmpty()) {
-        s.UndoInput.clear();
-        s.UndoLog.clear();
+    if (!m_state.UndoLog.isEmpty()) {
+        m_state.UndoInput.clear();
+        m_state.UndoLog.clear();
     }
 }
 
 void UndoStep::afterAppend(const QString& input, qsizetype oldLength) {
     // The view is the old text with something appended: its first oldLength characters are
     // the old text.
-    s.UndoInput = input;
-    s.UndoLog.keep = oldLength;
-    s.UndoLog.tail.clear();
+    m_state.UndoInput = input;
+    m_state.UndoLog.keep = oldLength;
+    m_state.UndoLog.tail.clear();
 }
 
 std::optional<QString> UndoStep::undo(LogText& log, const QString& input) {
-    if (s.UndoLog.isEmpty())
+    if (m_state.UndoLog.isEmpty())
         return std::nullopt;
-    const QString putBack = s.UndoInput;
+    const QString putBack = m_state.UndoInput;
     // The log to put back is the view's first `keep` characters and `tail`; what the view holds
     // beyond `keep` becomes the next undo's tail. Only the ends of the text are touched. The
     // change empties the buffers (logChanged), so they are copied first and written after.
-    const UndoLogText back = s.UndoLog;
+    const UndoLogText back = m_state.UndoLog;
     const qsizetype length = log.length();
     UndoLogText redo;
     redo.keep = std::min(back.keep, length);
@@ -37,8 +37,8 @@ std::optional<QString> UndoStep::undo(LogText& log, const QString& input) {
         log.append(back.tail);
     else
         log.setText(log.mid(0, back.keep) + back.tail);
-    s.UndoLog = redo;
-    s.UndoInput = input;
+    m_state.UndoLog = redo;
+    m_state.UndoInput = input;
     return putBack;
 }
 

@@ -14,9 +14,9 @@ namespace parlevo {
  */
 class UndoStep {
 public:
-    explicit UndoStep(AppState& state) : s(state) {}
+    explicit UndoStep(AppState& state) : m_state(state) {}
 
-    bool available() const { return !s.UndoLog.isEmpty(); }
+    bool available() const { return !m_state.UndoLog.isEmpty(); }
     /** Any change of the log view ends the undo; called inside the change. */
     void logChanged();
     /**
@@ -32,7 +32,7 @@ public:
     std::optional<QString> undo(LogText& log, const QString& input);
 
 private:
-    AppState& s;
+    AppState& m_state;
 };
 
 } // namespace parlevo

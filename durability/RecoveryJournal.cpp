@@ -5,6 +5,7 @@
 #include "durability/JournalFormat.h"
 #include "durability/NativeNames.h"
 #include "platform/Clock.h"
+#include "platform/QuietLog.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -407,6 +408,9 @@ void RecoveryJournal::run(Job& job) {
         lock.unlock();
         file.discard();
         lock.lock();
+        if (error != 0 && m_fd >= 0 && !job.tell)
+            qCWarning(quietLog).nospace()
+                << "journal: a compaction was not written (error " << error << "); the open journal goes on";
         if ((m_fd < 0 || job.tell) && !m_cancel) {
             // No file takes the changes: the start's failed, or the one after a failed append, or
             // the open file is no longer where a start would find it.

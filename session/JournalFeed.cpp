@@ -11,7 +11,7 @@
 namespace parlevo {
 
 JournalFeed::JournalFeed(LogText& log, const AppState& state, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), log(log), state(state), dialogs(dialogs) {
+    : QObject(parent), m_log(log), m_state(state), m_dialogs(dialogs) {
     m_idle.setParent(this);
     m_idle.setObjectName(QStringLiteral("journalIdle"));
     m_idle.setSingleShot(true);
@@ -41,22 +41,22 @@ void JournalFeed::stop() {
 void JournalFeed::begin(const QString& path) {
     if (!m_stopped)
         m_watch.start();
-    if (m_journal.start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()), state.LogDate,
-                        state.LogPath, log.snapshot()) != 0)
+    if (m_journal.start(path, static_cast<std::uint64_t>(QCoreApplication::applicationPid()), m_state.LogDate,
+                        m_state.LogPath, m_log.snapshot()) != 0)
         failed();
 }
 
 void JournalFeed::edited(qsizetype position, qsizetype removed, qsizetype added) {
     // Written before the change notification returns: the next event may be a kill.
     if (m_journal.running())
-        took(m_journal.recordEdit(position, removed, log.mid(position, added)));
+        took(m_journal.recordEdit(position, removed, m_log.mid(position, added)));
     keepAtItsPlace();
     m_idle.start();
 }
 
 void JournalFeed::logPathChanged() {
     if (m_journal.running())
-        took(m_journal.recordPathChange(state.LogPath));
+        took(m_journal.recordPathChange(m_state.LogPath));
     keepAtItsPlace();
 }
 
@@ -64,7 +64,7 @@ void JournalFeed::keepAtItsPlace() {
     if (m_stopped || !m_journal.running() || !m_journal.detached())
         return;
     // The changes went to a file no start would find: the whole text goes to the journal's place.
-    if (m_journal.reattach(log.snapshot()) != 0)
+    if (m_journal.reattach(m_log.snapshot()) != 0)
         failed();
 }
 
@@ -77,7 +77,7 @@ void JournalFeed::compactWhenIdle() {
     // Written on the journal's thread. One that fails leaves the open journal going (no alarm:
     // nothing is at risk) and is tried again after as many changes again.
     if (due)
-        m_journal.compact(log.snapshot());
+        m_journal.compact(m_log.snapshot());
 }
 
 void JournalFeed::took(int error) {
@@ -94,7 +94,7 @@ void JournalFeed::failed() {
     // Told once per failure, after the change that met it has finished.
     const int error = m_journal.lastError() != 0 ? m_journal.lastError() : FileError::DeviceIO;
     QTimer::singleShot(0, this, [this, error] {
-        dialogs.message(session_texts::journalWriteFailed(error, state.NewLine), Buttons::Ok);
+        m_dialogs.message(session_texts::journalWriteFailed(error, m_state.NewLine), Buttons::Ok);
     });
 }
 

@@ -52,9 +52,9 @@ private:
     /** What the journal answered to a change. */
     void took(int error);
 
-    LogText& log;
-    const AppState& state;
-    Dialogs& dialogs;
+    LogText& m_log;
+    const AppState& m_state;
+    Dialogs& m_dialogs;
     RecoveryJournal m_journal;
     QTimer m_idle;
     QTimer m_watch;

@@ -14,6 +14,7 @@
 #include "session/LogText.h"
 #include "session/SessionTexts.h"
 
+#include <functional>
 #include <new>
 
 namespace parlevo {
@@ -113,7 +114,7 @@ QString stoppedNote(const JournalReplay& run) {
 } // namespace
 
 bool JournalRecovery::endRequested() const {
-    return endRequest && endRequest->requested();
+    return m_endRequest && m_endRequest->requested();
 }
 
 void JournalRecovery::recoverAndBeginJournal(const FileDigest& logRead) {
@@ -122,161 +123,200 @@ void JournalRecovery::recoverAndBeginJournal(const FileDigest& logRead) {
         return;
     const QString path = recoveryJournalPath(m_state.AppDir);
     if (pathExists(path) && !settleOldJournal(path)) {
-        journal.failed(); // the old journal could not be put aside: it is not written over
+        m_journal.failed(); // the old journal could not be put aside: it is not written over
         return;
     }
     if (endRequested())
         return;
-    journal.journal().setClock(&clock);
-    journal.journal().setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
-    journal.begin(path);
+    m_journal.journal().setClock(&m_clock);
+    m_journal.journal().setRunRecords(journal::logReadRecord(m_state.LogPath, logRead));
+    m_journal.begin(path);
 }
 
-bool JournalRecovery::settleOldJournal(const QString& path) {
-    AppState& s = m_state;
-    const std::optional<FileStamp> journalStamp = stampOf(path);
-    FileBytes file = readWholeFile(path);
+/** The last run's journal, as read, and where the settling of it stands. */
+struct JournalRecovery::OldJournal {
+    QString path;
+    std::optional<FileStamp> stamp;
+    int readError = 0;
     JournalReplay run;
-    try {
-        if (!file.error)
-            run = replayJournal(file.bytes);
-    } catch (const std::bad_alloc&) {
-        file.error = FileError::DeviceIO; // a journal whose text memory cannot hold is unreadable
-    }
-    const QString date = isLogDate(run.logDate) ? run.logDate : s.LogDate;
-    QString aside; // where the old journal went, once it is put aside
-
-    // The old journal removed, or else put aside.
-    auto gone = [&] { return removeFile(path) == 0 || !setJournalAside(path, date).isEmpty(); };
-    // Puts the old journal aside, once; false when it could not be moved.
-    auto putAside = [&] {
-        if (aside.isEmpty())
-            aside = setJournalAside(path, date);
-        return !aside.isEmpty();
-    };
-    // Puts it aside and tells the user said(where it is now), once, at this start.
-    auto toldAside = [&](auto said) {
-        const bool moved = putAside();
-        dialogs.message(said(moved ? aside : path), Buttons::Ok);
-        return moved;
-    };
-    if (file.error)
-        return toldAside([&](const QString& at) { return journalUnreadable(file.error, at, s.NewLine); });
-    if (run.blank) // nothing of any run is in it
-        return gone();
-    if (!run.usable)
-        return toldAside([&](const QString& at) { return journalBroken(at, s.NewLine); });
-    if (run.ended) // a clean close wrote the log; only the journal's removal failed
-        return gone();
-    // Restored into this folder even when the journal was written where the folder was before.
-    run.logPath = inThisFolder(run.logPath, s);
-    if (run.logRead)
-        run.logReadPath = inThisFolder(run.logReadPath, s);
-    if (run.logPath.isEmpty())
-        return toldAside([&](const QString& at) { return journalBroken(at, s.NewLine); });
-    // A path outside this folder (a journal of no run of it) is written only when the user says
-    // so, and a file there is never replaced unasked.
-    const bool outside = !inLogFolder(run.logPath, s);
-
+    /** The day it is kept aside under. */
+    QString date;
+    /** Where it went once put aside; empty while it is at its place. */
+    QString aside;
+    /** Its log is today's in this folder; or outside this folder's log/ (no run of it wrote it). */
+    bool today = false;
+    bool outside = false;
+    /** The file at its log path now, the restored text (without its trailing line breaks), its bytes. */
     FileBytes logNow;
     QString text;
     QByteArray restored;
-    try {
-        logNow = readWholeFile(run.logPath);
-        text = withoutTrailingLineBreaks(run.text);
-        restored = logFileBytes(text);
-    } catch (const std::bad_alloc&) {
-        // No memory to compare it with the log: kept aside for a start with more, as one unreadable.
-        return toldAside(
-            [&](const QString& at) { return journalUnreadable(FileError::DeviceIO, at, s.NewLine); });
+    /** The file or the view holds the text already. */
+    bool nothingNew = false;
+};
+
+bool JournalRecovery::settleOldJournal(const QString& path) {
+    OldJournal j = readOldJournal(path);
+    const QString& nl = m_state.NewLine;
+    auto broken = [&](const QString& at) { return journalBroken(at, nl); };
+    if (j.readError)
+        return tellAside(j, [&](const QString& at) { return journalUnreadable(j.readError, at, nl); });
+    if (j.run.blank) // nothing of any run is in it
+        return removeOld(j);
+    if (!j.run.usable)
+        return tellAside(j, broken);
+    if (j.run.ended) // a clean close wrote the log; only the journal's removal failed
+        return removeOld(j);
+    if (!placeInThisFolder(j))
+        return tellAside(j, broken);
+    if (!compareWithTheLog(j)) // no memory to compare it: kept aside for a start with more
+        return tellAside(j,
+                         [&](const QString& at) { return journalUnreadable(FileError::DeviceIO, at, nl); });
+    if (j.nothingNew && !j.run.damaged)
+        return removeOld(j);
+    if (j.run.damaged) {
+        // Kept as it is before anything replaces it: what a later version could read from it.
+        if (!putAside(j))
+            return false;
+        if (j.nothingNew) // what could be read is in the log already
+            return tellAside(j, broken);
     }
-    const bool today = run.logPath == s.LogPath;
+    return askAndRestore(j);
+}
+
+JournalRecovery::OldJournal JournalRecovery::readOldJournal(const QString& path) {
+    OldJournal j;
+    j.path = path;
+    j.stamp = stampOf(path);
+    FileBytes file = readWholeFile(path);
+    j.readError = file.error;
+    try {
+        if (!file.error)
+            j.run = replayJournal(file.bytes);
+    } catch (const std::bad_alloc&) {
+        j.readError = FileError::DeviceIO; // a journal whose text memory cannot hold is unreadable
+    }
+    j.date = isLogDate(j.run.logDate) ? j.run.logDate : m_state.LogDate;
+    return j;
+}
+
+bool JournalRecovery::placeInThisFolder(OldJournal& j) {
+    // Restored into this folder even when the journal was written where the folder was before.
+    j.run.logPath = inThisFolder(j.run.logPath, m_state);
+    if (j.run.logRead)
+        j.run.logReadPath = inThisFolder(j.run.logReadPath, m_state);
+    if (j.run.logPath.isEmpty())
+        return false;
+    // A path outside this folder (a journal of no run of it) is written only when the user says
+    // so, and a file there is never replaced unasked.
+    j.outside = !inLogFolder(j.run.logPath, m_state);
+    j.today = j.run.logPath == m_state.LogPath;
+    return true;
+}
+
+bool JournalRecovery::compareWithTheLog(OldJournal& j) {
+    try {
+        j.logNow = readWholeFile(j.run.logPath);
+        j.text = withoutTrailingLineBreaks(j.run.text);
+        j.restored = logFileBytes(j.text);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     // Nothing to give back: the file holds the text (killed after the close wrote it), or the
     // view starts with it (killed before any change).
-    const bool nothingNew =
-        (logNow.error == 0 && logNow.bytes == restored) || (today && run.text == log.text());
-    if (nothingNew && !run.damaged)
-        return gone();
-    if (run.damaged) {
-        // Kept as it is before anything replaces it: what a later version could read from it.
-        if (!putAside())
-            return false;
-        if (nothingNew) // what could be read is in the log already
-            return toldAside([&](const QString& at) { return journalBroken(at, s.NewLine); });
-    }
-    // The old journal when the restore is over: kept when damaged, else removed.
-    auto settled = [&] { return run.damaged || gone(); };
-    auto keptAside = [&] {
-        if (!putAside())
-            return false;
-        dialogs.message(recoveryKeptAside(aside), Buttons::Ok);
-        return true;
-    };
-    // Asked to end while a question was open: nothing was answered. The journal goes back to its
-    // place (a damaged one was put aside before the question), and the next start asks again.
-    auto unanswered = [&] {
-        if (!aside.isEmpty())
-            renameFile(aside, path);
-        return true;
-    };
-    auto written = [&](int error, const QString& writtenTo) {
-        if (error == 0) {
-            dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
-            return settled();
-        }
-        return toldAside([&](const QString& at) { return recoveryWriteFailed(error, at, s.NewLine); });
-    };
+    j.nothingNew =
+        (j.logNow.error == 0 && j.logNow.bytes == j.restored) || (j.today && j.run.text == m_log.text());
+    return true;
+}
 
-    const QString damage = run.damaged   ? damageNote(run, journalStamp, aside, s.NewLine)
-                           : run.stopped ? stoppedNote(run)
-                                         : QString();
-    const int answer =
-        dialogs.choose(recoveryQuestion(causeOf(run), run.logPath, damage, today, s.NewLine), {kYes, kNo}, 1);
+bool JournalRecovery::askAndRestore(OldJournal& j) {
+    const QString& nl = m_state.NewLine;
+    const QString damage = j.run.damaged   ? damageNote(j.run, j.stamp, j.aside, nl)
+                           : j.run.stopped ? stoppedNote(j.run)
+                                           : QString();
+    const int answer = m_dialogs.choose(recoveryQuestion(causeOf(j.run), j.run.logPath, damage, j.today, nl),
+                                        {kYes, kNo}, 1);
     if (endRequested())
-        return unanswered();
+        return unanswered(j);
     if (answer != 0)
-        return keptAside();
+        return keptAside(j);
 
     // A file there with what the restored text lacks is not replaced unasked. Today's file that
     // this run could not read is the close's question, as for any file this run did not read.
     LogCloseAction action = LogCloseAction::Write;
     const bool somethingThere =
-        logNow.error != FileError::FileNotFound && logNow.error != FileError::PathNotFound;
-    if ((replacingLoses(run, logNow, restored) || (outside && somethingThere)) &&
-        (!today || logNow.error == 0))
+        j.logNow.error != FileError::FileNotFound && j.logNow.error != FileError::PathNotFound;
+    if ((replacingLoses(j.run, j.logNow, j.restored) || (j.outside && somethingThere)) &&
+        (!j.today || j.logNow.error == 0))
         action =
-            orderlyEnd ? LogCloseAction::Cancel : askBeforeReplacing(run.logPath, today, dialogs, s.NewLine);
+            m_orderlyEnd ? LogCloseAction::Cancel : askBeforeReplacing(j.run.logPath, j.today, m_dialogs, nl);
     if (endRequested())
-        return unanswered();
+        return unanswered(j);
     if (action == LogCloseAction::Cancel)
-        return keptAside();
+        return keptAside(j);
+    return restore(j, action);
+}
 
-    AppState other = s;
-    other.LogPath = run.logPath;
-    other.LogDir = run.logPath.left(run.logPath.lastIndexOf(u'/') + 1);
-    if (action == LogCloseAction::KeepBoth) {
-        // Both stay whole: the restored log in a file of its own beside, the file as it is (in the
-        // view, when it is today's).
+bool JournalRecovery::restore(OldJournal& j, LogCloseAction action) {
+    AppState other = m_state;
+    other.LogPath = j.run.logPath;
+    other.LogDir = j.run.logPath.left(j.run.logPath.lastIndexOf(u'/') + 1);
+    // Both stay whole: the restored log in a file of its own beside, the file as it is (in the
+    // view, when it is today's). A text the view could not hold in the memory there goes beside
+    // today's log too: the view's document would not survive the allocation that fails.
+    if (action == LogCloseAction::KeepBoth || (j.today && !memoryAvailable(shownLogBytes(j.run.text)))) {
         QString writtenTo;
-        const int error = writeTodayLogBeside(other, text, known, &writtenTo);
-        return written(error, writtenTo);
+        const int error = writeTodayLogBeside(other, j.text, m_known, &writtenTo);
+        return written(j, error, writtenTo);
     }
-    if (today) {
-        // A text the view could not hold in the memory there goes beside today's log, as keep
-        // both writes it: the view's document would not survive the allocation that fails.
-        if (!memoryAvailable(shownLogBytes(run.text))) {
-            QString writtenTo;
-            const int error = writeTodayLogBeside(other, text, known, &writtenTo);
-            return written(error, writtenTo);
-        }
+    if (j.today) {
         // Into the view as it stood at the last change; it reaches the log at the next close.
         // This run's journal, started next, replaces the old one in one rename.
-        log.setText(run.text);
-        log.moveCaretToEnd();
+        m_log.setText(j.run.text);
+        m_log.moveCaretToEnd();
         return true;
     }
     // Another day's log (or another room's extension): written to its own file now.
-    return written(WriteTodayLog(other, text, known), run.logPath);
+    return written(j, WriteTodayLog(other, j.text, m_known), j.run.logPath);
+}
+
+bool JournalRecovery::removeOld(OldJournal& j) {
+    return removeFile(j.path) == 0 || !setJournalAside(j.path, j.date).isEmpty();
+}
+
+bool JournalRecovery::putAside(OldJournal& j) {
+    if (j.aside.isEmpty())
+        j.aside = setJournalAside(j.path, j.date);
+    return !j.aside.isEmpty();
+}
+
+bool JournalRecovery::tellAside(OldJournal& j, const std::function<QString(const QString& at)>& said) {
+    const bool moved = putAside(j);
+    m_dialogs.message(said(moved ? j.aside : j.path), Buttons::Ok);
+    return moved;
+}
+
+bool JournalRecovery::keptAside(OldJournal& j) {
+    if (!putAside(j))
+        return false;
+    m_dialogs.message(recoveryKeptAside(j.aside), Buttons::Ok);
+    return true;
+}
+
+bool JournalRecovery::unanswered(OldJournal& j) {
+    // Asked to end while a question was open: nothing was answered. The journal goes back to its
+    // place (a damaged one was put aside before the question), and the next start asks again.
+    if (!j.aside.isEmpty())
+        renameFile(j.aside, j.path);
+    return true;
+}
+
+bool JournalRecovery::written(OldJournal& j, int error, const QString& writtenTo) {
+    if (error != 0)
+        return tellAside(j,
+                         [&](const QString& at) { return recoveryWriteFailed(error, at, m_state.NewLine); });
+    m_dialogs.message(recoveryWritten(writtenTo), Buttons::Ok);
+    // The old journal when the restore is over: kept when damaged, else removed.
+    return j.run.damaged || removeOld(j);
 }
 
 QString JournalRecovery::setJournalAside(const QString& path, const QString& logDate) {
