@@ -1,7 +1,10 @@
 #include "log_view/LogView.h"
+#include "log_view/KeptMimeData.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChildEvent>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +15,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace parlevo {
@@ -58,6 +62,28 @@ bool movesOrDeletes(int key) {
     default:
         return false;
     }
+}
+
+// A key that takes the selection away and puts what it types, if anything, in its place.
+bool deletesSelection(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+           event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord) ||
+           event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine);
+}
+
+// Text a key puts in, as the widget takes it: a printable character or a tab, not a shortcut.
+bool typesText(const QKeyEvent* event) {
+    const QString text = event->text();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shortcut = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\t')) && !shortcut;
+}
+
+// A pasted or typed text in kept form: each line end it holds stands for CR LF, as when the widget
+// takes it in.
+QString typedKept(const QString& text) {
+    QString display = KeptText::toDisplay(text).text;
+    return display.replace(KeptText::kSeparator, QStringLiteral("\r\n"));
 }
 
 // Lengths of the common start and the common end of two texts (not overlapping).
@@ -296,7 +322,9 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
     m_programmatic = false;
     m_windowStart = start;
     m_windowEnd = end;
-    if (!stale && anchorPos >= start && anchorPos <= end && caretPos >= start && caretPos <= end) {
+    if (selectionAway())
+        showSelection();
+    else if (!stale && anchorPos >= start && anchorPos <= end && caretPos >= start && caretPos <= end) {
         QTextCursor kept = textCursor();
         if (kept.anchor() != anchorPos - start || kept.position() != caretPos - start) {
             kept.setPosition(static_cast<int>(anchorPos - start));
@@ -351,24 +379,33 @@ void LogView::bound() {
     // What stays: the lines on screen with a window's worth either side, and the selection (or the
     // caret) if it meets them. One far off the screen goes with the dropped side: its place is
     // remembered, and the next key or input method brings it back first.
+    // A selection larger than half the bounds is the kept text's: remembered, the document showing
+    // the part of it on screen.
     const QTextCursor caret = textCursor();
     const qsizetype selFrom = m_windowStart + std::min(caret.anchor(), caret.position());
     const qsizetype selTo = m_windowStart + std::max(caret.anchor(), caret.position());
+    const bool wide = selectionAway() || selTo - selFrom > kMostChars / 2 ||
+                      doc->findBlock(caret.selectionEnd()).blockNumber() -
+                              doc->findBlock(caret.selectionStart()).blockNumber() >
+                          kMostLines / 2;
+    const qsizetype caretPos = m_windowStart + caret.position();
     auto windowAround = [this](qsizetype from, qsizetype to) {
         return std::pair{std::max(m_windowStart, edgeBefore(from, kWindowChars, kWindowLines)),
                          std::min(m_windowEnd, edgeAfter(to, kWindowChars, kWindowLines))};
     };
-    auto [start, end] = windowAround(selFrom, selTo);
+    auto [start, end] = wide ? windowAround(caretPos, caretPos) : windowAround(selFrom, selTo);
+    bool dropsSelection = wide;
     if (isVisible()) {
         const QRect r = viewport()->rect();
         const qsizetype top = m_windowStart + cursorForPosition(r.topLeft()).position();
         const qsizetype bottom = m_windowStart + cursorForPosition(r.bottomRight()).position();
         std::tie(start, end) = windowAround(top, bottom);
-        if (selTo >= start && selFrom <= end)
+        dropsSelection = wide || selTo < start || selFrom > end;
+        if (!dropsSelection)
             std::tie(start, end) = windowAround(std::min(top, selFrom), std::max(bottom, selTo));
-        else
-            m_away = {m_windowStart + caret.anchor(), m_windowStart + caret.position()};
     }
+    if (dropsSelection && m_away.second < 0)
+        m_away = {m_windowStart + caret.anchor(), caretPos};
     setWindow(start, end);
 }
 
@@ -384,6 +421,175 @@ void LogView::bringCaretBack() {
     cursor.setPosition(static_cast<int>(anchor - m_windowStart));
     cursor.setPosition(static_cast<int>(position - m_windowStart), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void LogView::showSelection() {
+    if (!selectionAway())
+        return;
+    const auto clip = [this](qsizetype pos) {
+        return static_cast<int>(std::clamp(pos, m_windowStart, m_windowEnd) - m_windowStart);
+    };
+    QTextCursor cursor = textCursor();
+    const int anchor = clip(m_away.first);
+    const int position = clip(m_away.second);
+    if (cursor.anchor() == anchor && cursor.position() == position)
+        return;
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    // The screen stays where it is: the caret may be far from it.
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    const bool loading = m_loading;
+    m_loading = true;
+    setTextCursor(cursor);
+    vertical->setValue(top);
+    horizontal->setValue(left);
+    m_loading = loading;
+}
+
+void LogView::setSelection(qsizetype anchor, qsizetype caret) {
+    m_away = {-1, -1};
+    if (anchor >= m_windowStart && anchor <= m_windowEnd && caret >= m_windowStart && caret <= m_windowEnd) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(static_cast<int>(anchor - m_windowStart));
+        cursor.setPosition(static_cast<int>(caret - m_windowStart), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        return;
+    }
+    m_away = {anchor, caret};
+    showSelection();
+}
+
+qsizetype LogView::selectionDisplayStart() const {
+    if (m_away.second >= 0)
+        return std::min(m_away.first, m_away.second);
+    return m_windowStart + textCursor().selectionStart();
+}
+
+qsizetype LogView::selectionDisplayEnd() const {
+    if (m_away.second >= 0)
+        return std::max(m_away.first, m_away.second);
+    return m_windowStart + textCursor().selectionEnd();
+}
+
+qsizetype LogView::caretDisplayPosition() const {
+    return m_away.second >= 0 ? m_away.second : m_windowStart + textCursor().position();
+}
+
+void LogView::replaceSelection(const QString& replacement) {
+    const qsizetype from = std::min(m_away.first, m_away.second);
+    const qsizetype to = std::max(m_away.first, m_away.second);
+    m_away = {-1, -1};
+    const qsizetype keptFrom = m_kept.keptIndex(from);
+    replaceKept(keptFrom, m_kept.keptIndex(to), replacement);
+    const qsizetype at = m_kept.displayPosition(std::min(keptFrom + replacement.size(), length()));
+    selectDisplay(at, at);
+}
+
+QMimeData* LogView::createMimeDataFromSelection() const {
+    if (selectionAway())
+        return new KeptMimeData(m_kept, selectionDisplayStart(), selectionDisplayEnd());
+    return QPlainTextEdit::createMimeDataFromSelection();
+}
+
+void LogView::copySelection() {
+    if (selectionAway())
+        QApplication::clipboard()->setMimeData(createMimeDataFromSelection());
+    else
+        copy();
+}
+
+void LogView::cutSelection() {
+    if (isReadOnly()) {
+        copySelection();
+        return;
+    }
+    if (selectionAway()) {
+        copySelection();
+        replaceSelection(QString());
+        return;
+    }
+    cut();
+    loadIfAtEdge();
+}
+
+void LogView::pasteClipboard() {
+    if (isReadOnly())
+        return;
+    if (!selectionAway())
+        bringCaretBack();
+    paste(); // the clipboard read as it is now: insertFromMimeData
+    loadIfAtEdge();
+}
+
+void LogView::deleteSelection() {
+    if (isReadOnly())
+        return;
+    if (selectionAway()) {
+        replaceSelection(QString());
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.removeSelectedText();
+    loadIfAtEdge();
+}
+
+LogView::KeyOver LogView::keyOverSelection(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return KeyOver::Taken;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cutSelection();
+        return KeyOver::Taken;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        return KeyOver::Taken;
+    }
+    if (!isReadOnly()) {
+        if (deletesSelection(event)) {
+            replaceSelection(QString());
+            return KeyOver::Taken;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            replaceSelection(QStringLiteral("\r\n"));
+            return KeyOver::Taken;
+        }
+        if (typesText(event)) {
+            replaceSelection(typedKept(event->text()));
+            return KeyOver::Taken;
+        }
+    }
+    if (!movesOrDeletes(event->key()))
+        return KeyOver::Pass;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // The selection grows or shrinks from its caret: that comes in, the anchor stays remembered.
+        const qsizetype caret = m_away.second;
+        reachSpan(caret, caret);
+        showSelection();
+        return KeyOver::Extends;
+    }
+    // Without Shift the selection ends: Left and Right at its edge, other moves from its caret.
+    const qsizetype at = event == QKeySequence::MoveToPreviousChar ? selectionDisplayStart()
+                         : event == QKeySequence::MoveToNextChar   ? selectionDisplayEnd()
+                                                                   : m_away.second;
+    m_away = {at, at};
+    bringCaretBack();
+    return event == QKeySequence::MoveToPreviousChar || event == QKeySequence::MoveToNextChar ? KeyOver::Taken
+                                                                                              : KeyOver::Pass;
+}
+
+void LogView::reachInputMethodRange(const QInputMethodEvent* event) {
+    if (event->replacementStart() == 0 && event->replacementLength() == 0)
+        return;
+    const qsizetype caret = m_windowStart + textCursor().position();
+    const qsizetype length = m_kept.displayLength();
+    const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, length);
+    const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, length);
+    reachSpan(std::min(from, caret), std::max(to, caret));
 }
 
 void LogView::growAtCaret() {
@@ -487,6 +693,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         emit displayEdited(from, to - from, added);
         emit edited(start, end - start, replacement.size());
         emit changed();
+        showSelection();
         loadIfAtEdge();
         bound();
     };
@@ -631,8 +838,29 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
-    if (!event->text().isEmpty() || movesOrDeletes(event->key()) || event->matches(QKeySequence::Paste) ||
-        event->matches(QKeySequence::Cut))
+    // A selection the document does not hold is copied, cut and replaced in the kept text.
+    const bool away = selectionAway() && !(event == QKeySequence::SelectAll) &&
+                      !(event == QKeySequence::SelectStartOfDocument) &&
+                      !(event == QKeySequence::SelectEndOfDocument);
+    const KeyOver over = away ? keyOverSelection(event) : KeyOver::Pass;
+    if (over == KeyOver::Taken) {
+        loadIfAtEdge();
+        return;
+    }
+    if (over == KeyOver::Extends) {
+        QPlainTextEdit::keyPressEvent(event);
+        setSelection(m_away.first, m_windowStart + textCursor().position());
+        loadIfAtEdge();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Paste)) {
+        event->matches(QKeySequence::Copy)  ? copySelection()
+        : event->matches(QKeySequence::Cut) ? cutSelection()
+                                            : pasteClipboard();
+        return;
+    }
+    if (!event->text().isEmpty() || movesOrDeletes(event->key()))
         bringCaretBack();
     // Shift+Enter would put a line separator inside the paragraph; a log has only line breaks.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -656,11 +884,18 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         moveCaretToEnd();
         return;
     }
-    if (event == QKeySequence::SelectStartOfDocument)
-        setWindow(0, m_windowEnd);
-    else if (event == QKeySequence::SelectEndOfDocument)
-        setWindow(m_windowStart, m_kept.displayLength());
-    else if (movesOrDeletes(event->key()))
+    if (event == QKeySequence::SelectStartOfDocument || event == QKeySequence::SelectEndOfDocument) {
+        // The window goes to that end; the anchor stays where it is, remembered if it is left out.
+        const qsizetype anchor = m_away.second >= 0 ? m_away.first : m_windowStart + textCursor().anchor();
+        const qsizetype to = event == QKeySequence::SelectStartOfDocument ? 0 : m_kept.displayLength();
+        m_away = {-1, -1};
+        reachSpan(to, to);
+        setSelection(anchor, to);
+        ensureCursorVisible();
+        loadIfAtEdge();
+        return;
+    }
+    if (movesOrDeletes(event->key()))
         growAtCaret();
     QPlainTextEdit::keyPressEvent(event);
     loadIfAtEdge();
@@ -673,13 +908,54 @@ void LogView::wheelEvent(QWheelEvent* event) {
 }
 
 void LogView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        QPlainTextEdit::mousePressEvent(event); // the context menu acts on the selection as it is
+        return;
+    }
+    if (selectionAway() && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+click moves the caret of the selection; its anchor stays remembered.
+        const qsizetype anchor = m_away.first;
+        QPlainTextEdit::mousePressEvent(event);
+        setSelection(anchor, m_windowStart + textCursor().position());
+        return;
+    }
+    if (selectionAway()) {
+        // No drag of the part on screen: the click ends the selection.
+        m_away = {-1, -1};
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        const int top = verticalScrollBar()->value();
+        const bool loading = m_loading;
+        m_loading = true;
+        setTextCursor(cursor);
+        verticalScrollBar()->setValue(top);
+        m_loading = loading;
+    }
     m_away = {-1, -1}; // a click puts the caret anew
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void LogView::inputMethodEvent(QInputMethodEvent* event) {
+    const bool input = !event->commitString().isEmpty() || !event->preeditString().isEmpty() ||
+                       event->replacementLength() > 0;
+    if (selectionAway() && input && !isReadOnly()) {
+        // Input replaces the selection, in the kept text; a commit alone is the replacement.
+        if (event->preeditString().isEmpty() && event->replacementLength() == 0) {
+            replaceSelection(typedKept(event->commitString()));
+            event->accept();
+            return;
+        }
+        replaceSelection(QString());
+    }
     bringCaretBack();
+    reachInputMethodRange(event);
     QPlainTextEdit::inputMethodEvent(event);
+    loadIfAtEdge();
+}
+
+void LogView::dropEvent(QDropEvent* event) {
+    m_away = {-1, -1}; // a drop puts the caret where it falls
+    QPlainTextEdit::dropEvent(event);
     loadIfAtEdge();
 }
 
@@ -708,19 +984,37 @@ void LogView::watchMenu(QObject* child) {
         return;
     menu->setProperty("parlevoWhole", true);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const bool selected = selectionDisplayEnd() > selectionDisplayStart();
+        const std::pair<const char*, void (LogView::*)()> entries[] = {
+            {"select-all", &LogView::selectAll},
+            {"edit-copy", &LogView::copySelection},
+            {"edit-cut", &LogView::cutSelection},
+            {"edit-paste", &LogView::pasteClipboard},
+            {"edit-delete", &LogView::deleteSelection}};
         for (QAction* a : menu->actions()) {
-            if (a->objectName() != QLatin1String("select-all"))
-                continue;
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, &LogView::selectAll);
+            for (const auto& [name, slot] : entries) {
+                if (a->objectName() != QLatin1String(name))
+                    continue;
+                disconnect(a, &QAction::triggered, nullptr, nullptr);
+                connect(a, &QAction::triggered, this, slot);
+                if (std::string_view(name) == "edit-copy")
+                    a->setEnabled(selected);
+                else if (std::string_view(name) == "edit-cut" || std::string_view(name) == "edit-delete")
+                    a->setEnabled(selected && !isReadOnly());
+            }
         }
     });
 }
 
 void LogView::selectAll() {
+    // The document takes in nothing: a text it does not hold whole is selected in the kept text.
     m_away = {-1, -1};
-    // The whole text comes in, as long as the selection holds it: what copy, cut and typing over it act on.
-    setWindow(0, m_kept.displayLength());
+    const qsizetype length = m_kept.displayLength();
+    if (m_windowStart > 0 || m_windowEnd < length) {
+        m_away = {0, length};
+        showSelection();
+        return;
+    }
     QTextCursor cursor = textCursor();
     cursor.select(QTextCursor::Document);
     setTextCursor(cursor);
@@ -730,8 +1024,14 @@ void LogView::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText() || isReadOnly())
         return;
     QString text = source->text();
+    // Each of these is a line end of the kept text: the widget takes them as line breaks.
     text.replace(QChar::LineSeparator, LF);
     text.replace(QChar::ParagraphSeparator, LF);
+    text.replace(QChar(0x0085), LF);
+    if (selectionAway()) {
+        replaceSelection(typedKept(text));
+        return;
+    }
     wrapAnywhereFor(text);
     insertPlainText(text); // a drop may be inside the widget's edit block: no window change here
 }

@@ -71,8 +71,22 @@ public:
     void select(qsizetype index, qsizetype count);
     /** Caret at the end of the text, scrolled into view. */
     void moveCaretToEnd();
-    /** Selects the whole text (the document takes in all of it), as Ctrl+A and the menu's entry do. */
+    /** Selects the whole text, as Ctrl+A and the menu's entry do. On a text larger than the document
+     *  holds, the selection is the kept text's: shown on every screen of it, copied, cut and replaced
+     *  there, the document staying within its bounds. */
     void selectAll();
+    /** The selection (or the caret) in display positions, where it is even off the document. */
+    qsizetype selectionDisplayStart() const;
+    qsizetype selectionDisplayEnd() const;
+    /** The caret's display position (the moving end of the selection). */
+    qsizetype caretDisplayPosition() const;
+
+    /** Copy, cut, paste and delete of the selection wherever it is: the keys and the context menu
+     *  come here. */
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void deleteSelection();
 
     /** Display form of the whole text (each line end one U+2029), as the find bar reads it. */
     qsizetype displayLength() const { return m_kept.displayLength(); }
@@ -98,6 +112,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    /** A selection off the document is copied from the kept text, as plain text made when it is read. */
+    QMimeData* createMimeDataFromSelection() const override;
     void wheelEvent(QWheelEvent* event) override;
     /** The standard context menu (made for this widget, by it or by a filter): its Select All selects the
      *  whole text. */
@@ -148,6 +165,20 @@ private:
     void watchMenu(QObject* child);
     /** Puts the caret back where bound() dropped it with the far side, the text there taken in. */
     void bringCaretBack();
+    /** True when the selection is remembered, not (wholly) held by the document. */
+    bool selectionAway() const { return m_away.second >= 0 && m_away.first != m_away.second; }
+    /** The part of a remembered selection that the document holds, selected in it. */
+    void showSelection();
+    /** Makes (anchor, caret) the selection: in the document if it holds both, else remembered. */
+    void setSelection(qsizetype anchor, qsizetype caret);
+    /** Replaces a remembered selection by a kept text, in the kept text, the caret after it. */
+    void replaceSelection(const QString& replacement);
+    /** A key over a remembered selection: taken here, passed on to the widget, or passed on as a
+     *  move of the selection's caret. */
+    enum class KeyOver { Taken, Pass, Extends };
+    KeyOver keyOverSelection(QKeyEvent* event);
+    /** Takes in the text before or after the document that an input method's replacement reaches. */
+    void reachInputMethodRange(const QInputMethodEvent* event);
     /** Takes in a step above or below when the caret stands at the document's edge there. */
     void growAtCaret();
     void onScrolled(int value);
