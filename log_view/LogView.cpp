@@ -25,19 +25,10 @@ namespace {
 constexpr QChar CR = QLatin1Char('\r');
 constexpr QChar LF = QLatin1Char('\n');
 
-// What the document holds of a text set whole, and what a scroll to its top loads in more: Qt's
-// cost of putting a text in (a block per line) and of laying it out grows with these.
-constexpr qsizetype kWindowChars = 1 << 15;
-constexpr qsizetype kWindowLines = 20000;
-constexpr qsizetype kStepChars = 1 << 19;
-constexpr qsizetype kStepLines = 10000;
-// A target this close to the window is reached by taking in the text between; further away, a
-// window around it replaces the document.
-constexpr qsizetype kNearChars = kWindowChars / 4;
-// The first or last block of a window cut inside a long line grows a step at a time; past this
-// the part away from the screen goes.
-constexpr qsizetype kMostEdgeBlock = 4 * LogView::kLongLine;
-constexpr qsizetype kRead = 1 << 16;
+constexpr qsizetype kWindowChars = LogWindow::kWindowChars;
+constexpr qsizetype kWindowLines = LogWindow::kWindowLines;
+constexpr qsizetype kStepChars = LogWindow::kStepChars;
+constexpr qsizetype kStepLines = LogWindow::kStepLines;
 
 // A line separator breaks the line as a line end does: a window may start after it (a text of
 // nothing else would otherwise be one block, laid out whole).
@@ -179,82 +170,11 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->installEventFilter(this);
 }
 
-qsizetype LogView::graphemeCut(qsizetype pos) const {
-    constexpr qsizetype kAround = 32;
-    const qsizetype from = std::max<qsizetype>(0, pos - kAround);
-    const QString span = m_kept.displayMid(from, 2 * kAround);
-    const qsizetype at = pos - from;
-    if (at <= 0 || at >= span.size())
-        return pos;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, span);
-    finder.setPosition(at);
-    if (finder.isAtBoundary())
-        return pos;
-    if (const qsizetype before = finder.toPreviousBoundary(); before > 0)
-        return from + before;
-    finder.setPosition(at);
-    if (const qsizetype after = finder.toNextBoundary(); after > 0 && after < span.size())
-        return from + after;
-    return span[at - 1].isHighSurrogate() && span[at].isLowSurrogate() ? pos - 1 : pos;
-}
-
-qsizetype LogView::edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
-    qsizetype ends = 0;
-    qsizetype blockStart = pos; // of the block being read, as far as it was read
-    for (qsizetype at = pos; at > 0;) {
-        const qsizetype from = std::max<qsizetype>(0, at - kRead);
-        const QString piece = m_kept.displayMid(from, at - from);
-        for (qsizetype i = piece.size(); i-- > 0;) {
-            // The block grows up to a block separator: a line separator ends a line but not it.
-            const QChar c = piece[i];
-            if (c == KeptText::kSeparator)
-                blockStart = from + i;
-            else if (blockStart - (from + i) > kLongLine)
-                return graphemeCut(blockStart - kLongLine);
-            if (!breaksLine(c))
-                continue;
-            const qsizetype start = from + i + 1;
-            if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) ||
-                (lines > 0 && ends >= lines))
-                return start;
-            ++ends;
-        }
-        at = from;
-    }
-    return 0;
-}
-
-qsizetype LogView::edgeAfter(qsizetype pos, qsizetype chars, qsizetype lines) const {
-    const qsizetype length = m_kept.displayLength();
-    qsizetype ends = 0;
-    qsizetype blockStart = pos;
-    for (qsizetype at = pos; at < length;) {
-        const qsizetype to = std::min(length, at + kRead);
-        const QString piece = m_kept.displayMid(at, to - at);
-        for (qsizetype i = 0; i < piece.size(); ++i) {
-            const qsizetype here = at + i;
-            const QChar c = piece[i];
-            if (c != KeptText::kSeparator && here + 1 - blockStart > kLongLine)
-                return graphemeCut(blockStart + kLongLine);
-            if (!breaksLine(c))
-                continue;
-            if ((chars <= 0 && lines <= 0) || (chars > 0 && here - pos >= chars) ||
-                (lines > 0 && ends >= lines))
-                return here;
-            ++ends;
-            if (c == KeptText::kSeparator)
-                blockStart = here + 1;
-        }
-        at = to;
-    }
-    return length;
-}
-
 void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    if (!stale && start == m_windowStart && end == m_windowEnd)
+    if (!stale && start == m_window.start() && end == m_window.end())
         return;
     // The lines on screen stay on screen: the scroll bar counts lines, so the line at the top is
     // found again by the display position it starts at.
@@ -267,12 +187,12 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
         const int offset = lineInTop > 0 && layout && lineInTop < layout->lineCount()
                                ? layout->lineAt(lineInTop).textStart()
                                : 0;
-        topPos = m_windowStart + top.position() + offset;
+        topPos = m_window.start() + top.position() + offset;
     }
     // So is the caret: a cursor where text goes in would move with it.
     const QTextCursor caret = textCursor();
-    const qsizetype anchorPos = m_windowStart + caret.anchor();
-    const qsizetype caretPos = m_windowStart + caret.position();
+    const qsizetype anchorPos = m_window.start() + caret.anchor();
+    const qsizetype caretPos = m_window.start() + caret.position();
     // A word cut at an edge is longer than the piece of it that comes in: it is measured across
     // the cut (a word of more than kLongestWrappedWord has that many letters within as many of it).
     for (const qsizetype edge : {start, end}) {
@@ -294,7 +214,7 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
         cursor.setPosition(to, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     };
-    if (stale || start >= m_windowEnd || end <= m_windowStart) {
+    if (stale || start >= m_window.end() || end <= m_window.start()) {
         const QString text = m_kept.displayMid(start, end - start);
         wrapAnywhereFor(text);
         if (document()->isEmpty()) {
@@ -309,19 +229,18 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
         topPos = -1;
     } else {
         // The far end first, so the near one's document positions still hold.
-        const int docEnd = static_cast<int>(m_windowEnd - m_windowStart);
-        if (end < m_windowEnd)
-            drop(static_cast<int>(end - m_windowStart), docEnd);
-        else if (end > m_windowEnd)
-            put(docEnd, m_kept.displayMid(m_windowEnd, end - m_windowEnd));
-        if (start > m_windowStart)
-            drop(0, static_cast<int>(start - m_windowStart));
-        else if (start < m_windowStart)
-            put(0, m_kept.displayMid(start, m_windowStart - start));
+        const int docEnd = static_cast<int>(m_window.end() - m_window.start());
+        if (end < m_window.end())
+            drop(static_cast<int>(end - m_window.start()), docEnd);
+        else if (end > m_window.end())
+            put(docEnd, m_kept.displayMid(m_window.end(), end - m_window.end()));
+        if (start > m_window.start())
+            drop(0, static_cast<int>(start - m_window.start()));
+        else if (start < m_window.start())
+            put(0, m_kept.displayMid(start, m_window.start() - start));
     }
     m_programmatic = false;
-    m_windowStart = start;
-    m_windowEnd = end;
+    m_window.setSpan({start, end});
     if (selectionAway())
         showSelection();
     else if (!stale && anchorPos >= start && anchorPos <= end && caretPos >= start && caretPos <= end) {
@@ -346,24 +265,15 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
 }
 
 void LogView::reachSpan(qsizetype start, qsizetype end) {
-    if (start >= m_windowStart && end <= m_windowEnd)
-        return;
-    const qsizetype missing =
-        std::max<qsizetype>(0, m_windowStart - start) + std::max<qsizetype>(0, end - m_windowEnd);
-    if (missing <= kNearChars)
-        setWindow(std::min(m_windowStart, edgeBefore(start, 0, 0)),
-                  std::max(m_windowEnd, edgeAfter(end, 0, 0)));
-    else
-        setWindow(edgeBefore(start, kWindowChars / 2, kWindowLines / 2),
-                  edgeAfter(end, kWindowChars / 2, kWindowLines / 2));
+    const LogWindow::Span span = m_window.reaching(start, end);
+    setWindow(span.start, span.end);
 }
 
 void LogView::resetWindow() {
-    const qsizetype length = m_kept.displayLength();
-    const qsizetype start = edgeBefore(length, kWindowChars, kWindowLines);
-    setWindow(start, length, true);
+    const LogWindow::Span end = m_window.ofEnd();
+    setWindow(end.start, end.end, true);
     // What shows is the end of the text, where the user goes on; a scroll to the top loads more.
-    if (start > 0)
+    if (end.start > 0)
         moveCaretToEnd();
 }
 
@@ -371,71 +281,51 @@ void LogView::bound() {
     if (m_loading || m_programmatic)
         return;
     const QTextDocument* doc = document();
-    const qsizetype length = m_kept.displayLength();
-    const bool longEdge = (m_windowStart > 0 && doc->firstBlock().length() > kMostEdgeBlock) ||
-                          (m_windowEnd < length && doc->lastBlock().length() > kMostEdgeBlock);
-    if (doc->characterCount() <= kMostChars && doc->blockCount() <= kMostLines && !longEdge)
+    if (!m_window.outgrown(doc->characterCount(), doc->blockCount(), doc->firstBlock().length(),
+                           doc->lastBlock().length()))
         return;
     // What stays: the lines on screen with a window's worth either side, and the selection (or the
     // caret) if it meets them. One far off the screen goes with the dropped side: its place is
     // remembered, and the next key or input method brings it back first.
-    // A selection larger than half the bounds is the kept text's: remembered, the document showing
-    // the part of it on screen.
     const QTextCursor caret = textCursor();
-    const qsizetype selFrom = m_windowStart + std::min(caret.anchor(), caret.position());
-    const qsizetype selTo = m_windowStart + std::max(caret.anchor(), caret.position());
-    const bool wide = selectionAway() || selTo - selFrom > kMostChars / 2 ||
-                      doc->findBlock(caret.selectionEnd()).blockNumber() -
-                              doc->findBlock(caret.selectionStart()).blockNumber() >
-                          kMostLines / 2;
-    const qsizetype caretPos = m_windowStart + caret.position();
-    auto windowAround = [this](qsizetype from, qsizetype to) {
-        return std::pair{std::max(m_windowStart, edgeBefore(from, kWindowChars, kWindowLines)),
-                         std::min(m_windowEnd, edgeAfter(to, kWindowChars, kWindowLines))};
-    };
-    auto [start, end] = wide ? windowAround(caretPos, caretPos) : windowAround(selFrom, selTo);
-    bool dropsSelection = wide;
+    const qsizetype start = m_window.start();
+    const LogWindow::Selection selection{start + caret.anchor(), start + caret.position()};
+    const qsizetype selectedLines = doc->findBlock(caret.selectionEnd()).blockNumber() -
+                                    doc->findBlock(caret.selectionStart()).blockNumber();
+    std::optional<LogWindow::Span> screen;
     if (isVisible()) {
         const QRect r = viewport()->rect();
-        const qsizetype top = m_windowStart + cursorForPosition(r.topLeft()).position();
-        const qsizetype bottom = m_windowStart + cursorForPosition(r.bottomRight()).position();
-        std::tie(start, end) = windowAround(top, bottom);
-        dropsSelection = wide || selTo < start || selFrom > end;
-        if (!dropsSelection)
-            std::tie(start, end) = windowAround(std::min(top, selFrom), std::max(bottom, selTo));
+        screen = LogWindow::Span{start + cursorForPosition(r.topLeft()).position(),
+                                 start + cursorForPosition(r.bottomRight()).position()};
     }
-    if (dropsSelection && m_away.second < 0)
-        m_away = {m_windowStart + caret.anchor(), caretPos};
-    setWindow(start, end);
+    const LogWindow::Span kept = m_window.bounded(selection, selectedLines, screen);
+    setWindow(kept.start, kept.end);
 }
 
 void LogView::bringCaretBack() {
-    if (m_away.second < 0)
+    const std::optional<LogWindow::Selection> away = m_window.remembered();
+    if (!away)
         return;
     const qsizetype length = m_kept.displayLength();
-    const qsizetype anchor = std::min(m_away.first, length);
-    const qsizetype position = std::min(m_away.second, length);
-    m_away = {-1, -1};
+    const qsizetype anchor = std::min(away->anchor, length);
+    const qsizetype position = std::min(away->caret, length);
+    m_window.forget();
     reachSpan(std::min(anchor, position), std::max(anchor, position));
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(anchor - m_windowStart));
-    cursor.setPosition(static_cast<int>(position - m_windowStart), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(anchor - m_window.start()));
+    cursor.setPosition(static_cast<int>(position - m_window.start()), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
 void LogView::showSelection() {
     if (!selectionAway())
         return;
-    const auto clip = [this](qsizetype pos) {
-        return static_cast<int>(std::clamp(pos, m_windowStart, m_windowEnd) - m_windowStart);
-    };
+    const auto [anchor, position] = m_window.shownPart();
     QTextCursor cursor = textCursor();
-    const int anchor = clip(m_away.first);
-    const int position = clip(m_away.second);
     if (cursor.anchor() == anchor && cursor.position() == position)
         return;
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(anchor));
+    cursor.setPosition(static_cast<int>(position), QTextCursor::KeepAnchor);
     // The screen stays where it is: the caret may be far from it.
     QScrollBar* vertical = verticalScrollBar();
     QScrollBar* horizontal = horizontalScrollBar();
@@ -450,38 +340,40 @@ void LogView::showSelection() {
 }
 
 void LogView::setSelection(qsizetype anchor, qsizetype caret) {
-    m_away = {-1, -1};
-    if (anchor >= m_windowStart && anchor <= m_windowEnd && caret >= m_windowStart && caret <= m_windowEnd) {
+    m_window.forget();
+    const LogWindow::Span span = m_window.span();
+    if (span.holds(anchor) && span.holds(caret)) {
         QTextCursor cursor = textCursor();
-        cursor.setPosition(static_cast<int>(anchor - m_windowStart));
-        cursor.setPosition(static_cast<int>(caret - m_windowStart), QTextCursor::KeepAnchor);
+        cursor.setPosition(static_cast<int>(anchor - span.start));
+        cursor.setPosition(static_cast<int>(caret - span.start), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
         return;
     }
-    m_away = {anchor, caret};
+    m_window.remember({anchor, caret});
     showSelection();
 }
 
 qsizetype LogView::selectionDisplayStart() const {
-    if (m_away.second >= 0)
-        return std::min(m_away.first, m_away.second);
-    return m_windowStart + textCursor().selectionStart();
+    if (const auto away = m_window.remembered())
+        return away->from();
+    return m_window.start() + textCursor().selectionStart();
 }
 
 qsizetype LogView::selectionDisplayEnd() const {
-    if (m_away.second >= 0)
-        return std::max(m_away.first, m_away.second);
-    return m_windowStart + textCursor().selectionEnd();
+    if (const auto away = m_window.remembered())
+        return away->to();
+    return m_window.start() + textCursor().selectionEnd();
 }
 
 qsizetype LogView::caretDisplayPosition() const {
-    return m_away.second >= 0 ? m_away.second : m_windowStart + textCursor().position();
+    const auto away = m_window.remembered();
+    return away ? away->caret : m_window.start() + textCursor().position();
 }
 
 void LogView::replaceSelection(const QString& replacement) {
-    const qsizetype from = std::min(m_away.first, m_away.second);
-    const qsizetype to = std::max(m_away.first, m_away.second);
-    m_away = {-1, -1};
+    const qsizetype from = selectionDisplayStart();
+    const qsizetype to = selectionDisplayEnd();
+    m_window.forget();
     const qsizetype keptFrom = m_kept.keptIndex(from);
     replaceKept(keptFrom, m_kept.keptIndex(to), replacement);
     const qsizetype at = m_kept.displayPosition(std::min(keptFrom + replacement.size(), length()));
@@ -567,7 +459,7 @@ LogView::KeyOver LogView::keyOverSelection(QKeyEvent* event) {
         return KeyOver::Pass;
     if (event->modifiers() & Qt::ShiftModifier) {
         // The selection grows or shrinks from its caret: that comes in, the anchor stays remembered.
-        const qsizetype caret = m_away.second;
+        const qsizetype caret = m_window.remembered()->caret;
         reachSpan(caret, caret);
         showSelection();
         return KeyOver::Extends;
@@ -575,8 +467,8 @@ LogView::KeyOver LogView::keyOverSelection(QKeyEvent* event) {
     // Without Shift the selection ends: Left and Right at its edge, other moves from its caret.
     const qsizetype at = event == QKeySequence::MoveToPreviousChar ? selectionDisplayStart()
                          : event == QKeySequence::MoveToNextChar   ? selectionDisplayEnd()
-                                                                   : m_away.second;
-    m_away = {at, at};
+                                                                   : m_window.remembered()->caret;
+    m_window.remember({at, at});
     bringCaretBack();
     return event == QKeySequence::MoveToPreviousChar || event == QKeySequence::MoveToNextChar ? KeyOver::Taken
                                                                                               : KeyOver::Pass;
@@ -585,7 +477,7 @@ LogView::KeyOver LogView::keyOverSelection(QKeyEvent* event) {
 void LogView::reachInputMethodRange(const QInputMethodEvent* event) {
     if (event->replacementStart() == 0 && event->replacementLength() == 0)
         return;
-    const qsizetype caret = m_windowStart + textCursor().position();
+    const qsizetype caret = m_window.start() + textCursor().position();
     const qsizetype length = m_kept.displayLength();
     const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, length);
     const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, length);
@@ -599,23 +491,29 @@ void LogView::growAtCaret() {
     const int first = std::min(caret.anchor(), caret.position());
     const int last = std::max(caret.anchor(), caret.position());
     const int docLength = doc->characterCount() - 1;
-    if (m_windowStart > 0 && (first < kLongLine || doc->findBlock(first).blockNumber() < 200))
-        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
-    if (m_windowEnd < m_kept.displayLength() &&
-        (docLength - last < kLongLine || doc->blockCount() - doc->findBlock(last).blockNumber() < 200))
-        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+    if (m_window.start() > 0 && (first < kLongLine || doc->findBlock(first).blockNumber() < 200)) {
+        const LogWindow::Span above = m_window.stepAbove();
+        setWindow(above.start, above.end);
+    }
+    if (m_window.end() < m_kept.displayLength() &&
+        (docLength - last < kLongLine || doc->blockCount() - doc->findBlock(last).blockNumber() < 200)) {
+        const LogWindow::Span below = m_window.stepBelow();
+        setWindow(below.start, below.end);
+    }
 }
 
 void LogView::onScrolled(int value) {
     if (m_loading || m_programmatic)
         return;
     QScrollBar* bar = verticalScrollBar();
-    if (value == bar->minimum() && m_windowStart > 0)
-        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
-    else if (value >= bar->maximum() - bar->pageStep() && m_windowEnd < m_kept.displayLength())
+    LogWindow::Span span = m_window.span();
+    if (value == bar->minimum() && span.start > 0)
+        span = m_window.stepAbove();
+    else if (value >= bar->maximum() - bar->pageStep() && span.end < m_kept.displayLength())
         // Within a page of the bottom: the bar's maximum moves as Qt lays out the lines that come
         // into view, so the very bottom may be out of reach for a moment.
-        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+        span = m_window.stepBelow();
+    setWindow(span.start, span.end);
     bound();
 }
 
@@ -698,50 +596,37 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         bound();
     };
     const qsizetype shift = added - (to - from);
-    for (qsizetype* away : {&m_away.first, &m_away.second}) {
-        if (*away >= to)
-            *away += shift;
-        else if (*away > from)
-            *away = from + added;
-    }
-    if (to < m_windowStart) {
-        // Before the window, the line end in front of it untouched: the document stays as it is.
+    const LogWindow::EditPlace place = m_window.placeOf(from, to, added, lines, displayLength);
+    m_window.edited(from, to, added); // the remembered selection moves, and a window after the edit
+    switch (place) {
+    case LogWindow::EditPlace::BeforeWindow:
+    case LogWindow::EditPlace::AfterWindow:
+        // The document stays as it is.
         keep();
-        m_windowStart += shift;
-        m_windowEnd += shift;
         done();
         return;
-    }
-    // (A post that makes one line end with a CR at the text's end begins before the end.)
-    const bool post = to >= displayLength && m_windowEnd < displayLength;
-    if (added > kWindowChars || lines > kWindowLines || post) {
+    case LogWindow::EditPlace::Reset:
         // A text too large for the window (a log opened, a text set whole), or a post while the
         // window is elsewhere: the end of it is shown.
         keep();
         resetWindow();
         done();
         return;
-    }
-    if (from > m_windowEnd) {
-        // After the window, the line end behind it untouched.
-        keep();
-        done();
-        return;
-    }
-    const qsizetype missing =
-        std::max<qsizetype>(0, m_windowStart - from) + std::max<qsizetype>(0, to - m_windowEnd);
-    if (missing > kNearChars) {
+    case LogWindow::EditPlace::Far: {
         // A span reaching far beyond the window: a window around the changed text replaces it.
         keep();
-        m_windowEnd = m_windowStart; // what the document holds is no longer there
+        m_window.setSpan({m_window.start(), m_window.start()}); // what the document holds is no longer there
         const qsizetype at = from + added;
-        setWindow(edgeBefore(at, kWindowChars / 2, kWindowLines / 2),
-                  edgeAfter(at, kWindowChars / 2, kWindowLines / 2), true);
+        const LogWindow::Span around = m_window.around(at);
+        setWindow(around.start, around.end, true);
         QTextCursor caret = textCursor();
         caret.setPosition(static_cast<int>(documentPositionOf(at)));
         setTextCursor(caret);
         done();
         return;
+    }
+    case LogWindow::EditPlace::Touches:
+        break;
     }
     // The edit touches the window: the document takes in the text it needs first.
     const QString shown = bulk ? chunks->displayMid(0, added) : display.text;
@@ -754,15 +639,15 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         setPlainText(shown);
         m_programmatic = false;
         keep();
-        m_windowEnd += shift;
+        m_window.moveEnd(shift);
         done();
         return;
     }
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(from - m_windowStart));
+    cursor.setPosition(static_cast<int>(from - m_window.start()));
     if (to > from)
-        cursor.setPosition(static_cast<int>(to - m_windowStart), QTextCursor::KeepAnchor);
+        cursor.setPosition(static_cast<int>(to - m_window.start()), QTextCursor::KeepAnchor);
     if (!shown.isEmpty())
         cursor.insertText(shown);
     else if (cursor.hasSelection())
@@ -770,7 +655,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     cursor.endEditBlock();
     m_programmatic = false;
     keep();
-    m_windowEnd += shift;
+    m_window.moveEnd(shift);
     done();
 }
 
@@ -795,7 +680,7 @@ void LogView::truncate(qsizetype length) {
 
 void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype newLength = document()->characterCount() - 1;
-    const qsizetype oldLength = m_windowEnd - m_windowStart;
+    const qsizetype oldLength = m_window.end() - m_window.start();
     // An edit at the end is reported with the document's closing separator on both sides.
     const qsizetype excess = qsizetype(position) + added - newLength;
     if (excess > 0) {
@@ -809,7 +694,7 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
         before = oldLength;
         after = newLength;
     }
-    const QString was = m_kept.displayMid(m_windowStart + pos, before);
+    const QString was = m_kept.displayMid(m_window.start() + pos, before);
     QTextCursor span(document());
     span.setPosition(static_cast<int>(pos));
     span.setPosition(static_cast<int>(pos + after), QTextCursor::KeepAnchor);
@@ -820,15 +705,15 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const auto [suffix, prefix] = commonEndsFromTheEnd(was, now);
     if (prefix == was.size() && prefix == now.size())
         return; // a change of format only
-    const qsizetype at = m_windowStart + pos + prefix;
+    const qsizetype at = m_window.start() + pos + prefix;
     const qsizetype gone = was.size() - prefix - suffix;
     const KeptText::Display typed =
         KeptText::typed(QStringView(now).mid(prefix, now.size() - prefix - suffix));
     const qsizetype keptStart = m_kept.keptIndex(at);
     const qsizetype keptEnd = m_kept.keptIndex(at + gone);
     m_kept.replace(at, gone, typed);
-    m_windowEnd += typed.text.size() - gone;
-    m_away = {-1, -1}; // an edit by hand is where the caret is
+    m_window.moveEnd(typed.text.size() - gone);
+    m_window.forget(); // an edit by hand is where the caret is
     const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
     emit displayEdited(at, gone, typed.text.size());
     emit edited(keptStart, keptEnd - keptStart, keptAdded);
@@ -849,7 +734,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     }
     if (over == KeyOver::Extends) {
         QPlainTextEdit::keyPressEvent(event);
-        setSelection(m_away.first, m_windowStart + textCursor().position());
+        setSelection(m_window.remembered()->anchor, m_window.start() + textCursor().position());
         loadIfAtEdge();
         return;
     }
@@ -886,9 +771,10 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     }
     if (event == QKeySequence::SelectStartOfDocument || event == QKeySequence::SelectEndOfDocument) {
         // The window goes to that end; the anchor stays where it is, remembered if it is left out.
-        const qsizetype anchor = m_away.second >= 0 ? m_away.first : m_windowStart + textCursor().anchor();
+        const auto away = m_window.remembered();
+        const qsizetype anchor = away ? away->anchor : m_window.start() + textCursor().anchor();
         const qsizetype to = event == QKeySequence::SelectStartOfDocument ? 0 : m_kept.displayLength();
-        m_away = {-1, -1};
+        m_window.forget();
         reachSpan(to, to);
         setSelection(anchor, to);
         ensureCursorVisible();
@@ -914,14 +800,14 @@ void LogView::mousePressEvent(QMouseEvent* event) {
     }
     if (selectionAway() && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
         // Shift+click moves the caret of the selection; its anchor stays remembered.
-        const qsizetype anchor = m_away.first;
+        const qsizetype anchor = m_window.remembered()->anchor;
         QPlainTextEdit::mousePressEvent(event);
-        setSelection(anchor, m_windowStart + textCursor().position());
+        setSelection(anchor, m_window.start() + textCursor().position());
         return;
     }
     if (selectionAway()) {
         // No drag of the part on screen: the click ends the selection.
-        m_away = {-1, -1};
+        m_window.forget();
         QTextCursor cursor = textCursor();
         cursor.clearSelection();
         const int top = verticalScrollBar()->value();
@@ -931,7 +817,7 @@ void LogView::mousePressEvent(QMouseEvent* event) {
         verticalScrollBar()->setValue(top);
         m_loading = loading;
     }
-    m_away = {-1, -1}; // a click puts the caret anew
+    m_window.forget(); // a click puts the caret anew
     QPlainTextEdit::mousePressEvent(event);
 }
 
@@ -954,7 +840,7 @@ void LogView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void LogView::dropEvent(QDropEvent* event) {
-    m_away = {-1, -1}; // a drop puts the caret where it falls
+    m_window.forget(); // a drop puts the caret where it falls
     QPlainTextEdit::dropEvent(event);
     loadIfAtEdge();
 }
@@ -1008,10 +894,10 @@ void LogView::watchMenu(QObject* child) {
 
 void LogView::selectAll() {
     // The document takes in nothing: a text it does not hold whole is selected in the kept text.
-    m_away = {-1, -1};
+    m_window.forget();
     const qsizetype length = m_kept.displayLength();
-    if (m_windowStart > 0 || m_windowEnd < length) {
-        m_away = {0, length};
+    if (m_window.start() > 0 || m_window.end() < length) {
+        m_window.remember({0, length});
         showSelection();
         return;
     }
@@ -1056,15 +942,15 @@ void LogView::select(qsizetype index, qsizetype count) {
 }
 
 void LogView::selectDisplay(qsizetype start, qsizetype end) {
-    m_away = {-1, -1};
+    m_window.forget();
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
     reachSpan(start, end);
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(start - m_windowStart));
+    cursor.setPosition(static_cast<int>(start - m_window.start()));
     if (end > start)
-        cursor.setPosition(static_cast<int>(end - m_windowStart), QTextCursor::KeepAnchor);
+        cursor.setPosition(static_cast<int>(end - m_window.start()), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
     loadIfAtEdge();
@@ -1072,10 +958,10 @@ void LogView::selectDisplay(qsizetype start, qsizetype end) {
 }
 
 void LogView::moveCaretToEnd() {
-    m_away = {-1, -1};
+    m_window.forget();
     const qsizetype length = m_kept.displayLength();
-    if (m_windowEnd < length)
-        setWindow(edgeBefore(length, kWindowChars, kWindowLines), length);
+    if (m_window.end() < length)
+        setWindow(m_window.edgeBefore(length, kWindowChars, kWindowLines), length);
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);

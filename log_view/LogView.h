@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "log_view/KeptText.h"
+#include "log_view/LogWindow.h"
 
 namespace parlevo {
 
@@ -39,10 +40,10 @@ public:
     explicit LogView(QWidget* parent = nullptr);
 
     /** A line longer than this may be cut at a window's edge, so Qt lays out no more of it per key. */
-    static constexpr qsizetype kLongLine = 1 << 12;
-    /** What the document holds at most, unless a selection needs more. */
-    static constexpr qsizetype kMostChars = 1 << 20;
-    static constexpr qsizetype kMostLines = 80000;
+    static constexpr qsizetype kLongLine = LogWindow::kLongLine;
+    /** What the document holds at most. */
+    static constexpr qsizetype kMostChars = LogWindow::kMostChars;
+    static constexpr qsizetype kMostLines = LogWindow::kMostLines;
 
     /** The whole text (one pass over it). */
     QString text() const { return m_kept.keptText(); }
@@ -92,10 +93,10 @@ public:
     qsizetype displayLength() const { return m_kept.displayLength(); }
     QString displayMid(qsizetype pos, qsizetype count) const { return m_kept.displayMid(pos, count); }
     /** The display position of a position of the widget's document. */
-    qsizetype displayPositionAt(int documentPosition) const { return m_windowStart + documentPosition; }
+    qsizetype displayPositionAt(int documentPosition) const { return m_window.start() + documentPosition; }
     /** The document position of a display position; below 0 before what the document holds, past
      *  its end after it. */
-    qsizetype documentPositionOf(qsizetype displayPos) const { return displayPos - m_windowStart; }
+    qsizetype documentPositionOf(qsizetype displayPos) const { return displayPos - m_window.start(); }
     /** The kept index (of text()) of a position of the widget's document. */
     qsizetype keptIndexAt(int documentPosition) const {
         return m_kept.keptIndex(displayPositionAt(documentPosition));
@@ -144,14 +145,6 @@ private:
     /** Wraps anywhere from now on when `text` holds a word too long for Qt to wrap in time. */
     void wrapAnywhereFor(QStringView text);
 
-    /** A window's start edge at or before display position pos from which the text up to pos holds at
-     *  least `chars` characters or `lines` line ends (0 for both: the start of pos's line), or a cut
-     *  kLongLine into a longer line. */
-    qsizetype edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) const;
-    /** The same after pos: an end edge (a line end, left out) or a cut. */
-    qsizetype edgeAfter(qsizetype pos, qsizetype chars, qsizetype lines) const;
-    /** A character (grapheme) boundary next to display position pos. */
-    qsizetype graphemeCut(qsizetype pos) const;
     /** Makes the document hold [start, end) of the display text. It holds [windowStart, windowEnd) of
      *  it unless `stale` (the kept text changed under it); the lines on screen stay on screen. */
     void setWindow(qsizetype start, qsizetype end, bool stale = false);
@@ -166,7 +159,7 @@ private:
     /** Puts the caret back where bound() dropped it with the far side, the text there taken in. */
     void bringCaretBack();
     /** True when the selection is remembered, not (wholly) held by the document. */
-    bool selectionAway() const { return m_away.second >= 0 && m_away.first != m_away.second; }
+    bool selectionAway() const { return m_window.selectionAway(); }
     /** The part of a remembered selection that the document holds, selected in it. */
     void showSelection();
     /** Makes (anchor, caret) the selection: in the document if it holds both, else remembered. */
@@ -185,13 +178,8 @@ private:
     void loadIfAtEdge();
 
     KeptText m_kept;
-    /** The display positions the document starts and ends at: 0 or just after a line end or a line
-     *  separator, the length or at one, or a cut inside a line longer than kLongLine. */
-    qsizetype m_windowStart = 0;
-    qsizetype m_windowEnd = 0;
-    /** The display positions (anchor, caret) of a selection or caret dropped with the far side of
-     *  the document, or -1. */
-    std::pair<qsizetype, qsizetype> m_away{-1, -1};
+    /** What the document holds of the kept text, and the selection it does not hold. */
+    LogWindow m_window{m_kept};
     bool m_programmatic = false;
     bool m_loading = false;
 };
