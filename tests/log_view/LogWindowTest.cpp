@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <random>
 
 using namespace parlevo;
 using Span = LogWindow::Span;
@@ -277,6 +278,108 @@ TEST(LogWindow, AtFiveMillionCharactersEveryAnswerStaysWithinTheBounds) {
     const Span kept = w.bounded({0, text.displayLength()}, 200000, Span{end.end - 100, end.end});
     EXPECT_LE(kept.end - kept.start, 2 * LogWindow::kWindowChars + 200);
     EXPECT_EQ(w.remembered(), (Selection{0, text.displayLength()}));
+}
+
+// Random edits of a text past every bound (about 3 M characters, lines of up to 40,000 characters
+// and runs of empty ones), with a selection remembered: every span the window gives has its edges at
+// line boundaries or at character cuts in long lines and stays within its size, and an edit away from
+// the remembered selection leaves the text it selects as it was. PARLEVO_BEYOND_SEED and
+// PARLEVO_BEYOND_STEPS run another session.
+TEST(LogWindowProperty, SpansAndTheRememberedSelectionHoldOverRandomEditsPastEveryBound) {
+    bool ok = false;
+    const auto seedEnv = qEnvironmentVariable("PARLEVO_BEYOND_SEED").toUInt(&ok);
+    const unsigned seed = ok ? seedEnv : 20270105;
+    const int stepsEnv = qEnvironmentVariable("PARLEVO_BEYOND_STEPS").toInt(&ok);
+    const int total = ok && stepsEnv > 0 ? stepsEnv * 4 : 800;
+    std::mt19937 rng(seed);
+    const QString pieces[] = {QStringLiteral("大翔 > あいう"),
+                              QStringLiteral("\r\n"),
+                              QStringLiteral("\r"),
+                              QStringLiteral("\n"),
+                              QString(QChar(0x2028)),
+                              QString(QChar(0x2029)),
+                              QStringLiteral("\U0001F600"),
+                              QStringLiteral("e\u0301")};
+    auto randomText = [&](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += pieces[rng() % std::size(pieces)];
+        return t;
+    };
+    QString first;
+    while (first.size() < 3000000) {
+        const unsigned r = rng() % 1000;
+        first += r == 0  ? QString(4000 + qsizetype(rng() % 36000), QChar(0x3042)) + QStringLiteral("\r\n")
+                 : r < 5 ? repeated(QStringLiteral("\r\n"), 50)
+                         : randomText(1 + int(rng() % 6)) + QStringLiteral("\r\n");
+    }
+    KeptText text = KeptText::fromKept(first);
+    LogWindow w(text);
+    w.setSpan(w.ofEnd());
+    auto pick = [&](qsizetype n) { return qsizetype(rng() % std::size_t(n + 1)); };
+    // A start edge follows a line end or a line separator; an end edge stands on one (it is left out).
+    auto isEdge = [&](qsizetype pos, bool end) {
+        if (pos <= 0 || pos >= text.displayLength())
+            return true;
+        const QString two = text.displayMid(pos - 1, 2);
+        const QChar c = two[end ? 1 : 0];
+        if (c == KeptText::kSeparator || c == QChar::LineSeparator)
+            return true;
+        // A cut: inside a block longer than kLongLine, not inside a pair or before a mark.
+        const qsizetype from = std::max<qsizetype>(0, pos - LogWindow::kLongLine - 1);
+        const QString around = text.displayMid(from, 2 * LogWindow::kLongLine + 2);
+        const qsizetype at = pos - from;
+        const qsizetype blockStart = around.lastIndexOf(KeptText::kSeparator, at - 1) + 1;
+        qsizetype blockEnd = around.indexOf(KeptText::kSeparator, at);
+        blockEnd = blockEnd < 0 ? around.size() : blockEnd;
+        return blockEnd - blockStart > LogWindow::kLongLine &&
+               !(two[0].isHighSurrogate() && two[1].isLowSurrogate()) &&
+               two[1].category() != QChar::Mark_NonSpacing;
+    };
+    auto expectSpan = [&](Span s, qsizetype most, const char* what, int step) {
+        ASSERT_TRUE(isEdge(s.start, false))
+            << what << " start " << s.start << " step " << step << " seed " << seed;
+        ASSERT_TRUE(isEdge(s.end, true)) << what << " end " << s.end << " step " << step << " seed " << seed;
+        ASSERT_LE(s.start, s.end) << what << " step " << step;
+        ASSERT_LE(s.end - s.start, most) << what << " step " << step << " seed " << seed;
+    };
+    const qsizetype windowMost = LogWindow::kWindowChars + LogWindow::kLongLine + 1;
+    for (int step = 0; step < total; ++step) {
+        const qsizetype length = text.displayLength();
+        if (!w.remembered() || rng() % 20 == 0) {
+            const qsizetype a = pick(length);
+            w.remember({a, std::min(length, a + pick(200000))});
+        }
+        const Selection sel = *w.remembered();
+        const QString selected = text.displayMid(sel.from(), sel.to() - sel.from());
+        // An edit anywhere, mostly small, now and then a large span.
+        const qsizetype from = pick(length);
+        const qsizetype to = std::min(length, from + (rng() % 10 == 0 ? pick(100000) : pick(5)));
+        const KeptText::Display with = KeptText::toDisplay(randomText(int(rng() % 4)));
+        text.replace(from, to - from, with);
+        w.edited(from, to, with.text.size());
+        const Selection moved = *w.remembered();
+        if (to < sel.from() || from > sel.to()) {
+            ASSERT_EQ(text.displayMid(moved.from(), moved.to() - moved.from()), selected)
+                << "step " << step << " seed " << seed;
+        } else if (from <= sel.from() && to >= sel.to()) {
+            ASSERT_EQ(moved.from(), moved.to()) << "a selection edited away ends at the edit";
+        }
+        ASSERT_LE(moved.to(), text.displayLength());
+        // The window's answers, over the text as it now is.
+        w.setSpan({0, 0});
+        w.setSpan(w.ofEnd());
+        expectSpan(w.span(), windowMost, "the end", step);
+        const qsizetype at = pick(text.displayLength());
+        expectSpan(w.around(at), windowMost, "around", step);
+        const Span reach = w.reaching(at, std::min(text.displayLength(), at + pick(100)));
+        expectSpan(reach, 2 * windowMost, "a jump", step);
+        w.setSpan(reach);
+        expectSpan(w.stepAbove(), reach.end - reach.start + LogWindow::kStepChars + LogWindow::kLongLine + 1,
+                   "a step above", step);
+        expectSpan(w.stepBelow(), reach.end - reach.start + LogWindow::kStepChars + LogWindow::kLongLine + 1,
+                   "a step below", step);
+    }
 }
 
 } // namespace
