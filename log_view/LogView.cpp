@@ -596,7 +596,16 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         bound();
     };
     const qsizetype shift = added - (to - from);
-    const LogWindow::EditPlace place = m_window.placeOf(from, to, added, lines, displayLength);
+    // The longest line the edit puts in (a bulk one goes in by the window's edges anyway).
+    qsizetype longestLine = 0;
+    if (!bulk) {
+        qsizetype run = 0;
+        for (const QChar c : display.text) {
+            run = c == KeptText::kSeparator || c == QChar::LineSeparator ? 0 : run + 1;
+            longestLine = std::max(longestLine, run);
+        }
+    }
+    const LogWindow::EditPlace place = m_window.placeOf(from, to, added, lines, displayLength, longestLine);
     m_window.edited(from, to, added); // the remembered selection moves, and a window after the edit
     switch (place) {
     case LogWindow::EditPlace::BeforeWindow:

@@ -158,7 +158,7 @@ std::pair<qsizetype, qsizetype> LogWindow::shownPart() const {
 }
 
 LogWindow::EditPlace LogWindow::placeOf(qsizetype from, qsizetype to, qsizetype added, qsizetype lines,
-                                        qsizetype length) const {
+                                        qsizetype length, qsizetype longestLine) const {
     if (to < m_span.start)
         return EditPlace::BeforeWindow; // the line end in front of the window untouched
     // (A post that makes one line end with a CR at the text's end begins before the end.)
@@ -167,6 +167,8 @@ LogWindow::EditPlace LogWindow::placeOf(qsizetype from, qsizetype to, qsizetype 
         return EditPlace::Reset;
     if (from > m_span.end)
         return EditPlace::AfterWindow; // the line end behind the window untouched
+    if (longestLine > kLongLine)
+        return to >= length ? EditPlace::Reset : EditPlace::Far;
     const qsizetype missing =
         std::max<qsizetype>(0, m_span.start - from) + std::max<qsizetype>(0, to - m_span.end);
     return missing > kNearChars ? EditPlace::Far : EditPlace::Touches;

@@ -109,8 +109,11 @@ public:
         Far,          // reaching far beyond the window: a window around the changed text replaces it
         Touches,      // the document takes in what it needs and the edit
     };
-    /** `added` display characters with `lines` line ends replace [from, to) of a text now `length` long. */
-    EditPlace placeOf(qsizetype from, qsizetype to, qsizetype added, qsizetype lines, qsizetype length) const;
+    /** `added` display characters with `lines` line ends replace [from, to) of a text now `length`
+     *  long; `longestLine` is the longest run of them without a line end. A line longer than
+     *  kLongLine does not go into the document whole: the window is put anew, cut inside it. */
+    EditPlace placeOf(qsizetype from, qsizetype to, qsizetype added, qsizetype lines, qsizetype length,
+                      qsizetype longestLine = 0) const;
     /** The kept text changed: [from, to) became `added` characters. The remembered selection
      *  moves with the text (one inside the span goes to its end); an edit before the window moves it. */
     void edited(qsizetype from, qsizetype to, qsizetype added);

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -211,6 +212,35 @@ TEST(LogViewEdges, APastedNextLineIsALineBreakAndAPasteReadsTheClipboardAsItIsNo
     v.moveCaretToEnd();
     QTest::keyClick(&v, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(v.text() == log + QStringLiteral("新"), true);
+}
+
+// A line of 4 K to 32 K characters put in by one program edit (a post, a span set) goes into the
+// document as a key's window would hold it: cut at kLongLine.
+TEST(LogViewEdges, ALongLineFromOneProgramEditIsCutAsTheWindowCutsLongLines) {
+    const QString line(20000, QChar(0x3042));
+    struct Case {
+        const char* name;
+        bool post;
+    } cases[] = {{"a post", true}, {"a span set in the middle", false}};
+    for (const Case& c : cases) {
+        const QString log = numberedLog();
+        Shown s(log);
+        LogView& v = s.v;
+        QString expected = log;
+        if (c.post) {
+            v.append(line + QStringLiteral("\r\n"));
+            expected += line + QStringLiteral("\r\n");
+        } else {
+            const qsizetype at = log.size() - 200;
+            v.setSelStart(at);
+            expected.insert(at, line);
+            v.setText(expected);
+        }
+        EXPECT_EQ(v.text() == expected, true) << c.name;
+        for (QTextBlock b = v.document()->begin(); b.isValid(); b = b.next())
+            ASSERT_LE(b.length(), 2 * LogView::kLongLine + 1) << c.name;
+        expectWithinBounds(v, c.name);
+    }
 }
 
 TEST(KeptMimeData, TheBytesServedAreTheTextCopiedInUtf8) {
