@@ -201,6 +201,7 @@ TEST(LogWindow, AnEditFallsBeforeAfterFarFromOrTouchingTheWindow) {
         Span window;
         qsizetype from, to, added, lines;
         Place expected;
+        qsizetype longestLine = 0;
     } cases[] = {
         {"before it", {483620, 516389}, 10, 20, 1, 0, Place::BeforeWindow},
         {"after it", {483620, 516389}, 600000, 600010, 3, 0, Place::AfterWindow},
@@ -224,11 +225,29 @@ TEST(LogWindow, AnEditFallsBeforeAfterFarFromOrTouchingTheWindow) {
          30000,
          LogWindow::kWindowLines + 1,
          Place::Reset},
+        {"a line longer than kLongLine inside it: put anew around it",
+         {483620, 516389},
+         500000,
+         500000,
+         5000,
+         0,
+         Place::Far,
+         5000},
+        {"a post of such a line: the end shown",
+         {967230, 1000000},
+         1000000,
+         1000000,
+         5001,
+         1,
+         Place::Reset,
+         5000},
+        {"a line of kLongLine goes in", {483620, 516389}, 500000, 500000, 4096, 0, Place::Touches, 4096},
     };
     for (const Case& c : cases) {
         LogWindow w(text);
         w.setSpan(c.window);
-        EXPECT_EQ(w.placeOf(c.from, c.to, c.added, c.lines, text.displayLength()), c.expected) << c.name;
+        EXPECT_EQ(w.placeOf(c.from, c.to, c.added, c.lines, text.displayLength(), c.longestLine), c.expected)
+            << c.name;
     }
 }
 
