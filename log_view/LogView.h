@@ -13,19 +13,25 @@ namespace parlevo {
  *
  * What is shown is what is kept: every line end of the text (CR LF, a lone CR or LF, U+2029,
  * U+0085, U+FDD0, U+FDD1) is one line break of the widget and keeps its own characters; a line
- * break made by hand stands for CR LF. Every other character (U+2028, NUL, a lone surrogate, a
- * no-break space) is kept as it stands. An edit, by the program or by hand, changes only the
- * characters it touches.
+ * break made by hand stands for CR LF, except where it takes the place of one that stood there:
+ * an edit by hand keeps the characters its start and end leave as they were (the widget reports a
+ * change larger than the keys made), so a line break typed over a selection that ends in a bare CR
+ * keeps that CR. A pasted U+2028, U+2029 or U+0085 is a line break (CR LF). Every other character
+ * (U+2028 typed, NUL, a lone surrogate, a no-break space) is kept as it stands. An edit, by the
+ * program or by hand, changes only the characters it touches.
  *
  * The kept text (KeptText) is the whole text; the widget's document holds a window of it, display
  * positions [windowStart, windowEnd): whole lines, or inside a line longer than kLongLine a cut at a
- * character boundary. A text set whole shows its end (at most about 260,000 characters and 20,000
+ * character boundary. A text set whole shows its end (at most about 33,000 characters and 20,000
  * lines). Scrolling to the top or the bottom of the document takes in a step more on that side, as
  * chat programs load history; a jump far away (Ctrl+Home, a caret or a find match elsewhere) puts a
  * window around the target in place of what the document held, and the end comes back with
  * moveCaretToEnd(), Ctrl+End or a post. When the document outgrows kMostChars or kMostLines the side
- * away from the caret and the lines on screen is dropped, unless a selection needs it: Select All
- * takes in the whole text. An edit outside the window changes the kept text alone. Every index
+ * away from the caret and the lines on screen is dropped. A selection larger than the document
+ * holds (Select All, Ctrl+Shift+Home/End, a long selection by keys or the mouse) is the kept text's
+ * (LogWindow remembers it): the document shows the part of it it holds, and copy, cut, typing,
+ * deleting, pasting and an input method act on it in the kept text. An edit outside the window
+ * changes the kept text alone. Every index
  * outside this class is an index of the whole text; document positions map to it through the
  * window's start. A key, a post or an undo costs the same at 10 KB and 100 MB. text() builds the
  * whole text (one pass): read spans with mid() and the end with endsWith().

@@ -203,6 +203,12 @@ TEST(LogViewEdges, APastedNextLineIsALineBreakAndAPasteReadsTheClipboardAsItIsNo
     EXPECT_EQ(v.text(), QStringLiteral("ax\r\nyb\r\ncd")) << "a line end as the text and a restart keep it";
     EXPECT_EQ(v.document()->blockCount(), 3);
 
+    // Enter over a selection ending in a bare CR: the break takes that CR's place, as it was.
+    v.setText(QStringLiteral("ab\rcd"));
+    v.select(1, 2);
+    QTest::keyClick(&v, Qt::Key_Return);
+    EXPECT_EQ(v.text(), QStringLiteral("a\rcd"));
+
     // A large copy of ours, then another program's: the paste takes the other's.
     const QString log = numberedLog();
     v.setText(log);
