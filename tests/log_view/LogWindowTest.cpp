@@ -382,7 +382,10 @@ TEST(LogWindowProperty, SpansAndTheRememberedSelectionHoldOverRandomEditsPastEve
             ASSERT_EQ(text.displayMid(moved.from(), moved.to() - moved.from()), selected)
                 << "step " << step << " seed " << seed;
         } else if (from <= sel.from() && to >= sel.to()) {
-            ASSERT_EQ(moved.from(), moved.to()) << "a selection edited away ends at the edit";
+            // Edited away: it ends after the edit, or holds the edit when it began where the edit begins.
+            ASSERT_EQ(moved.to(), from + with.text.size()) << "step " << step << " seed " << seed;
+            ASSERT_TRUE(moved.from() == moved.to() || (moved.from() == from && sel.from() == from))
+                << "step " << step << " seed " << seed;
         }
         ASSERT_LE(moved.to(), text.displayLength());
         // The window's answers, over the text as it now is.
@@ -390,9 +393,11 @@ TEST(LogWindowProperty, SpansAndTheRememberedSelectionHoldOverRandomEditsPastEve
         w.setSpan(w.ofEnd());
         expectSpan(w.span(), windowMost, "the end", step);
         const qsizetype at = pick(text.displayLength());
-        expectSpan(w.around(at), windowMost, "around", step);
+        expectSpan(w.around(at), LogWindow::kWindowChars + 2 * (LogWindow::kLongLine + 1), "around", step);
         const Span reach = w.reaching(at, std::min(text.displayLength(), at + pick(100)));
-        expectSpan(reach, 2 * windowMost, "a jump", step);
+        // (near the window: the window grown by at most kNearChars and a line either side)
+        expectSpan(reach, windowMost + LogWindow::kNearChars + 2 * (LogWindow::kLongLine + 1) + 100, "a jump",
+                   step);
         w.setSpan(reach);
         expectSpan(w.stepAbove(), reach.end - reach.start + LogWindow::kStepChars + LogWindow::kLongLine + 1,
                    "a step above", step);
