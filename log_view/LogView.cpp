@@ -380,6 +380,38 @@ void LogView::replaceSelection(const QString& replacement) {
     selectDisplay(at, at);
 }
 
+std::optional<std::pair<qsizetype, qsizetype>> LogView::selectedLines() const {
+    const qsizetype from = selectionDisplayStart();
+    const qsizetype to = selectionDisplayEnd();
+    if (to <= from)
+        return std::nullopt;
+    constexpr qsizetype kRead = 1 << 16;
+    qsizetype start = 0;
+    for (qsizetype at = from; at > 0;) {
+        const qsizetype base = std::max<qsizetype>(0, at - kRead);
+        const qsizetype found = m_kept.displayMid(base, at - base).lastIndexOf(KeptText::kSeparator);
+        if (found >= 0) {
+            start = base + found + 1;
+            break;
+        }
+        at = base;
+    }
+    const qsizetype length = m_kept.displayLength();
+    qsizetype end = length;
+    if (m_kept.displayMid(to - 1, 1).front() == KeptText::kSeparator) {
+        end = to - 1; // the line that begins at the selection's end is not selected
+    } else {
+        for (qsizetype at = to; at < length; at += kRead) {
+            const qsizetype found = m_kept.displayMid(at, kRead).indexOf(KeptText::kSeparator);
+            if (found >= 0) {
+                end = at + found;
+                break;
+            }
+        }
+    }
+    return std::pair{m_kept.keptIndex(start), m_kept.keptIndex(end)};
+}
+
 QMimeData* LogView::createMimeDataFromSelection() const {
     if (selectionAway())
         return new KeptMimeData(m_kept, selectionDisplayStart(), selectionDisplayEnd());
@@ -394,10 +426,8 @@ void LogView::copySelection() {
 }
 
 void LogView::cutSelection() {
-    if (isReadOnly()) {
-        copySelection();
-        return;
-    }
+    if (isReadOnly())
+        return; // as the widget's own cut
     if (selectionAway()) {
         copySelection();
         replaceSelection(QString());
@@ -852,6 +882,13 @@ void LogView::dropEvent(QDropEvent* event) {
     m_window.forget(); // a drop puts the caret where it falls
     QPlainTextEdit::dropEvent(event);
     loadIfAtEdge();
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseMoveEvent(event);
+    // A drag that goes on after its selection became the kept text's moves that one's caret.
+    if (selectionAway() && (event->buttons() & Qt::LeftButton))
+        setSelection(m_window.remembered()->anchor, m_window.start() + textCursor().position());
 }
 
 void LogView::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPlainTextEdit>
 #include <QString>
+#include <optional>
 #include <utility>
 
 #include "log_view/KeptText.h"
@@ -87,6 +88,10 @@ public:
     qsizetype selectionDisplayEnd() const;
     /** The caret's display position (the moving end of the selection). */
     qsizetype caretDisplayPosition() const;
+    /** The whole lines the selection touches, wherever it is: the kept index of the first one's start
+     *  and of the last one's end (its line end left out; a selection ending at a line's start leaves
+     *  that line out). None without a selection. */
+    std::optional<std::pair<qsizetype, qsizetype>> selectedLines() const;
 
     /** Copy, cut, paste and delete of the selection wherever it is: the keys and the context menu
      *  come here. */
@@ -117,6 +122,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;

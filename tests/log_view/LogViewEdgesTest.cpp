@@ -111,6 +111,7 @@ TEST(LogViewEdges, CtrlShiftEndAndHomeFromTheMiddleRememberTheAnchor) {
     EXPECT_EQ(v.selectionDisplayStart(), middleDisplay);
     EXPECT_EQ(v.selectionDisplayEnd(), v.displayLength());
     EXPECT_TRUE(v.textCursor().hasSelection()) << "the end of it is on screen, selected";
+    EXPECT_EQ(v.selectedLines(), (std::pair<qsizetype, qsizetype>{middle, log.size() - 2}));
     QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
     QString copied = log.mid(middle);
     copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

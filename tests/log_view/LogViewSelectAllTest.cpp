@@ -84,6 +84,8 @@ TEST_P(LogViewSelectAll, ByKeyOrMenuOnALogPastEveryBoundCopiesAndCutsTheWholeTex
     EXPECT_TRUE(v.textCursor().hasSelection()) << "the screen shows the selection";
     QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(sameText(QApplication::clipboard()->text(), copied)) << "Ctrl+A, then copy";
+    EXPECT_EQ(v.selectedLines(), (std::pair<qsizetype, qsizetype>{0, log.size() - 2}))
+        << "every line, to export";
 
     // Scrolled up, the selection shows there too, and stays the whole text's.
     const qsizetype shownAtEnd = v.displayPositionAt(0);
