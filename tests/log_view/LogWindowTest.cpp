@@ -309,7 +309,7 @@ TEST(LogWindowProperty, SpansAndTheRememberedSelectionHoldOverRandomEditsPastEve
     const auto seedEnv = qEnvironmentVariable("PARLEVO_BEYOND_SEED").toUInt(&ok);
     const unsigned seed = ok ? seedEnv : 20270105;
     const int stepsEnv = qEnvironmentVariable("PARLEVO_BEYOND_STEPS").toInt(&ok);
-    const int total = ok && stepsEnv > 0 ? stepsEnv * 4 : 800;
+    const int total = ok && stepsEnv > 0 ? stepsEnv * 4 : 2000;
     std::mt19937 rng(seed);
     const QString pieces[] = {QStringLiteral("大翔 > あいう"),
                               QStringLiteral("\r\n"),
@@ -371,10 +371,22 @@ TEST(LogWindowProperty, SpansAndTheRememberedSelectionHoldOverRandomEditsPastEve
         }
         const Selection sel = *w.remembered();
         const QString selected = text.displayMid(sel.from(), sel.to() - sel.from());
-        // An edit anywhere, mostly small, now and then a large span.
+        // An edit anywhere, mostly small; now and then a large span goes, or a copy of one comes in
+        // (so the text stays past the bounds).
         const qsizetype from = pick(length);
-        const qsizetype to = std::min(length, from + (rng() % 10 == 0 ? pick(100000) : pick(5)));
-        const KeptText::Display with = KeptText::toDisplay(randomText(int(rng() % 4)));
+        const unsigned kind = rng() % 20;
+        qsizetype to = std::min(length, from + pick(5));
+        QString kept = randomText(int(rng() % 4));
+        if (kind == 0 && length > 2500000) {
+            to = std::min(length, from + pick(100000));
+        } else if (kind == 1 || length < 2500000) {
+            to = from;
+            const qsizetype source = pick(length);
+            const qsizetype count = pick(std::min<qsizetype>(100000, length - source));
+            const qsizetype keptSource = text.keptIndex(source);
+            kept = text.keptMid(keptSource, text.keptIndex(source + count) - keptSource);
+        }
+        const KeptText::Display with = KeptText::toDisplay(kept);
         text.replace(from, to - from, with);
         w.edited(from, to, with.text.size());
         const Selection moved = *w.remembered();
@@ -404,6 +416,7 @@ TEST(LogWindowProperty, SpansAndTheRememberedSelectionHoldOverRandomEditsPastEve
         expectSpan(w.stepBelow(), reach.end - reach.start + LogWindow::kStepChars + LogWindow::kLongLine + 1,
                    "a step below", step);
     }
+    EXPECT_GT(text.displayLength(), 2 * LogWindow::kMostChars) << "the text stayed past the bounds";
 }
 
 } // namespace
