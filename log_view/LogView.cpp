@@ -25,10 +25,8 @@ namespace {
 constexpr QChar CR = QLatin1Char('\r');
 constexpr QChar LF = QLatin1Char('\n');
 
+// A text larger than the window goes into chunks in one pass (see replaceKept).
 constexpr qsizetype kWindowChars = LogWindow::kWindowChars;
-constexpr qsizetype kWindowLines = LogWindow::kWindowLines;
-constexpr qsizetype kStepChars = LogWindow::kStepChars;
-constexpr qsizetype kStepLines = LogWindow::kStepLines;
 
 // A line separator breaks the line as a line end does: a window may start after it (a text of
 // nothing else would otherwise be one block, laid out whole).
@@ -1006,8 +1004,10 @@ void LogView::selectDisplay(qsizetype start, qsizetype end) {
 void LogView::moveCaretToEnd() {
     m_window.forget();
     const qsizetype length = m_kept.displayLength();
-    if (m_window.end() < length)
-        setWindow(m_window.edgeBefore(length, kWindowChars, kWindowLines), length);
+    if (m_window.end() < length) {
+        const LogWindow::Span end = m_window.ofEnd();
+        setWindow(end.start, end.end);
+    }
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
