@@ -156,6 +156,30 @@ TEST(LogViewEdges, ACaretLeftFarAboveComesBackWithTheNextKeyAndTheFindBarReadsIt
     expectWithinBounds(v, "back at the caret");
 }
 
+TEST(LogViewEdges, AShiftClickAndADragMoveTheCaretOfASelectionOffTheDocument) {
+    const QString log = numberedLog();
+    Shown s(log);
+    LogView& v = s.v;
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    const QPoint press(30, 20);
+    const QPoint moved(60, 150);
+    auto displayAt = [&](QPoint p) { return v.displayPositionAt(v.cursorForPosition(p).position()); };
+    QTest::mousePress(v.viewport(), Qt::LeftButton, Qt::ShiftModifier, press);
+    EXPECT_EQ(v.selectionDisplayStart(), 0) << "the anchor stays at the text's start";
+    EXPECT_EQ(v.selectionDisplayEnd(), displayAt(press));
+    QTest::mouseMove(v.viewport(), moved);
+    EXPECT_EQ(v.selectionDisplayEnd(), displayAt(moved)) << "the drag moves the caret";
+    QTest::mouseRelease(v.viewport(), Qt::LeftButton, Qt::ShiftModifier, moved);
+    EXPECT_EQ(v.selectionDisplayStart(), 0);
+    const qsizetype end = v.selectionDisplayEnd();
+    EXPECT_EQ(end, displayAt(moved));
+    QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
+    QString copied = log.left(v.keptSnapshot().keptIndex(end));
+    copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(QApplication::clipboard()->text() == copied, true);
+    expectWithinBounds(v, "after the drag");
+}
+
 TEST(LogViewEdges, MenuPasteCutAndDropsKeepTheDocumentWithinItsBounds) {
     const QString log = numberedLog();
     QString many;
