@@ -490,6 +490,7 @@ LogView::KeyOver LogView::keyOverSelection(QKeyEvent* event) {
         const qsizetype caret = m_window.remembered()->caret;
         reachSpan(caret, caret);
         showSelection();
+        growAtCaret(); // at the document's edge, the text beyond first
         return KeyOver::Extends;
     }
     // Without Shift the selection ends: Left and Right at its edge, other moves from its caret.
@@ -793,7 +794,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // The document's ends are the text's ends: a jump there shows a window at that end; a
-    // selection to there takes in what it spans.
+    // selection to there is remembered as far as the document does not hold it.
     if (event == QKeySequence::SelectAll) {
         selectAll();
         return;
