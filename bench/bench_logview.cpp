@@ -7,7 +7,11 @@
 // - the view's memory once a 100 MB log is shown (the process's resident size before and after),
 //   and a resize of the window with a 100 MB log (extreme texts: bench_extremes);
 // - Ctrl+Home then Ctrl+End on a shown 100 MB log (time of each, resident size after), and the
-//   memory of 100 MB of bare CR shown.
+//   memory of 100 MB of bare CR shown;
+// - Select All then copy at 10 MB and 100 MB (the clipboard's text read once, as a paste does; beside
+//   it the time of encoding the text to UTF-8 for the clipboard, and the memory the copy held), typing
+//   over a whole-text selection, Ctrl+Shift+End from the middle of 100 MB, and a key in a line of
+//   300,000 characters after Select All.
 #include "core/AppState.h"
 #include "core/Cp932.h"
 #include "core/Module1.h"
@@ -17,10 +21,13 @@
 #include "tests/doubles/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -263,6 +270,98 @@ void BM_Resize100MB(benchmark::State& st) {
     }
 }
 
+std::unique_ptr<LogView> shownView(const QString& text) {
+    auto view = std::make_unique<LogView>();
+    view->resize(800, 600);
+    view->setText(text);
+    view->show();
+    QApplication::processEvents();
+    return view;
+}
+
+// Ctrl+A, Ctrl+C and the clipboard's text read (timed), beside encoding the same text for the
+// clipboard; memory over the shown view while the copy is held.
+void BM_SelectAllCopy(benchmark::State& st) {
+    const QString log = japaneseLog(st.range(0));
+    auto view = shownView(log);
+    for (auto _ : st) {
+        QApplication::clipboard()->clear();
+        const double before = residentMB();
+        auto start = Clock::now();
+        keyWith(view.get(), Qt::Key_A, Qt::ControlModifier);
+        keyWith(view.get(), Qt::Key_C, Qt::ControlModifier);
+        // As another program pastes it: the bytes the window system serves.
+        const QByteArray served =
+            QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain;charset=utf-8"));
+        const double copy = msSince(start);
+        st.SetIterationTime(copy / 1000.0);
+        const double held = residentMB() - before;
+        start = Clock::now();
+        const QByteArray encoded = log.toUtf8();
+        const double encode = msSince(start);
+        if (served.size() != encoded.size() - log.count(QLatin1Char('\r')))
+            st.SkipWithError("the copy is not the whole text");
+        st.counters["ms_encode_for_clipboard"] = encode;
+        st.counters["copy_over_encode"] = copy / encode;
+        st.counters["MB_held_by_copy"] = held;
+        st.counters["MB_text_utf16"] = double(log.size()) * 2 / 1e6;
+        view->moveCaretToEnd();
+        QApplication::clipboard()->clear();
+    }
+}
+
+// One key typed over a whole-text selection (timed); the text is set again between.
+void BM_TypeOverSelectAll(benchmark::State& st) {
+    const QString log = japaneseLog(st.range(0));
+    auto view = shownView(log);
+    for (auto _ : st) {
+        keyWith(view.get(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        key(view.get(), Qt::Key_X, QStringLiteral("x"));
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+        view->setText(log);
+        QApplication::processEvents();
+    }
+}
+
+// Ctrl+Shift+End with the caret in the middle of 100 MB (timed).
+void BM_CtrlShiftEndFromTheMiddle100MB(benchmark::State& st) {
+    auto view = shownView(japaneseLog(k100MB));
+    for (auto _ : st) {
+        view->setSelStart(view->length() / 2);
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        keyWith(view.get(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+        st.counters["document_chars"] = view->document()->characterCount();
+        view->moveCaretToEnd();
+        QApplication::processEvents();
+    }
+}
+
+// A 10 MB log with a line of 300,000 characters in its middle: Select All, the caret put back in
+// the line, then a key typed there (timed) and taken back.
+void BM_KeyIn300KLineAfterSelectAll(benchmark::State& st) {
+    QString log = japaneseLog(10'000'000);
+    const qsizetype middle = log.indexOf(QStringLiteral("\r\n"), log.size() / 2) + 2;
+    log.insert(middle, QString(300'000, QChar(0x3042)) + QStringLiteral("\r\n"));
+    auto view = shownView(log);
+    for (auto _ : st) {
+        keyWith(view.get(), Qt::Key_A, Qt::ControlModifier);
+        view->setSelStart(middle + 150'000);
+        QApplication::processEvents();
+        const auto start = Clock::now();
+        key(view.get(), Qt::Key_X, QStringLiteral("x"));
+        QApplication::processEvents();
+        st.SetIterationTime(msSince(start) / 1000.0);
+        st.counters["document_chars"] = view->document()->characterCount();
+        key(view.get(), Qt::Key_Backspace, QString());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +390,26 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RegisterBenchmark("Resize100MB", BM_Resize100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    for (const qsizetype bytes : {qsizetype(10'000'000), k100MB})
+        benchmark::RegisterBenchmark("SelectAllCopy", BM_SelectAllCopy)
+            ->Arg(bytes)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    for (const qsizetype bytes : {qsizetype(10'000'000), k100MB})
+        benchmark::RegisterBenchmark("TypeOverSelectAll", BM_TypeOverSelectAll)
+            ->Arg(bytes)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    benchmark::RegisterBenchmark("CtrlShiftEndFromTheMiddle100MB", BM_CtrlShiftEndFromTheMiddle100MB)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("KeyIn300KLineAfterSelectAll", BM_KeyIn300KLineAfterSelectAll)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);

@@ -2,25 +2,14 @@
 
 #include "log_view/LogView.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-
 namespace parlevo {
 
 std::optional<TextSpan> selectedLines(const LogView& view) {
-    const QTextCursor cursor = view.textCursor();
-    if (!cursor.hasSelection())
+    // The view knows the selection wherever it is (Select All on a large log is not in its document).
+    const auto lines = view.selectedLines();
+    if (!lines)
         return std::nullopt;
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const QTextDocument* doc = view.document();
-    const QTextBlock first = doc->findBlock(start);
-    QTextBlock last = doc->findBlock(end);
-    if (end == last.position() && last != first)
-        last = last.previous();
-    return TextSpan{view.keptIndexAt(first.position()),
-                    view.keptIndexAt(last.position() + last.length() - 1)};
+    return TextSpan{lines->first, lines->second};
 }
 
 } // namespace parlevo

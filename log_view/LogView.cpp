@@ -1,7 +1,10 @@
 #include "log_view/LogView.h"
+#include "log_view/KeptMimeData.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChildEvent>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +15,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 namespace parlevo {
@@ -21,19 +25,8 @@ namespace {
 constexpr QChar CR = QLatin1Char('\r');
 constexpr QChar LF = QLatin1Char('\n');
 
-// What the document holds of a text set whole, and what a scroll to its top loads in more: Qt's
-// cost of putting a text in (a block per line) and of laying it out grows with these.
-constexpr qsizetype kWindowChars = 1 << 15;
-constexpr qsizetype kWindowLines = 20000;
-constexpr qsizetype kStepChars = 1 << 19;
-constexpr qsizetype kStepLines = 10000;
-// A target this close to the window is reached by taking in the text between; further away, a
-// window around it replaces the document.
-constexpr qsizetype kNearChars = kWindowChars / 4;
-// The first or last block of a window cut inside a long line grows a step at a time; past this
-// the part away from the screen goes.
-constexpr qsizetype kMostEdgeBlock = 4 * LogView::kLongLine;
-constexpr qsizetype kRead = 1 << 16;
+// A text larger than the window goes into chunks in one pass (see replaceKept).
+constexpr qsizetype kWindowChars = LogWindow::kWindowChars;
 
 // A line separator breaks the line as a line end does: a window may start after it (a text of
 // nothing else would otherwise be one block, laid out whole).
@@ -58,6 +51,28 @@ bool movesOrDeletes(int key) {
     default:
         return false;
     }
+}
+
+// A key that takes the selection away and puts what it types, if anything, in its place.
+bool deletesSelection(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+           event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord) ||
+           event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine);
+}
+
+// Text a key puts in, as the widget takes it: a printable character or a tab, not a shortcut.
+bool typesText(const QKeyEvent* event) {
+    const QString text = event->text();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shortcut = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\t')) && !shortcut;
+}
+
+// A pasted or typed text in kept form: each line end it holds stands for CR LF, as when the widget
+// takes it in.
+QString typedKept(const QString& text) {
+    QString display = KeptText::toDisplay(text).text;
+    return display.replace(KeptText::kSeparator, QStringLiteral("\r\n"));
 }
 
 // Lengths of the common start and the common end of two texts (not overlapping).
@@ -153,82 +168,11 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->installEventFilter(this);
 }
 
-qsizetype LogView::graphemeCut(qsizetype pos) const {
-    constexpr qsizetype kAround = 32;
-    const qsizetype from = std::max<qsizetype>(0, pos - kAround);
-    const QString span = m_kept.displayMid(from, 2 * kAround);
-    const qsizetype at = pos - from;
-    if (at <= 0 || at >= span.size())
-        return pos;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, span);
-    finder.setPosition(at);
-    if (finder.isAtBoundary())
-        return pos;
-    if (const qsizetype before = finder.toPreviousBoundary(); before > 0)
-        return from + before;
-    finder.setPosition(at);
-    if (const qsizetype after = finder.toNextBoundary(); after > 0 && after < span.size())
-        return from + after;
-    return span[at - 1].isHighSurrogate() && span[at].isLowSurrogate() ? pos - 1 : pos;
-}
-
-qsizetype LogView::edgeBefore(qsizetype pos, qsizetype chars, qsizetype lines) const {
-    qsizetype ends = 0;
-    qsizetype blockStart = pos; // of the block being read, as far as it was read
-    for (qsizetype at = pos; at > 0;) {
-        const qsizetype from = std::max<qsizetype>(0, at - kRead);
-        const QString piece = m_kept.displayMid(from, at - from);
-        for (qsizetype i = piece.size(); i-- > 0;) {
-            // The block grows up to a block separator: a line separator ends a line but not it.
-            const QChar c = piece[i];
-            if (c == KeptText::kSeparator)
-                blockStart = from + i;
-            else if (blockStart - (from + i) > kLongLine)
-                return graphemeCut(blockStart - kLongLine);
-            if (!breaksLine(c))
-                continue;
-            const qsizetype start = from + i + 1;
-            if ((chars <= 0 && lines <= 0) || (chars > 0 && pos - start >= chars) ||
-                (lines > 0 && ends >= lines))
-                return start;
-            ++ends;
-        }
-        at = from;
-    }
-    return 0;
-}
-
-qsizetype LogView::edgeAfter(qsizetype pos, qsizetype chars, qsizetype lines) const {
-    const qsizetype length = m_kept.displayLength();
-    qsizetype ends = 0;
-    qsizetype blockStart = pos;
-    for (qsizetype at = pos; at < length;) {
-        const qsizetype to = std::min(length, at + kRead);
-        const QString piece = m_kept.displayMid(at, to - at);
-        for (qsizetype i = 0; i < piece.size(); ++i) {
-            const qsizetype here = at + i;
-            const QChar c = piece[i];
-            if (c != KeptText::kSeparator && here + 1 - blockStart > kLongLine)
-                return graphemeCut(blockStart + kLongLine);
-            if (!breaksLine(c))
-                continue;
-            if ((chars <= 0 && lines <= 0) || (chars > 0 && here - pos >= chars) ||
-                (lines > 0 && ends >= lines))
-                return here;
-            ++ends;
-            if (c == KeptText::kSeparator)
-                blockStart = here + 1;
-        }
-        at = to;
-    }
-    return length;
-}
-
 void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
-    if (!stale && start == m_windowStart && end == m_windowEnd)
+    if (!stale && start == m_window.start() && end == m_window.end())
         return;
     // The lines on screen stay on screen: the scroll bar counts lines, so the line at the top is
     // found again by the display position it starts at.
@@ -241,12 +185,12 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
         const int offset = lineInTop > 0 && layout && lineInTop < layout->lineCount()
                                ? layout->lineAt(lineInTop).textStart()
                                : 0;
-        topPos = m_windowStart + top.position() + offset;
+        topPos = m_window.start() + top.position() + offset;
     }
     // So is the caret: a cursor where text goes in would move with it.
     const QTextCursor caret = textCursor();
-    const qsizetype anchorPos = m_windowStart + caret.anchor();
-    const qsizetype caretPos = m_windowStart + caret.position();
+    const qsizetype anchorPos = m_window.start() + caret.anchor();
+    const qsizetype caretPos = m_window.start() + caret.position();
     // A word cut at an edge is longer than the piece of it that comes in: it is measured across
     // the cut (a word of more than kLongestWrappedWord has that many letters within as many of it).
     for (const qsizetype edge : {start, end}) {
@@ -268,7 +212,7 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
         cursor.setPosition(to, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     };
-    if (stale || start >= m_windowEnd || end <= m_windowStart) {
+    if (stale || start >= m_window.end() || end <= m_window.start()) {
         const QString text = m_kept.displayMid(start, end - start);
         wrapAnywhereFor(text);
         if (document()->isEmpty()) {
@@ -283,20 +227,21 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
         topPos = -1;
     } else {
         // The far end first, so the near one's document positions still hold.
-        const int docEnd = static_cast<int>(m_windowEnd - m_windowStart);
-        if (end < m_windowEnd)
-            drop(static_cast<int>(end - m_windowStart), docEnd);
-        else if (end > m_windowEnd)
-            put(docEnd, m_kept.displayMid(m_windowEnd, end - m_windowEnd));
-        if (start > m_windowStart)
-            drop(0, static_cast<int>(start - m_windowStart));
-        else if (start < m_windowStart)
-            put(0, m_kept.displayMid(start, m_windowStart - start));
+        const int docEnd = static_cast<int>(m_window.end() - m_window.start());
+        if (end < m_window.end())
+            drop(static_cast<int>(end - m_window.start()), docEnd);
+        else if (end > m_window.end())
+            put(docEnd, m_kept.displayMid(m_window.end(), end - m_window.end()));
+        if (start > m_window.start())
+            drop(0, static_cast<int>(start - m_window.start()));
+        else if (start < m_window.start())
+            put(0, m_kept.displayMid(start, m_window.start() - start));
     }
     m_programmatic = false;
-    m_windowStart = start;
-    m_windowEnd = end;
-    if (!stale && anchorPos >= start && anchorPos <= end && caretPos >= start && caretPos <= end) {
+    m_window.setSpan({start, end});
+    if (selectionAway())
+        showSelection();
+    else if (!stale && anchorPos >= start && anchorPos <= end && caretPos >= start && caretPos <= end) {
         QTextCursor kept = textCursor();
         if (kept.anchor() != anchorPos - start || kept.position() != caretPos - start) {
             kept.setPosition(static_cast<int>(anchorPos - start));
@@ -318,24 +263,15 @@ void LogView::setWindow(qsizetype start, qsizetype end, bool stale) {
 }
 
 void LogView::reachSpan(qsizetype start, qsizetype end) {
-    if (start >= m_windowStart && end <= m_windowEnd)
-        return;
-    const qsizetype missing =
-        std::max<qsizetype>(0, m_windowStart - start) + std::max<qsizetype>(0, end - m_windowEnd);
-    if (missing <= kNearChars)
-        setWindow(std::min(m_windowStart, edgeBefore(start, 0, 0)),
-                  std::max(m_windowEnd, edgeAfter(end, 0, 0)));
-    else
-        setWindow(edgeBefore(start, kWindowChars / 2, kWindowLines / 2),
-                  edgeAfter(end, kWindowChars / 2, kWindowLines / 2));
+    const LogWindow::Span span = m_window.reaching(start, end);
+    setWindow(span.start, span.end);
 }
 
 void LogView::resetWindow() {
-    const qsizetype length = m_kept.displayLength();
-    const qsizetype start = edgeBefore(length, kWindowChars, kWindowLines);
-    setWindow(start, length, true);
+    const LogWindow::Span end = m_window.ofEnd();
+    setWindow(end.start, end.end, true);
     // What shows is the end of the text, where the user goes on; a scroll to the top loads more.
-    if (start > 0)
+    if (end.start > 0)
         moveCaretToEnd();
 }
 
@@ -343,47 +279,238 @@ void LogView::bound() {
     if (m_loading || m_programmatic)
         return;
     const QTextDocument* doc = document();
-    const qsizetype length = m_kept.displayLength();
-    const bool longEdge = (m_windowStart > 0 && doc->firstBlock().length() > kMostEdgeBlock) ||
-                          (m_windowEnd < length && doc->lastBlock().length() > kMostEdgeBlock);
-    if (doc->characterCount() <= kMostChars && doc->blockCount() <= kMostLines && !longEdge)
+    if (!m_window.outgrown(doc->characterCount(), doc->blockCount(), doc->firstBlock().length(),
+                           doc->lastBlock().length()))
         return;
     // What stays: the lines on screen with a window's worth either side, and the selection (or the
     // caret) if it meets them. One far off the screen goes with the dropped side: its place is
     // remembered, and the next key or input method brings it back first.
     const QTextCursor caret = textCursor();
-    const qsizetype selFrom = m_windowStart + std::min(caret.anchor(), caret.position());
-    const qsizetype selTo = m_windowStart + std::max(caret.anchor(), caret.position());
-    auto windowAround = [this](qsizetype from, qsizetype to) {
-        return std::pair{std::max(m_windowStart, edgeBefore(from, kWindowChars, kWindowLines)),
-                         std::min(m_windowEnd, edgeAfter(to, kWindowChars, kWindowLines))};
-    };
-    auto [start, end] = windowAround(selFrom, selTo);
+    const qsizetype start = m_window.start();
+    const LogWindow::Selection selection{start + caret.anchor(), start + caret.position()};
+    const qsizetype selectedLines = doc->findBlock(caret.selectionEnd()).blockNumber() -
+                                    doc->findBlock(caret.selectionStart()).blockNumber();
+    std::optional<LogWindow::Span> screen;
     if (isVisible()) {
         const QRect r = viewport()->rect();
-        const qsizetype top = m_windowStart + cursorForPosition(r.topLeft()).position();
-        const qsizetype bottom = m_windowStart + cursorForPosition(r.bottomRight()).position();
-        std::tie(start, end) = windowAround(top, bottom);
-        if (selTo >= start && selFrom <= end)
-            std::tie(start, end) = windowAround(std::min(top, selFrom), std::max(bottom, selTo));
-        else
-            m_away = {m_windowStart + caret.anchor(), m_windowStart + caret.position()};
+        screen = LogWindow::Span{start + cursorForPosition(r.topLeft()).position(),
+                                 start + cursorForPosition(r.bottomRight()).position()};
     }
-    setWindow(start, end);
+    const LogWindow::Span kept = m_window.bounded(selection, selectedLines, screen);
+    setWindow(kept.start, kept.end);
 }
 
 void LogView::bringCaretBack() {
-    if (m_away.second < 0)
+    const std::optional<LogWindow::Selection> away = m_window.remembered();
+    if (!away)
         return;
     const qsizetype length = m_kept.displayLength();
-    const qsizetype anchor = std::min(m_away.first, length);
-    const qsizetype position = std::min(m_away.second, length);
-    m_away = {-1, -1};
+    const qsizetype anchor = std::min(away->anchor, length);
+    const qsizetype position = std::min(away->caret, length);
+    m_window.forget();
     reachSpan(std::min(anchor, position), std::max(anchor, position));
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(anchor - m_windowStart));
-    cursor.setPosition(static_cast<int>(position - m_windowStart), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(anchor - m_window.start()));
+    cursor.setPosition(static_cast<int>(position - m_window.start()), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void LogView::showSelection() {
+    if (!selectionAway())
+        return;
+    const auto [anchor, position] = m_window.shownPart();
+    QTextCursor cursor = textCursor();
+    if (cursor.anchor() == anchor && cursor.position() == position)
+        return;
+    cursor.setPosition(static_cast<int>(anchor));
+    cursor.setPosition(static_cast<int>(position), QTextCursor::KeepAnchor);
+    // The screen stays where it is: the caret may be far from it.
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    const bool loading = m_loading;
+    m_loading = true;
+    setTextCursor(cursor);
+    vertical->setValue(top);
+    horizontal->setValue(left);
+    m_loading = loading;
+}
+
+void LogView::setSelection(qsizetype anchor, qsizetype caret) {
+    m_window.forget();
+    const LogWindow::Span span = m_window.span();
+    if (span.holds(anchor) && span.holds(caret)) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(static_cast<int>(anchor - span.start));
+        cursor.setPosition(static_cast<int>(caret - span.start), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        return;
+    }
+    m_window.remember({anchor, caret});
+    showSelection();
+}
+
+qsizetype LogView::selectionDisplayStart() const {
+    if (const auto away = m_window.remembered())
+        return away->from();
+    return m_window.start() + textCursor().selectionStart();
+}
+
+qsizetype LogView::selectionDisplayEnd() const {
+    if (const auto away = m_window.remembered())
+        return away->to();
+    return m_window.start() + textCursor().selectionEnd();
+}
+
+qsizetype LogView::caretDisplayPosition() const {
+    const auto away = m_window.remembered();
+    return away ? away->caret : m_window.start() + textCursor().position();
+}
+
+void LogView::replaceSelection(const QString& replacement) {
+    const qsizetype from = selectionDisplayStart();
+    const qsizetype to = selectionDisplayEnd();
+    m_window.forget();
+    const qsizetype keptFrom = m_kept.keptIndex(from);
+    replaceKept(keptFrom, m_kept.keptIndex(to), replacement);
+    const qsizetype at = m_kept.displayPosition(std::min(keptFrom + replacement.size(), length()));
+    selectDisplay(at, at);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> LogView::selectedLines() const {
+    const qsizetype from = selectionDisplayStart();
+    const qsizetype to = selectionDisplayEnd();
+    if (to <= from)
+        return std::nullopt;
+    constexpr qsizetype kRead = 1 << 16;
+    qsizetype start = 0;
+    for (qsizetype at = from; at > 0;) {
+        const qsizetype base = std::max<qsizetype>(0, at - kRead);
+        const qsizetype found = m_kept.displayMid(base, at - base).lastIndexOf(KeptText::kSeparator);
+        if (found >= 0) {
+            start = base + found + 1;
+            break;
+        }
+        at = base;
+    }
+    const qsizetype length = m_kept.displayLength();
+    qsizetype end = length;
+    if (m_kept.displayMid(to - 1, 1).front() == KeptText::kSeparator) {
+        end = to - 1; // the line that begins at the selection's end is not selected
+    } else {
+        for (qsizetype at = to; at < length; at += kRead) {
+            const qsizetype found = m_kept.displayMid(at, kRead).indexOf(KeptText::kSeparator);
+            if (found >= 0) {
+                end = at + found;
+                break;
+            }
+        }
+    }
+    return std::pair{m_kept.keptIndex(start), m_kept.keptIndex(end)};
+}
+
+QMimeData* LogView::createMimeDataFromSelection() const {
+    if (selectionAway())
+        return new KeptMimeData(m_kept, selectionDisplayStart(), selectionDisplayEnd());
+    return QPlainTextEdit::createMimeDataFromSelection();
+}
+
+void LogView::copySelection() {
+    if (selectionAway())
+        QApplication::clipboard()->setMimeData(createMimeDataFromSelection());
+    else
+        copy();
+}
+
+void LogView::cutSelection() {
+    if (isReadOnly())
+        return; // as the widget's own cut
+    if (selectionAway()) {
+        copySelection();
+        replaceSelection(QString());
+        return;
+    }
+    cut();
+    loadIfAtEdge();
+}
+
+void LogView::pasteClipboard() {
+    if (isReadOnly())
+        return;
+    if (!selectionAway())
+        bringCaretBack();
+    paste(); // the clipboard read as it is now: insertFromMimeData
+    loadIfAtEdge();
+}
+
+void LogView::deleteSelection() {
+    if (isReadOnly())
+        return;
+    if (selectionAway()) {
+        replaceSelection(QString());
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.removeSelectedText();
+    loadIfAtEdge();
+}
+
+LogView::KeyOver LogView::keyOverSelection(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return KeyOver::Taken;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cutSelection();
+        return KeyOver::Taken;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        return KeyOver::Taken;
+    }
+    if (!isReadOnly()) {
+        if (deletesSelection(event)) {
+            replaceSelection(QString());
+            return KeyOver::Taken;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            replaceSelection(QStringLiteral("\r\n"));
+            return KeyOver::Taken;
+        }
+        if (typesText(event)) {
+            replaceSelection(typedKept(event->text()));
+            return KeyOver::Taken;
+        }
+    }
+    if (!movesOrDeletes(event->key()))
+        return KeyOver::Pass;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // The selection grows or shrinks from its caret: that comes in, the anchor stays remembered.
+        const qsizetype caret = m_window.remembered()->caret;
+        reachSpan(caret, caret);
+        showSelection();
+        growAtCaret(); // at the document's edge, the text beyond first
+        return KeyOver::Extends;
+    }
+    // Without Shift the selection ends: Left and Right at its edge, other moves from its caret.
+    const qsizetype at = event == QKeySequence::MoveToPreviousChar ? selectionDisplayStart()
+                         : event == QKeySequence::MoveToNextChar   ? selectionDisplayEnd()
+                                                                   : m_window.remembered()->caret;
+    m_window.remember({at, at});
+    bringCaretBack();
+    return event == QKeySequence::MoveToPreviousChar || event == QKeySequence::MoveToNextChar ? KeyOver::Taken
+                                                                                              : KeyOver::Pass;
+}
+
+void LogView::reachInputMethodRange(const QInputMethodEvent* event) {
+    if (event->replacementStart() == 0 && event->replacementLength() == 0)
+        return;
+    const qsizetype caret = m_window.start() + textCursor().position();
+    const qsizetype length = m_kept.displayLength();
+    const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, length);
+    const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, length);
+    reachSpan(std::min(from, caret), std::max(to, caret));
 }
 
 void LogView::growAtCaret() {
@@ -393,23 +520,29 @@ void LogView::growAtCaret() {
     const int first = std::min(caret.anchor(), caret.position());
     const int last = std::max(caret.anchor(), caret.position());
     const int docLength = doc->characterCount() - 1;
-    if (m_windowStart > 0 && (first < kLongLine || doc->findBlock(first).blockNumber() < 200))
-        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
-    if (m_windowEnd < m_kept.displayLength() &&
-        (docLength - last < kLongLine || doc->blockCount() - doc->findBlock(last).blockNumber() < 200))
-        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+    if (m_window.start() > 0 && (first < kLongLine || doc->findBlock(first).blockNumber() < 200)) {
+        const LogWindow::Span above = m_window.stepAbove();
+        setWindow(above.start, above.end);
+    }
+    if (m_window.end() < m_kept.displayLength() &&
+        (docLength - last < kLongLine || doc->blockCount() - doc->findBlock(last).blockNumber() < 200)) {
+        const LogWindow::Span below = m_window.stepBelow();
+        setWindow(below.start, below.end);
+    }
 }
 
 void LogView::onScrolled(int value) {
     if (m_loading || m_programmatic)
         return;
     QScrollBar* bar = verticalScrollBar();
-    if (value == bar->minimum() && m_windowStart > 0)
-        setWindow(edgeBefore(m_windowStart, kStepChars, kStepLines), m_windowEnd);
-    else if (value >= bar->maximum() - bar->pageStep() && m_windowEnd < m_kept.displayLength())
+    LogWindow::Span span = m_window.span();
+    if (value == bar->minimum() && span.start > 0)
+        span = m_window.stepAbove();
+    else if (value >= bar->maximum() - bar->pageStep() && span.end < m_kept.displayLength())
         // Within a page of the bottom: the bar's maximum moves as Qt lays out the lines that come
         // into view, so the very bottom may be out of reach for a moment.
-        setWindow(m_windowStart, edgeAfter(m_windowEnd, kStepChars, kStepLines));
+        span = m_window.stepBelow();
+    setWindow(span.start, span.end);
     bound();
 }
 
@@ -487,54 +620,51 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         emit displayEdited(from, to - from, added);
         emit edited(start, end - start, replacement.size());
         emit changed();
+        showSelection();
         loadIfAtEdge();
         bound();
     };
     const qsizetype shift = added - (to - from);
-    for (qsizetype* away : {&m_away.first, &m_away.second}) {
-        if (*away >= to)
-            *away += shift;
-        else if (*away > from)
-            *away = from + added;
+    // The longest line the edit puts in (a bulk one goes in by the window's edges anyway).
+    qsizetype longestLine = 0;
+    if (!bulk) {
+        qsizetype run = 0;
+        for (const QChar c : display.text) {
+            run = c == KeptText::kSeparator || c == QChar::LineSeparator ? 0 : run + 1;
+            longestLine = std::max(longestLine, run);
+        }
     }
-    if (to < m_windowStart) {
-        // Before the window, the line end in front of it untouched: the document stays as it is.
+    const LogWindow::EditPlace place = m_window.placeOf(from, to, added, lines, displayLength, longestLine);
+    m_window.edited(from, to, added); // the remembered selection moves, and a window after the edit
+    switch (place) {
+    case LogWindow::EditPlace::BeforeWindow:
+    case LogWindow::EditPlace::AfterWindow:
+        // The document stays as it is.
         keep();
-        m_windowStart += shift;
-        m_windowEnd += shift;
         done();
         return;
-    }
-    // (A post that makes one line end with a CR at the text's end begins before the end.)
-    const bool post = to >= displayLength && m_windowEnd < displayLength;
-    if (added > kWindowChars || lines > kWindowLines || post) {
+    case LogWindow::EditPlace::Reset:
         // A text too large for the window (a log opened, a text set whole), or a post while the
         // window is elsewhere: the end of it is shown.
         keep();
         resetWindow();
         done();
         return;
-    }
-    if (from > m_windowEnd) {
-        // After the window, the line end behind it untouched.
-        keep();
-        done();
-        return;
-    }
-    const qsizetype missing =
-        std::max<qsizetype>(0, m_windowStart - from) + std::max<qsizetype>(0, to - m_windowEnd);
-    if (missing > kNearChars) {
+    case LogWindow::EditPlace::Far: {
         // A span reaching far beyond the window: a window around the changed text replaces it.
         keep();
-        m_windowEnd = m_windowStart; // what the document holds is no longer there
+        m_window.setSpan({m_window.start(), m_window.start()}); // what the document holds is no longer there
         const qsizetype at = from + added;
-        setWindow(edgeBefore(at, kWindowChars / 2, kWindowLines / 2),
-                  edgeAfter(at, kWindowChars / 2, kWindowLines / 2), true);
+        const LogWindow::Span around = m_window.around(at);
+        setWindow(around.start, around.end, true);
         QTextCursor caret = textCursor();
         caret.setPosition(static_cast<int>(documentPositionOf(at)));
         setTextCursor(caret);
         done();
         return;
+    }
+    case LogWindow::EditPlace::Touches:
+        break;
     }
     // The edit touches the window: the document takes in the text it needs first.
     const QString shown = bulk ? chunks->displayMid(0, added) : display.text;
@@ -547,15 +677,15 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
         setPlainText(shown);
         m_programmatic = false;
         keep();
-        m_windowEnd += shift;
+        m_window.moveEnd(shift);
         done();
         return;
     }
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(from - m_windowStart));
+    cursor.setPosition(static_cast<int>(from - m_window.start()));
     if (to > from)
-        cursor.setPosition(static_cast<int>(to - m_windowStart), QTextCursor::KeepAnchor);
+        cursor.setPosition(static_cast<int>(to - m_window.start()), QTextCursor::KeepAnchor);
     if (!shown.isEmpty())
         cursor.insertText(shown);
     else if (cursor.hasSelection())
@@ -563,7 +693,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     cursor.endEditBlock();
     m_programmatic = false;
     keep();
-    m_windowEnd += shift;
+    m_window.moveEnd(shift);
     done();
 }
 
@@ -588,7 +718,7 @@ void LogView::truncate(qsizetype length) {
 
 void LogView::onDocumentChanged(int position, int removed, int added) {
     const qsizetype newLength = document()->characterCount() - 1;
-    const qsizetype oldLength = m_windowEnd - m_windowStart;
+    const qsizetype oldLength = m_window.end() - m_window.start();
     // An edit at the end is reported with the document's closing separator on both sides.
     const qsizetype excess = qsizetype(position) + added - newLength;
     if (excess > 0) {
@@ -602,7 +732,7 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
         before = oldLength;
         after = newLength;
     }
-    const QString was = m_kept.displayMid(m_windowStart + pos, before);
+    const QString was = m_kept.displayMid(m_window.start() + pos, before);
     QTextCursor span(document());
     span.setPosition(static_cast<int>(pos));
     span.setPosition(static_cast<int>(pos + after), QTextCursor::KeepAnchor);
@@ -613,15 +743,15 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
     const auto [suffix, prefix] = commonEndsFromTheEnd(was, now);
     if (prefix == was.size() && prefix == now.size())
         return; // a change of format only
-    const qsizetype at = m_windowStart + pos + prefix;
+    const qsizetype at = m_window.start() + pos + prefix;
     const qsizetype gone = was.size() - prefix - suffix;
     const KeptText::Display typed =
         KeptText::typed(QStringView(now).mid(prefix, now.size() - prefix - suffix));
     const qsizetype keptStart = m_kept.keptIndex(at);
     const qsizetype keptEnd = m_kept.keptIndex(at + gone);
     m_kept.replace(at, gone, typed);
-    m_windowEnd += typed.text.size() - gone;
-    m_away = {-1, -1}; // an edit by hand is where the caret is
+    m_window.moveEnd(typed.text.size() - gone);
+    m_window.forget(); // an edit by hand is where the caret is
     const qsizetype keptAdded = typed.text.size() + static_cast<qsizetype>(typed.ends.size());
     emit displayEdited(at, gone, typed.text.size());
     emit edited(keptStart, keptEnd - keptStart, keptAdded);
@@ -631,8 +761,29 @@ void LogView::onDocumentChanged(int position, int removed, int added) {
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
-    if (!event->text().isEmpty() || movesOrDeletes(event->key()) || event->matches(QKeySequence::Paste) ||
-        event->matches(QKeySequence::Cut))
+    // A selection the document does not hold is copied, cut and replaced in the kept text.
+    const bool away = selectionAway() && !(event == QKeySequence::SelectAll) &&
+                      !(event == QKeySequence::SelectStartOfDocument) &&
+                      !(event == QKeySequence::SelectEndOfDocument);
+    const KeyOver over = away ? keyOverSelection(event) : KeyOver::Pass;
+    if (over == KeyOver::Taken) {
+        loadIfAtEdge();
+        return;
+    }
+    if (over == KeyOver::Extends) {
+        QPlainTextEdit::keyPressEvent(event);
+        setSelection(m_window.remembered()->anchor, m_window.start() + textCursor().position());
+        loadIfAtEdge();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Paste)) {
+        event->matches(QKeySequence::Copy)  ? copySelection()
+        : event->matches(QKeySequence::Cut) ? cutSelection()
+                                            : pasteClipboard();
+        return;
+    }
+    if (!event->text().isEmpty() || movesOrDeletes(event->key()))
         bringCaretBack();
     // Shift+Enter would put a line separator inside the paragraph; a log has only line breaks.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -643,7 +794,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // The document's ends are the text's ends: a jump there shows a window at that end; a
-    // selection to there takes in what it spans.
+    // selection to there is remembered as far as the document does not hold it.
     if (event == QKeySequence::SelectAll) {
         selectAll();
         return;
@@ -656,11 +807,19 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         moveCaretToEnd();
         return;
     }
-    if (event == QKeySequence::SelectStartOfDocument)
-        setWindow(0, m_windowEnd);
-    else if (event == QKeySequence::SelectEndOfDocument)
-        setWindow(m_windowStart, m_kept.displayLength());
-    else if (movesOrDeletes(event->key()))
+    if (event == QKeySequence::SelectStartOfDocument || event == QKeySequence::SelectEndOfDocument) {
+        // The window goes to that end; the anchor stays where it is, remembered if it is left out.
+        const auto away = m_window.remembered();
+        const qsizetype anchor = away ? away->anchor : m_window.start() + textCursor().anchor();
+        const qsizetype to = event == QKeySequence::SelectStartOfDocument ? 0 : m_kept.displayLength();
+        m_window.forget();
+        reachSpan(to, to);
+        setSelection(anchor, to);
+        ensureCursorVisible();
+        loadIfAtEdge();
+        return;
+    }
+    if (movesOrDeletes(event->key()))
         growAtCaret();
     QPlainTextEdit::keyPressEvent(event);
     loadIfAtEdge();
@@ -673,14 +832,62 @@ void LogView::wheelEvent(QWheelEvent* event) {
 }
 
 void LogView::mousePressEvent(QMouseEvent* event) {
-    m_away = {-1, -1}; // a click puts the caret anew
+    if (event->button() == Qt::RightButton) {
+        QPlainTextEdit::mousePressEvent(event); // the context menu acts on the selection as it is
+        return;
+    }
+    if (selectionAway() && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+click moves the caret of the selection; its anchor stays remembered.
+        const qsizetype anchor = m_window.remembered()->anchor;
+        QPlainTextEdit::mousePressEvent(event);
+        setSelection(anchor, m_window.start() + textCursor().position());
+        return;
+    }
+    if (selectionAway()) {
+        // No drag of the part on screen: the click ends the selection.
+        m_window.forget();
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        const int top = verticalScrollBar()->value();
+        const bool loading = m_loading;
+        m_loading = true;
+        setTextCursor(cursor);
+        verticalScrollBar()->setValue(top);
+        m_loading = loading;
+    }
+    m_window.forget(); // a click puts the caret anew
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void LogView::inputMethodEvent(QInputMethodEvent* event) {
+    const bool input = !event->commitString().isEmpty() || !event->preeditString().isEmpty() ||
+                       event->replacementLength() > 0;
+    if (selectionAway() && input && !isReadOnly()) {
+        // Input replaces the selection, in the kept text; a commit alone is the replacement.
+        if (event->preeditString().isEmpty() && event->replacementLength() == 0) {
+            replaceSelection(typedKept(event->commitString()));
+            event->accept();
+            return;
+        }
+        replaceSelection(QString());
+    }
     bringCaretBack();
+    reachInputMethodRange(event);
     QPlainTextEdit::inputMethodEvent(event);
     loadIfAtEdge();
+}
+
+void LogView::dropEvent(QDropEvent* event) {
+    m_window.forget(); // a drop puts the caret where it falls
+    QPlainTextEdit::dropEvent(event);
+    loadIfAtEdge();
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseMoveEvent(event);
+    // A drag that goes on after its selection became the kept text's moves that one's caret.
+    if (selectionAway() && (event->buttons() & Qt::LeftButton))
+        setSelection(m_window.remembered()->anchor, m_window.start() + textCursor().position());
 }
 
 void LogView::mouseReleaseEvent(QMouseEvent* event) {
@@ -708,19 +915,37 @@ void LogView::watchMenu(QObject* child) {
         return;
     menu->setProperty("parlevoWhole", true);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const bool selected = selectionDisplayEnd() > selectionDisplayStart();
+        const std::pair<const char*, void (LogView::*)()> entries[] = {
+            {"select-all", &LogView::selectAll},
+            {"edit-copy", &LogView::copySelection},
+            {"edit-cut", &LogView::cutSelection},
+            {"edit-paste", &LogView::pasteClipboard},
+            {"edit-delete", &LogView::deleteSelection}};
         for (QAction* a : menu->actions()) {
-            if (a->objectName() != QLatin1String("select-all"))
-                continue;
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, &LogView::selectAll);
+            for (const auto& [name, slot] : entries) {
+                if (a->objectName() != QLatin1String(name))
+                    continue;
+                disconnect(a, &QAction::triggered, nullptr, nullptr);
+                connect(a, &QAction::triggered, this, slot);
+                if (std::string_view(name) == "edit-copy")
+                    a->setEnabled(selected);
+                else if (std::string_view(name) == "edit-cut" || std::string_view(name) == "edit-delete")
+                    a->setEnabled(selected && !isReadOnly());
+            }
         }
     });
 }
 
 void LogView::selectAll() {
-    m_away = {-1, -1};
-    // The whole text comes in, as long as the selection holds it: what copy, cut and typing over it act on.
-    setWindow(0, m_kept.displayLength());
+    // The document takes in nothing: a text it does not hold whole is selected in the kept text.
+    m_window.forget();
+    const qsizetype length = m_kept.displayLength();
+    if (m_window.start() > 0 || m_window.end() < length) {
+        m_window.remember({0, length});
+        showSelection();
+        return;
+    }
     QTextCursor cursor = textCursor();
     cursor.select(QTextCursor::Document);
     setTextCursor(cursor);
@@ -730,8 +955,14 @@ void LogView::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText() || isReadOnly())
         return;
     QString text = source->text();
+    // Each of these is a line end of the kept text: the widget takes them as line breaks.
     text.replace(QChar::LineSeparator, LF);
     text.replace(QChar::ParagraphSeparator, LF);
+    text.replace(QChar(0x0085), LF);
+    if (selectionAway()) {
+        replaceSelection(typedKept(text));
+        return;
+    }
     wrapAnywhereFor(text);
     insertPlainText(text); // a drop may be inside the widget's edit block: no window change here
 }
@@ -756,15 +987,15 @@ void LogView::select(qsizetype index, qsizetype count) {
 }
 
 void LogView::selectDisplay(qsizetype start, qsizetype end) {
-    m_away = {-1, -1};
+    m_window.forget();
     const qsizetype length = m_kept.displayLength();
     start = std::clamp<qsizetype>(start, 0, length);
     end = std::clamp<qsizetype>(end, start, length);
     reachSpan(start, end);
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(start - m_windowStart));
+    cursor.setPosition(static_cast<int>(start - m_window.start()));
     if (end > start)
-        cursor.setPosition(static_cast<int>(end - m_windowStart), QTextCursor::KeepAnchor);
+        cursor.setPosition(static_cast<int>(end - m_window.start()), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
     loadIfAtEdge();
@@ -772,10 +1003,12 @@ void LogView::selectDisplay(qsizetype start, qsizetype end) {
 }
 
 void LogView::moveCaretToEnd() {
-    m_away = {-1, -1};
+    m_window.forget();
     const qsizetype length = m_kept.displayLength();
-    if (m_windowEnd < length)
-        setWindow(edgeBefore(length, kWindowChars, kWindowLines), length);
+    if (m_window.end() < length) {
+        const LogWindow::Span end = m_window.ofEnd();
+        setWindow(end.start, end.end);
+    }
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);

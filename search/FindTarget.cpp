@@ -112,12 +112,16 @@ const QString& FindTarget::text() {
 }
 
 qsizetype FindTarget::selectionStart() const {
+    if (m_log)
+        return m_log->selectionDisplayStart(); // where it is even off the log view's document
     return m_plain  ? fromDocument(m_plain->textCursor().selectionStart())
            : m_rich ? m_rich->textCursor().selectionStart()
                     : 0;
 }
 
 qsizetype FindTarget::selectionEnd() const {
+    if (m_log)
+        return m_log->selectionDisplayEnd();
     return m_plain  ? fromDocument(m_plain->textCursor().selectionEnd())
            : m_rich ? m_rich->textCursor().selectionEnd()
                     : 0;
