@@ -37,7 +37,8 @@ LAYERS = {
     "save_dialog": ["session", "platform/qt"],
     "room_editor": ["session", "platform/qt"],
     "export": ["formats", "preview", "platform/qt"],
-    "log_browser": ["formats", "preview", "search"],
+    "day_index": ["formats", "search"],
+    "log_browser": ["day_index", "formats", "preview", "search"],
     "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "export", "log_browser"],
     "app": ["chat_window"],
 }
