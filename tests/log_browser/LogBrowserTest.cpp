@@ -4,6 +4,7 @@
 #include "log_browser/HitListModel.h"
 #include "log_view/LogView.h"
 #include "platform/AppServices.h"
+#include "platform/Parallel.h"
 #include "preview/LogPreview.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
@@ -48,6 +49,8 @@ struct Browser : ::testing::Test {
     AppServices services{dialogs, clock, random, shell, dir.path()};
     QString todayPath = dir.file(QStringLiteral("log/20250103.txt"));
     QString todayText = header("今日", "2025/01/03(金)") + QStringLiteral("葵 > 今日の話") + NL;
+    /** The index of the days, in the test's own folder. */
+    QString indexPath = dir.file(QStringLiteral("cache/Parlevo/days.sqlite"));
     std::unique_ptr<LogBrowser> browser;
 
     void TearDown() override { expectDialogsSettled(dialogs); }
@@ -61,7 +64,7 @@ struct Browser : ::testing::Test {
         QDir().mkpath(logDir());
         browser = std::make_unique<LogBrowser>(
             services, logDir(), QStringList{kSampleHeader},
-            TodaysLog{[this] { return todayPath; }, [this] { return todayText; }});
+            TodaysLog{[this] { return todayPath; }, [this] { return todayText; }}, nullptr, indexPath);
         browser->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(browser.get()));
         return *browser;
@@ -90,6 +93,8 @@ struct Browser : ::testing::Test {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
     void search(const QString& words) const {
+        // Each day from the index, so the count says nothing of days read from their files.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
         QLineEdit* field = w<QLineEdit>("DaySearchText");
         field->clear();
         typeText(field, words);
@@ -281,6 +286,8 @@ TEST_F(Browser, CancelStopsASearchAndSaysSo) {
     std::shared_future<void> go = cancelled.get_future().share();
     std::atomic<int> searched = 0;
     const QString first = logDir() + "20240120.txt";
+    // No index to be had (its folder would be a file): every day is read from its file.
+    dir.write(QStringLiteral("cache"), "a file");
     open();
     waitSummaries();
     // The search's first file opens only once the cancel has been clicked.
@@ -296,11 +303,12 @@ TEST_F(Browser, CancelStopsASearchAndSaysSo) {
     QTest::keyClick(field, Qt::Key_Return);
     QPushButton* cancel = w<QPushButton>("DaySearchCancel");
     ASSERT_TRUE(cancel->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return searched == 1; }));
+    // The days are read a few at a time: the cancel comes while the first of them waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return searched >= 1; }));
     QTest::mouseClick(cancel, Qt::LeftButton);
     cancelled.set_value();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->searching(); }));
-    EXPECT_EQ(searched.load(), 1);
+    EXPECT_LE(searched.load(), int(usefulThreads())); // the days being read then, no more
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_NE(count().indexOf("キャンセルしました"), -1);
     EXPECT_LT(browser->hits().rowCount(), 20);
