@@ -197,48 +197,6 @@ void BM_ListShown1000Days(benchmark::State& state) {
 }
 BENCHMARK(BM_ListShown1000Days)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void searchFor(benchmark::State& state, const QString& words) {
-    Services s;
-    std::unique_ptr<LogBrowser> b = newBrowser(s);
-    b->show();
-    QApplication::processEvents();
-    auto* field = b->findChild<QLineEdit*>(QStringLiteral("DaySearchText"));
-    field->setText(words);
-    qint64 peak = 0;
-    for (auto _ : state) {
-        const qint64 before = rssKb();
-        QElapsedTimer t;
-        t.start();
-        b->startSearch();
-        double first = -1;
-        qint64 held = 0;
-        while (b->searching()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            if (first < 0 && b->hits().rowCount() > 0)
-                first = double(t.nsecsElapsed()) / 1e6;
-            held = std::max(held, rssKb() - before);
-        }
-        const double whole = double(t.nsecsElapsed()) / 1e6;
-        peak = std::max(peak, held);
-        state.SetIterationTime(whole / 1000);
-        state.counters["first_result_ms"] = first;
-        state.counters["whole_ms"] = whole;
-        state.counters["results_kept"] = b->hits().rowCount();
-        state.counters["rss_growth_MB"] = double(held) / 1024;
-    }
-    state.counters["worst_rss_growth_MB"] = double(peak) / 1024;
-}
-
-void BM_SearchWordOnEveryLine(benchmark::State& state) {
-    searchFor(state, QStringLiteral("散歩")); // two characters: every day's stored words scanned
-}
-BENCHMARK(BM_SearchWordOnEveryLine)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_SearchPlantedWord(benchmark::State& state) {
-    searchFor(state, kRare); // in the oldest day only
-}
-BENCHMARK(BM_SearchPlantedWord)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
 void BM_ReadAndDecodeOnce(benchmark::State& state) {
     const QList<DayLogEntry> days = listDayLogs(folder->log);
     for (auto _ : state) {
@@ -375,6 +333,51 @@ void BM_FilesCommonWord(benchmark::State& state) {
     searchDays(state, kCommon, false);
 }
 BENCHMARK(BM_FilesCommonWord)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The window's own search, once the index is up to date (the window brings it up to date at its start).
+void searchFor(benchmark::State& state, const QString& words) {
+    Services s;
+    std::unique_ptr<LogBrowser> b = newBrowser(s);
+    b->show();
+    QApplication::processEvents();
+    while (b->indexing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    auto* field = b->findChild<QLineEdit*>(QStringLiteral("DaySearchText"));
+    field->setText(words);
+    qint64 peak = 0;
+    for (auto _ : state) {
+        const qint64 before = rssKb();
+        QElapsedTimer t;
+        t.start();
+        b->startSearch();
+        double first = -1;
+        qint64 held = 0;
+        while (b->searching()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (first < 0 && b->hits().rowCount() > 0)
+                first = double(t.nsecsElapsed()) / 1e6;
+            held = std::max(held, rssKb() - before);
+        }
+        const double whole = double(t.nsecsElapsed()) / 1e6;
+        peak = std::max(peak, held);
+        state.SetIterationTime(whole / 1000);
+        state.counters["first_result_ms"] = first;
+        state.counters["whole_ms"] = whole;
+        state.counters["results_kept"] = b->hits().rowCount();
+        state.counters["rss_growth_MB"] = double(held) / 1024;
+    }
+    state.counters["worst_rss_growth_MB"] = double(peak) / 1024;
+}
+
+void BM_SearchWordOnEveryLine(benchmark::State& state) {
+    searchFor(state, QStringLiteral("散歩")); // two characters: every day's stored words scanned
+}
+BENCHMARK(BM_SearchWordOnEveryLine)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SearchPlantedWord(benchmark::State& state) {
+    searchFor(state, kRare); // in the oldest day only
+}
+BENCHMARK(BM_SearchPlantedWord)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 /** grep over the days decoded to UTF-8 once: every match counted (grep -o, then wc -l). */
 void grepDecoded(benchmark::State& state, const QString& words) {

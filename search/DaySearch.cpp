@@ -3,7 +3,6 @@
 #include "platform/Parallel.h"
 #include "search/DayText.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace parlevo {
@@ -135,8 +134,26 @@ qsizetype DaySearch::countLines(QStringView text, qsizetype from, const QList<Lo
 }
 
 QStringList DayQuery::wordsOf(const QString& field) {
-    static const QRegularExpression spaces(QStringLiteral("[ \\x{3000}\\t]+"));
-    return field.split(spaces, Qt::SkipEmptyParts);
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    auto end = [&] {
+        if (!word.isEmpty())
+            words << word;
+        word.clear();
+    };
+    for (QChar c : field) {
+        if (c == u'"') {
+            end();
+            quoted = !quoted;
+        } else if (!quoted && (c == u' ' || c == u'\t' || c == QChar(0x3000))) {
+            end();
+        } else {
+            word += c;
+        }
+    }
+    end();
+    return words;
 }
 
 void FileDaySource::prepare(const QList<SearchDay>& days, const DayQuery& query) {

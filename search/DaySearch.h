@@ -39,7 +39,10 @@ struct DayQuery {
     Folding folding = Folding::WidthAndKana;
     /** Only the days whose room's title holds this (folded as the words; empty: every room). */
     QString room;
-    /** The words of a search field: split at spaces (ASCII or ideographic), empty ones left out. */
+    /**
+     * The words of a search field: split at spaces (ASCII or ideographic) outside double quotes,
+     * words in quotes one phrase; empty ones left out.
+     */
     static QStringList wordsOf(const QString& field);
 };
 

@@ -15,9 +15,13 @@
 #include "tests/support/TempAppDir.h"
 #include "tests/support/Typing.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +333,145 @@ TEST_F(Browser, FollowsTheFolderWhileOpen) {
     QFile::remove(logDir() + "20240102.txt");
     ASSERT_TRUE(QTest::qWaitFor([this] { return browser->days().rowCount() == 2; }));
     EXPECT_EQ(day(1, DayListModel::NameColumn), "20240101.txt");
+}
+
+} // namespace
+
+namespace {
+
+QStringList resultRows(HitListModel& hits) {
+    QStringList rows;
+    for (int r = 0; r < hits.rowCount(); ++r)
+        rows << hits.data(hits.index(r, 0)).toString() + " " + hits.data(hits.index(r, 2)).toString();
+    return rows;
+}
+
+TEST_F(Browser, ResultsComeAsTheUserTypesAfterAShortPause) {
+    write(QStringLiteral("20240101.txt"), header("古", "2024/01/01(月)") + "大翔 > 秘密のネコ" + NL);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
+    QLineEdit* field = w<QLineEdit>("DaySearchText");
+    typeText(field, QStringLiteral("ねこ"));
+    // No Enter: nothing yet while the keys come, the results once they pause.
+    EXPECT_FALSE(browser->searching());
+    EXPECT_EQ(browser->hits().rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return browser->hits().rowCount() == 1 && !browser->searching(); }));
+    EXPECT_EQ(count(), "1 件");
+    // Cleared: the results go.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::qWait(LogBrowser::kTypingPause * 2);
+    EXPECT_EQ(browser->hits().rowCount(), 0);
+    EXPECT_FALSE(hitList()->isVisible());
+}
+
+TEST_F(Browser, ResultsAreNarrowedByDateRoomAndWordsAndOrderedEitherWay) {
+    write(QStringLiteral("20240101.txt"),
+          header("雑談", "2024/01/01(月)") + "大翔 > ねこ と いぬ" + NL + "葵 > ねこ" + NL);
+    write(QStringLiteral("20240201.txt"), header("散歩部", "2024/02/01(木)") + "陽菜 > ネコ いぬ" + NL);
+    write(QStringLiteral("20240301.txt"), header("雑談", "2024/03/01(金)") + "葵 > ﾈｺ" + NL);
+    open();
+    waitSummaries();
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/03/01(金) 葵 > ﾈｺ", "2024/02/01(木) 陽菜 > ネコ いぬ",
+                           "2024/01/01(月) 大翔 > ねこ と いぬ", "2024/01/01(月) 葵 > ねこ"}));
+    // Several words: the lines holding all of them.
+    search(QStringLiteral("ねこ　いぬ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/02/01(木) 陽菜 > ネコ いぬ", "2024/01/01(月) 大翔 > ねこ と いぬ"}));
+    // The room, then oldest first.
+    typeText(w<QLineEdit>("DaySearchRoom"), QStringLiteral("雑談"));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/03/01(金) 葵 > ﾈｺ", "2024/01/01(月) 大翔 > ねこ と いぬ",
+                           "2024/01/01(月) 葵 > ねこ"}));
+    w<QComboBox>("DaySearchOrder")->setCurrentIndex(1);
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/01/01(月) 大翔 > ねこ と いぬ", "2024/01/01(月) 葵 > ねこ",
+                           "2024/03/01(金) 葵 > ﾈｺ"}));
+    // A date range: February only, every room.
+    w<QLineEdit>("DaySearchRoom")->clear();
+    w<QCheckBox>("DaySearchRange")->setChecked(true);
+    w<QDateEdit>("DaySearchFrom")->setDate(QDate(2024, 1, 15));
+    w<QDateEdit>("DaySearchTo")->setDate(QDate(2024, 2, 29));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()), QStringList({"2024/02/01(木) 陽菜 > ネコ いぬ"}));
+    // The first and last day are both in the range.
+    w<QDateEdit>("DaySearchFrom")->setDate(QDate(2024, 2, 1));
+    w<QDateEdit>("DaySearchTo")->setDate(QDate(2024, 3, 1));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(browser->hits().rowCount(), 2);
+}
+
+TEST_F(Browser, AnHtmlDaysResultReadsAsTextAndOpensAtItsPlaceInTheFileAndThePreview) {
+    QString body;
+    for (int i = 0; i < 300; ++i)
+        body += QStringLiteral("<p><b>陽菜</b> &gt; 行%1</p>").arg(i) + NL;
+    write(QStringLiteral("20241230.html"),
+          "<html><head><style>\r\nb { color: red }\r\n</style></head><body>" + NL +
+              "<p><b>大翔</b> &gt; おやすみ &amp; またね</p>" + NL + body);
+    open();
+    auto* preview = w<LogPreview>("DayPreview");
+    preview->setWindowUnits(2000); // the page holds the day's end only
+    search(QStringLiteral("大翔 > おや"));
+    ASSERT_EQ(browser->hits().rowCount(), 1);
+    EXPECT_EQ(resultRows(browser->hits()), QStringList({"2024/12/30(月) 大翔 > おやすみ & またね"}));
+    EXPECT_EQ(browser->hits().hit(0).line, 3);
+    search(QStringLiteral("color"));
+    EXPECT_EQ(browser->hits().rowCount(), 0); // a style is no text
+    search(QStringLiteral("gt;"));
+    EXPECT_EQ(browser->hits().rowCount(), 0); // nor is markup
+
+    // In quotes, words are one phrase: its span in the file is selected, tags and entities whole.
+    search(QStringLiteral("\"大翔 > おや\""));
+    ASSERT_EQ(browser->hits().rowCount(), 1);
+    click(hitList(), 0);
+    EXPECT_EQ(browser->openPath(), logDir() + "20241230.html");
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "大翔</b> &gt; おや");
+    search(QStringLiteral("&"));
+    ASSERT_EQ(browser->hits().rowCount(), 1);
+    click(hitList(), 0);
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "&amp;");
+    // The preview shows the result's line, not the day's end.
+    ASSERT_TRUE(previewSettled(*preview));
+    const qsizetype at = browser->dayView()->text().indexOf("<p><b>大翔");
+    EXPECT_LE(preview->windowStart(), at);
+    EXPECT_NE(pageTextNow(*preview).indexOf("大翔 > おやすみ & またね"), -1);
+}
+
+TEST_F(Browser, DaysTheIndexDoesNotHoldAreReadFromTheirFilesAndTheCountSaysSo) {
+    write(QStringLiteral("20240101.txt"), header("古", "2024/01/01(月)") + "ねこ" + NL);
+    write(QStringLiteral("20240102.txt"), header("新", "2024/01/02(火)") + "ねこ" + NL);
+    dir.write(QStringLiteral("cache"), "a file"); // no index to be had
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(browser->hits().rowCount(), 2);
+    EXPECT_EQ(count(), "2 件　2 日は索引にないためファイルから検索");
+}
+
+TEST_F(Browser, AtItsFirstSizeEveryHeaderIsWholeAndTheSearchRowStaysPut) {
+    write(QStringLiteral("20240101.txt"), header("古", "2024/01/01(月)") + "ねこ" + NL);
+    open();
+    ASSERT_EQ(browser->size(), QSize(960, 640));
+    QHeaderView* h = dayList()->header();
+    for (int c = 0; c < DayListModel::ColumnCount; ++c) {
+        const QString title = browser->days().headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(title) + 8) << title.toStdString();
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), dayList()->viewport()->width())
+            << title.toStdString();
+    }
+    QLineEdit* field = w<QLineEdit>("DaySearchText");
+    const QRect before = field->geometry();
+    const QRect cancel = w<QPushButton>("DaySearchCancel")->geometry();
+    w<QLabel>("DaySearchCount")
+        ->setText(QStringLiteral("123456789 件（最初の 10000 件を表示）　キャンセルしました　"
+                                 "12 個のファイルは読めないため検索していません"));
+    QApplication::processEvents();
+    EXPECT_EQ(field->geometry(), before);
+    EXPECT_EQ(w<QPushButton>("DaySearchCancel")->geometry(), cancel);
 }
 
 } // namespace

@@ -77,6 +77,10 @@ TEST(DaySearchLines, SeveralWordsAllInOneLineGiveOneResultPerLine) {
     // A word no line holds with the others: nothing.
     EXPECT_EQ(DaySearch::countLines(text, 0, words), 0);
     EXPECT_EQ(DayQuery::wordsOf(u(" 猫　犬  ねこ\t")), (QStringList{u("猫"), u("犬"), u("ねこ")}));
+    // Quotes make a phrase of words; one not closed runs to the end.
+    EXPECT_EQ(DayQuery::wordsOf(u("\"大翔 > おや\" 猫")), (QStringList{u("大翔 > おや"), u("猫")}));
+    EXPECT_EQ(DayQuery::wordsOf(u("a\"b c")), (QStringList{u("a"), u("b c")}));
+    EXPECT_EQ(DayQuery::wordsOf(u("\"\" x")), (QStringList{u("x")}));
 }
 
 TEST(DaySearchLines, AnHtmlDayHeldIsSearchedByItsWords) {
