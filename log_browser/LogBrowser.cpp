@@ -4,6 +4,7 @@
 #include "day_index/IndexedSource.h"
 #include "log_browser/BrowserTexts.h"
 #include "log_browser/HitListModel.h"
+#include "log_browser/ResultScene.h"
 #include "log_browser/SearchFilters.h"
 #include "log_view/LogView.h"
 #include "platform/AppServices.h"
@@ -172,6 +173,11 @@ void LogBrowser::buildControls() {
     m_hitList->header()->resizeSection(HitListModel::DayColumn, 130);
     m_hitList->header()->resizeSection(HitListModel::LineColumn, 50);
     m_hitList->hide();
+    // Shift+click (or Shift+arrows) over results of one day: their scene is selected in the day
+    // view, for the export's commands there.
+    m_hitList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_hitList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { selectScene(); });
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -320,6 +326,25 @@ void LogBrowser::showMatch(const DayHit& hit, bool html) {
         m_preview->takeInFrom(start);
 }
 
+void LogBrowser::selectScene() {
+    const QModelIndexList rows = m_hitList->selectionModel()->selectedRows();
+    if (rows.size() < 2)
+        return;
+    int first = rows.first().row();
+    int last = first;
+    for (const QModelIndex& i : rows) {
+        first = std::min(first, i.row());
+        last = std::max(last, i.row());
+    }
+    const DayHit& a = m_hits->hit(first);
+    const DayHit& b = m_hits->hit(last);
+    if (a.day != b.day || a.day >= m_searchPaths.size() || m_searchPaths[a.day] != m_openPath)
+        return; // a scene is of one day
+    const ResultScene scene =
+        sceneOf(m_view->text(), std::min(a.line, b.line), std::max(a.line, b.line), kSceneLines, kSceneLines);
+    m_view->select(scene.start, scene.length);
+}
+
 void LogBrowser::startSearch() {
     m_typingTimer.stop();
     const Folding folding = m_loose->isChecked() ? Folding::WidthAndKana : Folding::CaseOnly;
@@ -334,6 +359,11 @@ void LogBrowser::startSearch() {
         m_search.cancel();
         m_hits->reset({});
         m_hitList->hide();
+        // Shift+click (or Shift+arrows) over results of one day: their scene is selected in the day
+        // view, for the export's commands there.
+        m_hitList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        connect(m_hitList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { selectScene(); });
         m_count->clear();
         return;
     }

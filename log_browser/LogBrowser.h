@@ -79,6 +79,8 @@ private:
     void updateIndex();
     /** Shows the match of a result in the day shown (its span in the file for an HTML day). */
     void showMatch(const DayHit& hit, bool html);
+    /** Selects in the day view the scene of the results selected, when they are of the day shown. */
+    void selectScene();
 
     AppServices& m_services;
     const QString m_logDir;

@@ -24,6 +24,7 @@ SearchFilters::SearchFilters(QWidget* parent)
         e->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         e->setDate(QDate::currentDate());
         e->setEnabled(false);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 40);
     }
     m_from->setObjectName(QStringLiteral("DaySearchFrom"));
     m_from->setAccessibleName(kFromName);

@@ -2,6 +2,7 @@
 #include "core/Cp932.h"
 #include "durability/FileErrors.h"
 #include "log_browser/HitListModel.h"
+#include "log_browser/ResultScene.h"
 #include "log_view/LogView.h"
 #include "platform/AppServices.h"
 #include "platform/Parallel.h"
@@ -472,6 +473,50 @@ TEST_F(Browser, AtItsFirstSizeEveryHeaderIsWholeAndTheSearchRowStaysPut) {
     QApplication::processEvents();
     EXPECT_EQ(field->geometry(), before);
     EXPECT_EQ(w<QPushButton>("DaySearchCancel")->geometry(), cancel);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ResultScenes, WholeLinesAroundTheResults) {
+    const QString text = QStringLiteral("a\r\nb\nc\rd\r\ne\r\nf");
+    struct Case {
+        qsizetype first, last;
+        int before, after;
+        const char* scene;
+    } cases[] = {
+        {2, 2, 0, 0, "c"},           {2, 3, 1, 1, "b\nc\rd\r\ne"}, {0, 0, 2, 1, "a\r\nb"},
+        {4, 5, 1, 3, "d\r\ne\r\nf"}, {3, 1, 0, 0, "b\nc\rd"},      {9, 9, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const ResultScene s = sceneOf(text, c.first, c.last, c.before, c.after);
+        EXPECT_EQ(text.mid(s.start, s.length), QString::fromUtf8(c.scene)) << c.first << "-" << c.last;
+    }
+}
+
+TEST_F(Browser, ShiftClickOverResultsOfADaySelectsTheirSceneInTheDayView) {
+    QString day = header("場", "2024/01/01(月)");
+    for (int i = 1; i <= 9; ++i)
+        day += QStringLiteral("葵 > %1 %2").arg(i).arg(i == 4 || i == 6 ? "ねこ" : "") + NL;
+    write(QStringLiteral("20240101.txt"), day);
+    write(QStringLiteral("20240102.txt"), header("他", "2024/01/02(火)") + "ねこ" + NL);
+    open();
+    search(QStringLiteral("ねこ"));
+    ASSERT_EQ(browser->hits().rowCount(), 3);
+    click(hitList(), 1);
+    const QRect third = hitList()->visualRect(browser->hits().index(2, 0));
+    QTest::mouseClick(hitList()->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
+    EXPECT_EQ(browser->openPath(), logDir() + "20240101.txt");
+    // Lines 4 and 6 of the posts, two lines around them: posts 2 to 8.
+    EXPECT_EQ(
+        browser->dayView()->textCursor().selectedText(),
+        QStringLiteral(
+            "葵 > 2 \u2029葵 > 3 \u2029葵 > 4 ねこ\u2029葵 > 5 \u2029葵 > 6 ねこ\u2029葵 > 7 \u2029葵 > 8 "));
+    // Results of two days make no scene: the day view keeps the match.
+    click(hitList(), 0);
+    QTest::mouseClick(hitList()->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "ねこ");
 }
 
 } // namespace
