@@ -90,7 +90,9 @@ bool bringUpToDate(IndexStore& store, const QList<DayFile>& days, const Backgrou
             end - next, [&](std::size_t i) { readDay(todo[next + i]); }, threads);
         if (!store.begin())
             return false;
-        for (std::size_t i = next; i < end; ++i) {
+        std::size_t written = next;
+        // A cancel (the window closing) waits for one day's writing at most.
+        for (std::size_t i = next; i < end && !token.cancelled(); ++i, ++written) {
             Work& w = todo[i];
             if (w.unread)
                 continue;
@@ -102,7 +104,7 @@ bool bringUpToDate(IndexStore& store, const QList<DayFile>& days, const Backgrou
         }
         if (!store.commit())
             return false;
-        upToDate += int(end - next);
+        upToDate += int(written - next);
         done(upToDate);
         next = end;
     }

@@ -432,6 +432,9 @@ void LogBrowser::onFinished(qsizetype total, bool cancelled) {
     m_cancel->setEnabled(false);
     m_progress->hide();
     updateCount();
+    // Days read from their files: the index lacks them (deleted, damaged, behind): it catches up.
+    if (m_fromFiles > 0 && !m_indexer->running())
+        updateIndex();
     emit searchFinished();
 }
 

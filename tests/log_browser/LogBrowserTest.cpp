@@ -1,5 +1,6 @@
 #include "log_browser/LogBrowser.h"
 #include "core/Cp932.h"
+#include "day_index/IndexStore.h"
 #include "durability/FileErrors.h"
 #include "log_browser/HitListModel.h"
 #include "log_browser/ResultScene.h"
@@ -450,7 +451,22 @@ TEST_F(Browser, DaysTheIndexDoesNotHoldAreReadFromTheirFilesAndTheCountSaysSo) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
     search(QStringLiteral("ねこ"));
     EXPECT_EQ(browser->hits().rowCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
     EXPECT_EQ(count(), "2 件　2 日は索引にないためファイルから検索");
+
+    // The index deleted while the window is open: the days come from their files, the index
+    // catches up after that search, and the next one reads it.
+    QFile::remove(dir.file(QStringLiteral("cache")));
+    QDir().mkpath(dir.file(QStringLiteral("cache")));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件　2 日は索引にないためファイルから検索");
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件");
+    IndexStore::remove(browser->indexPath());
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件　2 日は索引にないためファイルから検索");
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件");
 }
 
 TEST_F(Browser, AtItsFirstSizeEveryHeaderIsWholeAndTheSearchRowStaysPut) {
