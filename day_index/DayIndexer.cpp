@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QHash>
 #include <QStandardPaths>
+#include <mutex>
 
 namespace parlevo {
 
@@ -111,6 +112,11 @@ bool bringUpToDate(IndexStore& store, const QList<DayFile>& days, const Backgrou
     return true;
 }
 
+std::mutex& writing() {
+    static std::mutex m;
+    return m;
+}
+
 } // namespace
 
 DayIndexer::DayIndexer(QString indexPath, QObject* parent) : QObject(parent), m_path(std::move(indexPath)) {}
@@ -137,6 +143,9 @@ void DayIndexer::update(QList<DayFile> days) {
         const int count = static_cast<int>(days.size());
         auto done = [&](int n) { token.post([this, n, count] { emit progress(n, count); }); };
         bool ok = false;
+        // One writer at a time in this program: a run replaced ends its day's writing before the
+        // next begins, so only another program's lock is a lock here.
+        std::lock_guard one(writing());
         QDir().mkpath(path.left(path.lastIndexOf(u'/')));
         // A pass that fails under the index (damaged while in use, say) has the index made anew once.
         for (int attempt = 0; attempt < 2 && !ok && !token.cancelled(); ++attempt) {
