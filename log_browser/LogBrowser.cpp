@@ -156,17 +156,7 @@ void LogBrowser::buildControls() {
     auto* lists = new QSplitter(Qt::Vertical, m_split);
     m_dayList = newList(QStringLiteral("DayList"), m_days, lists);
     m_dayList->setAccessibleName(kCaption);
-    // Every column's header whole at the window's first size: the first post takes what is left.
-    QHeaderView* dayHeader = m_dayList->header();
-    dayHeader->setStretchLastSection(false);
-    const QFontMetrics fm = m_dayList->fontMetrics();
-    dayHeader->resizeSection(DayListModel::DateColumn,
-                             fm.horizontalAdvance(QStringLiteral("0000/00/00(月)")) + 16);
-    dayHeader->resizeSection(DayListModel::TitleColumn, 80);
-    dayHeader->resizeSection(DayListModel::SizeColumn, fm.horizontalAdvance(QStringLiteral("000.0 KB")) + 16);
-    dayHeader->resizeSection(DayListModel::NameColumn,
-                             fm.horizontalAdvance(QStringLiteral("00000000-0.html")) + 16);
-    dayHeader->setSectionResizeMode(DayListModel::FirstPostColumn, QHeaderView::Stretch);
+    sizeDayColumns();
     m_hitList = newList(QStringLiteral("HitList"), m_hits, lists);
     m_hitList->setAccessibleName(kFoundHeader);
     m_hitList->setItemDelegateForColumn(HitListModel::FoundColumn, new HitDelegate(m_hitList));
@@ -231,6 +221,20 @@ void LogBrowser::buildControls() {
     // The window opens for a search; Down in the field goes on to the results.
     m_searchField->installEventFilter(this);
     m_searchField->setFocus();
+}
+
+void LogBrowser::sizeDayColumns() {
+    // Every column's header whole at the window's first size: the first post takes what is left.
+    QHeaderView* dayHeader = m_dayList->header();
+    dayHeader->setStretchLastSection(false);
+    const QFontMetrics fm = m_dayList->fontMetrics();
+    dayHeader->resizeSection(DayListModel::DateColumn,
+                             fm.horizontalAdvance(QStringLiteral("0000/00/00(月)") + kToday) + 16);
+    dayHeader->resizeSection(DayListModel::TitleColumn, 80);
+    dayHeader->resizeSection(DayListModel::SizeColumn, fm.horizontalAdvance(QStringLiteral("000.0 KB")) + 16);
+    dayHeader->resizeSection(DayListModel::NameColumn,
+                             fm.horizontalAdvance(QStringLiteral("00000000-0.html")) + 16);
+    dayHeader->setSectionResizeMode(DayListModel::FirstPostColumn, QHeaderView::Stretch);
 }
 
 bool LogBrowser::eventFilter(QObject* watched, QEvent* event) {

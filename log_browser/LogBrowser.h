@@ -69,6 +69,7 @@ protected:
 
 private:
     void buildControls();
+    void sizeDayColumns();
     void showText(const QString& path, const QString& text, const QString& note, bool html);
     void onFound(const QList<DayHit>& hits, qsizetype total);
     void onSkipped(int day, int error);

@@ -474,6 +474,10 @@ TEST_F(Browser, AtItsFirstSizeEveryHeaderIsWholeAndTheSearchRowStaysPut) {
     open();
     ASSERT_EQ(browser->size(), QSize(960, 640));
     QHeaderView* h = dayList()->header();
+    browser->days().relist(); // as the folder watcher does: the model is reset
+    // Today's date, the longest of the column, is whole too.
+    EXPECT_GE(h->sectionSize(DayListModel::DateColumn),
+              dayList()->fontMetrics().horizontalAdvance(day(0, DayListModel::DateColumn)) + 8);
     for (int c = 0; c < DayListModel::ColumnCount; ++c) {
         const QString title = browser->days().headerData(c, Qt::Horizontal).toString();
         EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(title) + 8) << title.toStdString();
