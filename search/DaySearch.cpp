@@ -11,6 +11,8 @@ namespace {
 
 /** Results posted to the window's thread at a time, at most. */
 constexpr qsizetype kBatch = 256;
+/** Past the first screenful, results go in larger batches: fewer turns of the window's loop. */
+constexpr qsizetype kLaterBatch = 4096;
 
 bool isLowSurrogate(QChar c) {
     return c.isLowSurrogate();
@@ -285,7 +287,7 @@ void DaySearch::start(QList<SearchDay> days, DayQuery query, std::shared_ptr<Day
                         ++kept;
                         ++taken;
                         ++total;
-                        if (batch.size() >= kBatch)
+                        if (batch.size() >= (kept <= kBatch ? kBatch : kLaterBatch))
                             send();
                     }
                     total += r.count - taken;
