@@ -101,13 +101,6 @@ bool IndexStore::exec(const char* sql) {
     return rc == SQLITE_OK || fail(rc);
 }
 
-bool IndexStore::damaged() const {
-    const int primary = m_error & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR ||
-           primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_READONLY || primary == SQLITE_SCHEMA || primary == SQLITE_ERROR;
-}
-
 QString IndexStore::lastMessage() const {
     return QString::fromUtf8(sqlite3_errmsg(m_db));
 }

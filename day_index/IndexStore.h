@@ -66,9 +66,7 @@ public:
     /** A day's file changed its time only: the same bytes. */
     bool touch(const IndexedDay& day);
 
-    /** The last SQLite error, and whether it means the file cannot be trusted (damaged, not a database). */
-    int lastError() const { return m_error; }
-    bool damaged() const;
+    /** What the last SQLite error said. */
     QString lastMessage() const;
 
     /** The schema (hundreds) and the folding (units) this index is made with. */

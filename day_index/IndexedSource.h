@@ -30,11 +30,6 @@ public:
     DayRead read(int day) override;
     bool parallel() const override { return true; }
 
-    /** The days prepare() found the index holding as their files are. */
-    int indexedDays() const {
-        return int(m_heldIds.size() - std::count(m_heldIds.begin(), m_heldIds.end(), 0));
-    }
-
 private:
     std::unique_ptr<IndexStore> takeStore();
     void giveBack(std::unique_ptr<IndexStore> store);
