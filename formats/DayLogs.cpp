@@ -88,10 +88,28 @@ QString firstWords(const QString& line) {
 /** Lines of an HTML log looked at for its header. */
 constexpr qsizetype kHeaderLines = 8;
 
+/** An editor's backup or swap file beside a log: not a day of its own. */
+bool isBackupName(const QString& fileName) {
+    return fileName.endsWith(u'~') || fileName.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QLatin1String(".swp"), Qt::CaseInsensitive);
+}
+
+/**
+ * The text with every surrogate as U+FFFD, unit for unit: a pattern matches nothing in a text
+ * holding a lone one (a byte that was not CP932), and the header line need not be the place.
+ */
+QString withoutLoneSurrogates(QStringView text) {
+    QString out = text.toString();
+    for (QChar& c : out)
+        if (c.isSurrogate())
+            c = QChar(QChar::ReplacementCharacter);
+    return out;
+}
+
 } // namespace
 
 std::optional<DayLogName> parseDayLogName(const QString& fileName) {
-    if (fileName.size() < 9)
+    if (fileName.size() < 9 || isBackupName(fileName))
         return std::nullopt;
     for (int i = 0; i < 8; ++i)
         if (!isDigit(fileName[i]))
@@ -162,9 +180,11 @@ bool isHtmlExtension(const QString& extension) {
            extension.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
 }
 
-DayLogSummary summarizeDayText(QStringView text, const QStringList& headerTemplates, bool html) {
+DayLogSummary summarizeDayText(QStringView bytesRead, const QStringList& headerTemplates, bool html) {
     DayLogSummary summary;
-    summary.invalidBytes = hasInvalidBytes(text);
+    summary.invalidBytes = hasInvalidBytes(bytesRead);
+    const QString readable = withoutLoneSurrogates(bytesRead);
+    const QStringView text = readable;
     QList<QRegularExpression> patterns;
     for (const QString& t : headerTemplates)
         if (QRegularExpression p = templatePattern(t); p.isValid() && !p.pattern().isEmpty())

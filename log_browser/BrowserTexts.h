@@ -39,6 +39,18 @@ inline QString searchCount(qsizetype total, int done, int days, bool running) {
 inline QString hitsKept(qsizetype kept) {
     return QStringLiteral("最初の ") + QString::number(kept) + QStringLiteral(" 件を表示");
 }
+inline const QString kRangeCaption = QStringLiteral("期間");
+inline const QString kFromName = QStringLiteral("この日から");
+inline const QString kToName = QStringLiteral("この日まで");
+inline const QString kRoomPlaceholder = QStringLiteral("ルーム名で絞り込む");
+inline const QString kOrderName = QStringLiteral("並び順");
+inline const QString kNewestFirst = QStringLiteral("新しい順");
+inline const QString kOldestFirst = QStringLiteral("古い順");
+/** Days of a search read from their files, the index not holding them (yet). */
+inline QString daysFromFiles(int days, bool indexing) {
+    return (indexing ? QStringLiteral("索引を作成中：") : QString()) + QString::number(days) +
+           QStringLiteral(" 日は索引にないためファイルから検索");
+}
 inline const QString kSearchCancelled = QStringLiteral("キャンセルしました");
 inline const QString kNothingFound = QStringLiteral("見つかりません");
 /** Days left out of a search, each with its name and failure. */

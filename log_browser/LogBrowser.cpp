@@ -1,10 +1,15 @@
 #include "log_browser/LogBrowser.h"
 
+#include "day_index/DayIndexer.h"
+#include "day_index/IndexedSource.h"
 #include "log_browser/BrowserTexts.h"
 #include "log_browser/HitListModel.h"
+#include "log_browser/ResultScene.h"
+#include "log_browser/SearchFilters.h"
 #include "log_view/LogView.h"
 #include "platform/AppServices.h"
 #include "preview/LogPreview.h"
+#include "search/DayText.h"
 #include "search/FindBar.h"
 
 #include <QCheckBox>
@@ -41,9 +46,12 @@ QTreeView* newList(const QString& name, QAbstractItemModel* model, QWidget* pare
 } // namespace
 
 LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStringList& headerTemplates,
-                       TodaysLog today, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(services), m_logDir(logDir), m_today(today),
-      m_days(new DayListModel(logDir, headerTemplates, today, this)), m_hits(new HitListModel(this)) {
+                       TodaysLog today, QWidget* parent, const QString& indexPath)
+    : QWidget(parent, Qt::Window), m_services(services), m_logDir(logDir), m_templates(headerTemplates),
+      m_today(today), m_days(new DayListModel(logDir, headerTemplates, today, this)),
+      m_hits(new HitListModel(this)),
+      m_indexPath(indexPath.isEmpty() ? DayIndexer::defaultPath(logDir) : indexPath),
+      m_indexer(new DayIndexer(m_indexPath, this)) {
     setObjectName(QStringLiteral("LogBrowser"));
     setWindowTitle(kCaption);
     buildControls();
@@ -53,12 +61,37 @@ LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStri
     connect(&m_search, &DaySearch::skipped, this, &LogBrowser::onSkipped);
     connect(&m_search, &DaySearch::progress, this, &LogBrowser::onProgress);
     connect(&m_search, &DaySearch::finished, this, &LogBrowser::onFinished);
-    // The day shown stays chosen when the folder is listed again.
+    // The day shown stays chosen when the folder is listed again; the index follows the folder.
     connect(m_days, &DayListModel::relisted, this, [this] {
         const int row = m_days->rowOf(m_openPath);
         if (row >= 0)
             m_dayList->setCurrentIndex(m_days->index(row, 0));
+        updateIndex();
     });
+    connect(m_indexer, &DayIndexer::finished, this, [this] { updateCount(); });
+    updateIndex();
+}
+
+bool LogBrowser::indexing() const {
+    return m_indexer->running();
+}
+
+void LogBrowser::updateIndex() {
+    QList<DayFile> files;
+    QDate oldest;
+    QDate newest;
+    for (int row = 0; row < m_days->rowCount(); ++row) {
+        const DayLogEntry& e = m_days->entry(row);
+        oldest = e.name.date;
+        if (!newest.isValid())
+            newest = e.name.date;
+        if (!m_days->isToday(row)) // searched from the chat window's text
+            files.append({e.path, e.path.mid(e.path.lastIndexOf(u'/') + 1), e.stat,
+                          isHtmlExtension(e.name.extension)});
+    }
+    if (m_filters)
+        m_filters->setDays(oldest, newest);
+    m_indexer->update(std::move(files));
 }
 
 LogBrowser::~LogBrowser() = default;
@@ -94,6 +127,25 @@ void LogBrowser::buildControls() {
     searchRow->addWidget(m_cancel);
     searchRow->addWidget(m_progress);
     searchRow->addWidget(m_count, 1);
+    // The count takes the room left to it: the field and the buttons stay where they are.
+    m_count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_count->setMinimumWidth(0);
+    m_filters = new SearchFilters(this);
+    m_filters->setObjectName(QStringLiteral("DaySearchFilters"));
+    top->addWidget(m_filters);
+    // As the user types: a search once the keys pause; Enter or the button at once.
+    m_typingTimer.setSingleShot(true);
+    m_typingTimer.setInterval(kTypingPause);
+    connect(&m_typingTimer, &QTimer::timeout, this, &LogBrowser::startSearch);
+    connect(m_searchField, &QLineEdit::textEdited, this, [this] { m_typingTimer.start(); });
+    connect(m_filters, &SearchFilters::changed, this, [this] {
+        if (!m_searchField->text().isEmpty())
+            m_typingTimer.start();
+    });
+    connect(m_loose, &QCheckBox::toggled, this, [this] {
+        if (!m_searchField->text().isEmpty())
+            m_typingTimer.start();
+    });
     connect(m_searchField, &QLineEdit::returnPressed, this, &LogBrowser::startSearch);
     connect(m_start, &QPushButton::clicked, this, &LogBrowser::startSearch);
     connect(m_cancel, &QPushButton::clicked, this, &LogBrowser::cancelSearch);
@@ -104,16 +156,18 @@ void LogBrowser::buildControls() {
     auto* lists = new QSplitter(Qt::Vertical, m_split);
     m_dayList = newList(QStringLiteral("DayList"), m_days, lists);
     m_dayList->setAccessibleName(kCaption);
-    m_dayList->header()->resizeSection(DayListModel::DateColumn, 140);
-    m_dayList->header()->resizeSection(DayListModel::TitleColumn, 80);
-    m_dayList->header()->resizeSection(DayListModel::FirstPostColumn, 220);
-    m_dayList->header()->resizeSection(DayListModel::SizeColumn, 60);
+    sizeDayColumns();
     m_hitList = newList(QStringLiteral("HitList"), m_hits, lists);
     m_hitList->setAccessibleName(kFoundHeader);
     m_hitList->setItemDelegateForColumn(HitListModel::FoundColumn, new HitDelegate(m_hitList));
     m_hitList->header()->resizeSection(HitListModel::DayColumn, 130);
     m_hitList->header()->resizeSection(HitListModel::LineColumn, 50);
     m_hitList->hide();
+    // Shift+click (or Shift+arrows) over results of one day: their scene is selected in the day
+    // view, for the export's commands there.
+    m_hitList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_hitList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { selectScene(); });
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -167,6 +221,20 @@ void LogBrowser::buildControls() {
     // The window opens for a search; Down in the field goes on to the results.
     m_searchField->installEventFilter(this);
     m_searchField->setFocus();
+}
+
+void LogBrowser::sizeDayColumns() {
+    // Every column's header whole at the window's first size: the first post takes what is left.
+    QHeaderView* dayHeader = m_dayList->header();
+    dayHeader->setStretchLastSection(false);
+    const QFontMetrics fm = m_dayList->fontMetrics();
+    dayHeader->resizeSection(DayListModel::DateColumn,
+                             fm.horizontalAdvance(QStringLiteral("0000/00/00(月)") + kToday) + 16);
+    dayHeader->resizeSection(DayListModel::TitleColumn, 80);
+    dayHeader->resizeSection(DayListModel::SizeColumn, fm.horizontalAdvance(QStringLiteral("000.0 KB")) + 16);
+    dayHeader->resizeSection(DayListModel::NameColumn,
+                             fm.horizontalAdvance(QStringLiteral("00000000-0.html")) + 16);
+    dayHeader->setSectionResizeMode(DayListModel::FirstPostColumn, QHeaderView::Stretch);
 }
 
 bool LogBrowser::eventFilter(QObject* watched, QEvent* event) {
@@ -242,31 +310,90 @@ void LogBrowser::openHit(int row) {
         m_dayList->setCurrentIndex(m_days->index(dayRow, 0));
         m_dayList->viewport()->update();
     }
-    m_view->select(hit.match.start, hit.match.length);
+    showMatch(hit, hit.day < m_searchHtml.size() && m_searchHtml[hit.day]);
+}
+
+void LogBrowser::showMatch(const DayHit& hit, bool html) {
+    qsizetype start = hit.match.start;
+    qsizetype length = hit.match.length;
+    if (html) {
+        // The result is in the day's words: its span in the file's text, tags and entities whole.
+        const QString text = m_view->text();
+        const SourceSpan span = htmlSourceSpan(text, htmlWords(text), start, length);
+        start = span.start;
+        length = span.length;
+    }
+    m_view->select(start, length);
     m_view->centerCursor();
+    // The preview follows to the result's line.
+    if (!m_preview->isHidden())
+        m_preview->takeInFrom(start);
+}
+
+void LogBrowser::selectScene() {
+    const QModelIndexList rows = m_hitList->selectionModel()->selectedRows();
+    if (rows.size() < 2)
+        return;
+    int first = rows.first().row();
+    int last = first;
+    for (const QModelIndex& i : rows) {
+        first = std::min(first, i.row());
+        last = std::max(last, i.row());
+    }
+    const DayHit& a = m_hits->hit(first);
+    const DayHit& b = m_hits->hit(last);
+    if (a.day != b.day || a.day >= m_searchPaths.size() || m_searchPaths[a.day] != m_openPath)
+        return; // a scene is of one day
+    const ResultScene scene =
+        sceneOf(m_view->text(), std::min(a.line, b.line), std::max(a.line, b.line), kSceneLines, kSceneLines);
+    m_view->select(scene.start, scene.length);
 }
 
 void LogBrowser::startSearch() {
-    const QString words = m_searchField->text();
-    const LogSearch probe(words, Folding::CaseOnly);
-    if (!probe.searchable())
+    m_typingTimer.stop();
+    const Folding folding = m_loose->isChecked() ? Folding::WidthAndKana : Folding::CaseOnly;
+    DayQuery query{DayQuery::wordsOf(m_searchField->text()), folding, {}};
+    const SearchNarrowing narrowing = m_filters->narrowing();
+    query.room = narrowing.room;
+    const bool searchable = !query.words.isEmpty() &&
+                            std::all_of(query.words.begin(), query.words.end(),
+                                        [&](const QString& w) { return LogSearch(w, folding).searchable(); });
+    if (!searchable) {
+        // Nothing to look for: what was found before goes.
+        m_search.cancel();
+        m_hits->reset({});
+        m_hitList->hide();
+        // Shift+click (or Shift+arrows) over results of one day: their scene is selected in the day
+        // view, for the export's commands there.
+        m_hitList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        connect(m_hitList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { selectScene(); });
+        m_count->clear();
         return;
+    }
     QList<SearchDay> days;
     QStringList labels;
     m_searchPaths.clear();
-    for (int row = 0; row < m_days->rowCount(); ++row) {
+    m_searchHtml.clear();
+    for (int i = 0; i < m_days->rowCount(); ++i) {
+        const int row = narrowing.oldestFirst ? m_days->rowCount() - 1 - i : i;
         const DayLogEntry& e = m_days->entry(row);
-        SearchDay day{e.path, std::nullopt};
+        if (!narrowing.takes(e.name.date))
+            continue;
+        const bool html = isHtmlExtension(e.name.extension);
+        SearchDay day{e.path, std::nullopt, html, e.stat.size};
         if (m_days->isToday(row) && m_today.text)
             day.text = m_today.text();
         days.append(std::move(day));
         labels << m_days->data(m_days->index(row, DayListModel::DateColumn)).toString();
         m_searchPaths << e.path;
+        m_searchHtml << html;
     }
     m_hits->reset(labels);
     m_skippedNotes.clear();
     m_total = 0;
     m_done = 0;
+    m_fromFiles = 0;
     m_dayCount = static_cast<int>(days.size());
     m_cancelled = false;
     m_progress->setRange(0, std::max(1, m_dayCount));
@@ -274,11 +401,8 @@ void LogBrowser::startSearch() {
     m_hitList->show();
     m_progress->show();
     m_cancel->setEnabled(true);
-    m_search.start(std::move(days), words, m_loose->isChecked() ? Folding::WidthAndKana : Folding::CaseOnly,
-                   [](const QString& path) {
-                       DayLogText t = readDayLog(path);
-                       return DayRead{t.error, std::move(t.text)};
-                   });
+    m_search.start(std::move(days), std::move(query),
+                   std::make_shared<IndexedSource>(m_indexPath, m_templates));
     updateCount();
 }
 
@@ -298,8 +422,9 @@ void LogBrowser::onSkipped(int day, int error) {
     updateCount();
 }
 
-void LogBrowser::onProgress(int done, int days) {
+void LogBrowser::onProgress(int done, int days, int fromFiles) {
     m_done = done;
+    m_fromFiles = fromFiles;
     m_progress->setRange(0, std::max(1, days));
     m_progress->setValue(done);
     updateCount();
@@ -311,6 +436,9 @@ void LogBrowser::onFinished(qsizetype total, bool cancelled) {
     m_cancel->setEnabled(false);
     m_progress->hide();
     updateCount();
+    // Days read from their files: the index lacks them (deleted, damaged, behind): it catches up.
+    if (m_fromFiles > 0 && !m_indexer->running())
+        updateIndex();
     emit searchFinished();
 }
 
@@ -325,6 +453,8 @@ void LogBrowser::updateCount() {
         text += QStringLiteral("　") + kSearchCancelled;
     if (!m_skippedNotes.isEmpty())
         text += QStringLiteral("　") + daysSkipped(static_cast<int>(m_skippedNotes.size()));
+    if (m_fromFiles > 0)
+        text += QStringLiteral("　") + daysFromFiles(m_fromFiles, m_indexer->running());
     m_count->setText(text);
     m_count->setToolTip(m_skippedNotes.join(u'\n'));
 }

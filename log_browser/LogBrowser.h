@@ -2,6 +2,7 @@
 #include "log_browser/DayListModel.h"
 #include "search/DaySearch.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -15,7 +16,9 @@ class QTreeView;
 namespace parlevo {
 
 struct AppServices;
+class DayIndexer;
 class FindBar;
+class SearchFilters;
 class HitListModel;
 class LogPreview;
 class LogView;
@@ -23,14 +26,18 @@ class LogView;
 /**
  * The window of past days' logs: the days of the log folder (DayListModel), the day chosen
  * shown read-only as the log view shows it (every byte kept) with the find bar and, for an
- * HTML log, the preview; and a search across every day whose results open that day at the
- * match. Nothing here writes or locks a log file; today's log comes from the chat window.
+ * HTML log, the preview; and a search across every day, as the user types, narrowed by date
+ * and room, whose results open that day at the match (the preview there too). The days are
+ * searched through their index in the user's cache folder (DayIndexer), brought up to date
+ * while the window is open; a day it does not hold yet is read from its file. Nothing here
+ * writes or locks a log file; today's log comes from the chat window.
  */
 class LogBrowser : public QWidget {
     Q_OBJECT
 public:
+    /** indexPath: the index of the days (empty: DayIndexer::defaultPath of the folder). */
     LogBrowser(AppServices& services, const QString& logDir, const QStringList& headerTemplates,
-               TodaysLog today, QWidget* parent = nullptr);
+               TodaysLog today, QWidget* parent = nullptr, const QString& indexPath = {});
     ~LogBrowser() override;
 
     DayListModel& days() { return *m_days; }
@@ -39,6 +46,12 @@ public:
     /** The path of the day shown, empty for none. */
     const QString& openPath() const { return m_openPath; }
     bool searching() const { return m_search.running(); }
+    /** The index is being brought up to date. */
+    bool indexing() const;
+    const QString& indexPath() const { return m_indexPath; }
+
+    /** Pause after a key in the search field before the search starts (milliseconds). */
+    static constexpr int kTypingPause = 250;
 
     /** Shows the day of a row of the list. */
     void openDay(int row);
@@ -56,20 +69,30 @@ protected:
 
 private:
     void buildControls();
+    void sizeDayColumns();
     void showText(const QString& path, const QString& text, const QString& note, bool html);
     void onFound(const QList<DayHit>& hits, qsizetype total);
     void onSkipped(int day, int error);
-    void onProgress(int done, int days);
+    void onProgress(int done, int days, int fromFiles);
     void onFinished(qsizetype total, bool cancelled);
     void updateCount();
     void openPath(const QString& path);
+    void updateIndex();
+    /** Shows the match of a result in the day shown (its span in the file for an HTML day). */
+    void showMatch(const DayHit& hit, bool html);
+    /** Selects in the day view the scene of the results selected, when they are of the day shown. */
+    void selectScene();
 
     AppServices& m_services;
     const QString m_logDir;
+    const QStringList m_templates;
     TodaysLog m_today;
     DayListModel* m_days;
     HitListModel* m_hits;
+    const QString m_indexPath;
+    DayIndexer* m_indexer;
     DaySearch m_search;
+    QTimer m_typingTimer;
 
     QLineEdit* m_searchField = nullptr;
     QCheckBox* m_loose = nullptr;
@@ -77,6 +100,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_count = nullptr;
+    SearchFilters* m_filters = nullptr;
     QSplitter* m_split = nullptr;
     QTreeView* m_dayList = nullptr;
     QTreeView* m_hitList = nullptr;
@@ -88,6 +112,9 @@ private:
     QString m_openPath;
     /** The paths of the days searched, by their index in the search. */
     QStringList m_searchPaths;
+    /** Whether each day searched is an HTML log, by its index in the search. */
+    QList<bool> m_searchHtml;
+    int m_fromFiles = 0;
     QStringList m_skippedNotes;
     qsizetype m_total = 0;
     int m_done = 0;

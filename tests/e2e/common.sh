@@ -1,7 +1,7 @@
 # Sourced first by each end-to-end script:  . common.sh <script name> <path-to-parlevo>
 #
-# Sets exe, work (a temporary folder, removed at exit), app (a fresh application directory in
-# it holding a copy of the program and its engine module: the program keeps its files beside itself), app_pids (the
+# Sets exe, work (a temporary folder, removed at exit, holding XDG_CACHE_HOME too), app (a fresh
+# application directory in it holding a copy of the program and its engine module: the program keeps its files beside itself), app_pids (the
 # programs started, killed at exit) and xvfb_pid. Gives fail, start_xvfb, wait_end,
 # close_window and screenshot.
 
@@ -9,6 +9,8 @@ e2e_name="$1"
 exe="$(readlink -f "$2")"
 work="$(mktemp -d)"
 app="$work/app"
+# The program's cache (the index of past days) in the run's folder, never the user's.
+export XDG_CACHE_HOME="$work/cache"
 xvfb_pid=""
 app_pids=()
 

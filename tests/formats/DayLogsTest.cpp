@@ -28,7 +28,12 @@ TEST(DayLogNames, TheProgramsOwnNamesAndNoOthers) {
         {"20240229.log", true, 2024, 2, 29, 1, "log"},
         {"20250103.tar.gz", true, 2025, 1, 3, 1, "tar.gz"},
         {"20250103.ログ", true, 2025, 1, 3, 1, "ログ"},
-        {"20250103.txt~", true, 2025, 1, 3, 1, "txt~"},
+        {"20250103.txt~", false}, // an editor's backup or swap file
+        {"20250103.txt.bak", false},
+        {"20250103.TXT.BAK", false},
+        {"20250103.bak", false},
+        {"20250103.txt.swp", false},
+        {"20250103.txt.bak2", true, 2025, 1, 3, 1, "txt.bak2"},
         {"20250103.", true, 2025, 1, 3, 1, ""}, // a room whose extension is empty
         {"20230229.txt", false},                // no such day
         {"20251301.txt", false},
@@ -185,6 +190,20 @@ TEST(DayLogSummaries, BadFilesSayWhyWithoutWaiting) {
     EXPECT_EQ(invalid.error, 0);
     EXPECT_TRUE(invalid.invalidBytes);
     EXPECT_EQ(invalid.firstPost, QStringLiteral("い"));
+    // A byte that is not CP932 after a good header line leaves the title as it reads.
+    dir.write(QStringLiteral("log/20240106.txt"),
+              toCp932(QStringLiteral("【チャット 雑談 ルーム - 2024/01/06(土)】\r\n")) +
+                  "\x82\xA0\x80\xFF\r\n");
+    const DayLogSummary titled =
+        summarizeDayLog(log + QStringLiteral("20240106.txt"), {kSampleHeader}, false);
+    EXPECT_TRUE(titled.invalidBytes);
+    EXPECT_EQ(titled.title, QStringLiteral("雑談"));
+    const DayLogSummary html = summarizeDayText(
+        QStringLiteral("<title>夜") + QChar(0xDC80) +
+            QStringLiteral("</title>\r\n<h3>【チャット 網 ルーム - 2024/01/06(土)】</h3>\r\n") +
+            QChar(0xDC80),
+        {kSampleHeader}, true);
+    EXPECT_EQ(html.title, QStringLiteral("網"));
     EXPECT_EQ(readDayLog(log + QStringLiteral("20240109.txt")).error, FileError::FileNotFound);
 }
 

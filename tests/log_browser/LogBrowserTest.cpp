@@ -1,9 +1,12 @@
 #include "log_browser/LogBrowser.h"
 #include "core/Cp932.h"
+#include "day_index/IndexStore.h"
 #include "durability/FileErrors.h"
 #include "log_browser/HitListModel.h"
+#include "log_browser/ResultScene.h"
 #include "log_view/LogView.h"
 #include "platform/AppServices.h"
+#include "platform/Parallel.h"
 #include "preview/LogPreview.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/RecordingShell.h"
@@ -14,9 +17,13 @@
 #include "tests/support/TempAppDir.h"
 #include "tests/support/Typing.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +55,8 @@ struct Browser : ::testing::Test {
     AppServices services{dialogs, clock, random, shell, dir.path()};
     QString todayPath = dir.file(QStringLiteral("log/20250103.txt"));
     QString todayText = header("今日", "2025/01/03(金)") + QStringLiteral("葵 > 今日の話") + NL;
+    /** The index of the days, in the test's own folder. */
+    QString indexPath = dir.file(QStringLiteral("cache/Parlevo/days.sqlite"));
     std::unique_ptr<LogBrowser> browser;
 
     void TearDown() override { expectDialogsSettled(dialogs); }
@@ -61,7 +70,7 @@ struct Browser : ::testing::Test {
         QDir().mkpath(logDir());
         browser = std::make_unique<LogBrowser>(
             services, logDir(), QStringList{kSampleHeader},
-            TodaysLog{[this] { return todayPath; }, [this] { return todayText; }});
+            TodaysLog{[this] { return todayPath; }, [this] { return todayText; }}, nullptr, indexPath);
         browser->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(browser.get()));
         return *browser;
@@ -90,6 +99,8 @@ struct Browser : ::testing::Test {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
     void search(const QString& words) const {
+        // Each day from the index, so the count says nothing of days read from their files.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
         QLineEdit* field = w<QLineEdit>("DaySearchText");
         field->clear();
         typeText(field, words);
@@ -281,6 +292,8 @@ TEST_F(Browser, CancelStopsASearchAndSaysSo) {
     std::shared_future<void> go = cancelled.get_future().share();
     std::atomic<int> searched = 0;
     const QString first = logDir() + "20240120.txt";
+    // No index to be had (its folder would be a file): every day is read from its file.
+    dir.write(QStringLiteral("cache"), "a file");
     open();
     waitSummaries();
     // The search's first file opens only once the cancel has been clicked.
@@ -296,11 +309,12 @@ TEST_F(Browser, CancelStopsASearchAndSaysSo) {
     QTest::keyClick(field, Qt::Key_Return);
     QPushButton* cancel = w<QPushButton>("DaySearchCancel");
     ASSERT_TRUE(cancel->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return searched == 1; }));
+    // The days are read a few at a time: the cancel comes while the first of them waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return searched >= 1; }));
     QTest::mouseClick(cancel, Qt::LeftButton);
     cancelled.set_value();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->searching(); }));
-    EXPECT_EQ(searched.load(), 1);
+    EXPECT_LE(searched.load(), int(usefulThreads())); // the days being read then, no more
     EXPECT_FALSE(cancel->isEnabled());
     EXPECT_NE(count().indexOf("キャンセルしました"), -1);
     EXPECT_LT(browser->hits().rowCount(), 20);
@@ -321,6 +335,208 @@ TEST_F(Browser, FollowsTheFolderWhileOpen) {
     QFile::remove(logDir() + "20240102.txt");
     ASSERT_TRUE(QTest::qWaitFor([this] { return browser->days().rowCount() == 2; }));
     EXPECT_EQ(day(1, DayListModel::NameColumn), "20240101.txt");
+}
+
+} // namespace
+
+namespace {
+
+QStringList resultRows(HitListModel& hits) {
+    QStringList rows;
+    for (int r = 0; r < hits.rowCount(); ++r)
+        rows << hits.data(hits.index(r, 0)).toString() + " " + hits.data(hits.index(r, 2)).toString();
+    return rows;
+}
+
+TEST_F(Browser, ResultsComeAsTheUserTypesAfterAShortPause) {
+    write(QStringLiteral("20240101.txt"), header("古", "2024/01/01(月)") + "大翔 > 秘密のネコ" + NL);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
+    QLineEdit* field = w<QLineEdit>("DaySearchText");
+    typeText(field, QStringLiteral("ねこ"));
+    // No Enter: nothing yet while the keys come, the results once they pause.
+    EXPECT_FALSE(browser->searching());
+    EXPECT_EQ(browser->hits().rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return browser->hits().rowCount() == 1 && !browser->searching(); }));
+    EXPECT_EQ(count(), "1 件");
+    // Cleared: the results go.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::qWait(LogBrowser::kTypingPause * 2);
+    EXPECT_EQ(browser->hits().rowCount(), 0);
+    EXPECT_FALSE(hitList()->isVisible());
+}
+
+TEST_F(Browser, ResultsAreNarrowedByDateRoomAndWordsAndOrderedEitherWay) {
+    write(QStringLiteral("20240101.txt"),
+          header("雑談", "2024/01/01(月)") + "大翔 > ねこ と いぬ" + NL + "葵 > ねこ" + NL);
+    write(QStringLiteral("20240201.txt"), header("散歩部", "2024/02/01(木)") + "陽菜 > ネコ いぬ" + NL);
+    write(QStringLiteral("20240301.txt"), header("雑談", "2024/03/01(金)") + "葵 > ﾈｺ" + NL);
+    open();
+    waitSummaries();
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/03/01(金) 葵 > ﾈｺ", "2024/02/01(木) 陽菜 > ネコ いぬ",
+                           "2024/01/01(月) 大翔 > ねこ と いぬ", "2024/01/01(月) 葵 > ねこ"}));
+    // Several words: the lines holding all of them.
+    search(QStringLiteral("ねこ　いぬ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/02/01(木) 陽菜 > ネコ いぬ", "2024/01/01(月) 大翔 > ねこ と いぬ"}));
+    // The room, then oldest first.
+    typeText(w<QLineEdit>("DaySearchRoom"), QStringLiteral("雑談"));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/03/01(金) 葵 > ﾈｺ", "2024/01/01(月) 大翔 > ねこ と いぬ",
+                           "2024/01/01(月) 葵 > ねこ"}));
+    w<QComboBox>("DaySearchOrder")->setCurrentIndex(1);
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()),
+              QStringList({"2024/01/01(月) 大翔 > ねこ と いぬ", "2024/01/01(月) 葵 > ねこ",
+                           "2024/03/01(金) 葵 > ﾈｺ"}));
+    // A date range: February only, every room.
+    w<QLineEdit>("DaySearchRoom")->clear();
+    w<QCheckBox>("DaySearchRange")->setChecked(true);
+    w<QDateEdit>("DaySearchFrom")->setDate(QDate(2024, 1, 15));
+    w<QDateEdit>("DaySearchTo")->setDate(QDate(2024, 2, 29));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(resultRows(browser->hits()), QStringList({"2024/02/01(木) 陽菜 > ネコ いぬ"}));
+    // The first and last day are both in the range.
+    w<QDateEdit>("DaySearchFrom")->setDate(QDate(2024, 2, 1));
+    w<QDateEdit>("DaySearchTo")->setDate(QDate(2024, 3, 1));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(browser->hits().rowCount(), 2);
+}
+
+TEST_F(Browser, AnHtmlDaysResultReadsAsTextAndOpensAtItsPlaceInTheFileAndThePreview) {
+    QString body;
+    for (int i = 0; i < 300; ++i)
+        body += QStringLiteral("<p><b>陽菜</b> &gt; 行%1</p>").arg(i) + NL;
+    write(QStringLiteral("20241230.html"),
+          "<html><head><style>\r\nb { color: red }\r\n</style></head><body>" + NL +
+              "<p><b>大翔</b> &gt; おやすみ &amp; またね</p>" + NL + body);
+    open();
+    auto* preview = w<LogPreview>("DayPreview");
+    preview->setWindowUnits(2000); // the page holds the day's end only
+    search(QStringLiteral("大翔 > おや"));
+    ASSERT_EQ(browser->hits().rowCount(), 1);
+    EXPECT_EQ(resultRows(browser->hits()), QStringList({"2024/12/30(月) 大翔 > おやすみ & またね"}));
+    EXPECT_EQ(browser->hits().hit(0).line, 3);
+    search(QStringLiteral("color"));
+    EXPECT_EQ(browser->hits().rowCount(), 0); // a style is no text
+    search(QStringLiteral("gt;"));
+    EXPECT_EQ(browser->hits().rowCount(), 0); // nor is markup
+
+    // In quotes, words are one phrase: its span in the file is selected, tags and entities whole.
+    search(QStringLiteral("\"大翔 > おや\""));
+    ASSERT_EQ(browser->hits().rowCount(), 1);
+    click(hitList(), 0);
+    EXPECT_EQ(browser->openPath(), logDir() + "20241230.html");
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "大翔</b> &gt; おや");
+    search(QStringLiteral("&"));
+    ASSERT_EQ(browser->hits().rowCount(), 1);
+    click(hitList(), 0);
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "&amp;");
+    // The preview shows the result's line, not the day's end.
+    ASSERT_TRUE(previewSettled(*preview));
+    const qsizetype at = browser->dayView()->text().indexOf("<p><b>大翔");
+    EXPECT_LE(preview->windowStart(), at);
+    EXPECT_NE(pageTextNow(*preview).indexOf("大翔 > おやすみ & またね"), -1);
+}
+
+TEST_F(Browser, DaysTheIndexDoesNotHoldAreReadFromTheirFilesAndTheCountSaysSo) {
+    write(QStringLiteral("20240101.txt"), header("古", "2024/01/01(月)") + "ねこ" + NL);
+    write(QStringLiteral("20240102.txt"), header("新", "2024/01/02(火)") + "ねこ" + NL);
+    dir.write(QStringLiteral("cache"), "a file"); // no index to be had
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(browser->hits().rowCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
+    EXPECT_EQ(count(), "2 件　2 日は索引にないためファイルから検索");
+
+    // The index deleted while the window is open: the days come from their files, the index
+    // catches up after that search, and the next one reads it.
+    QFile::remove(dir.file(QStringLiteral("cache")));
+    QDir().mkpath(dir.file(QStringLiteral("cache")));
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件　2 日は索引にないためファイルから検索");
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件");
+    IndexStore::remove(browser->indexPath());
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件　2 日は索引にないためファイルから検索");
+    search(QStringLiteral("ねこ"));
+    EXPECT_EQ(count(), "2 件");
+}
+
+TEST_F(Browser, AtItsFirstSizeEveryHeaderIsWholeAndTheSearchRowStaysPut) {
+    write(QStringLiteral("20240101.txt"), header("古", "2024/01/01(月)") + "ねこ" + NL);
+    open();
+    ASSERT_EQ(browser->size(), QSize(960, 640));
+    QHeaderView* h = dayList()->header();
+    browser->days().relist(); // as the folder watcher does: the model is reset
+    // Today's date, the longest of the column, is whole too.
+    EXPECT_GE(h->sectionSize(DayListModel::DateColumn),
+              dayList()->fontMetrics().horizontalAdvance(day(0, DayListModel::DateColumn)) + 8);
+    for (int c = 0; c < DayListModel::ColumnCount; ++c) {
+        const QString title = browser->days().headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(title) + 8) << title.toStdString();
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), dayList()->viewport()->width())
+            << title.toStdString();
+    }
+    QLineEdit* field = w<QLineEdit>("DaySearchText");
+    const QRect before = field->geometry();
+    const QRect cancel = w<QPushButton>("DaySearchCancel")->geometry();
+    w<QLabel>("DaySearchCount")
+        ->setText(QStringLiteral("123456789 件（最初の 10000 件を表示）　キャンセルしました　"
+                                 "12 個のファイルは読めないため検索していません"));
+    QApplication::processEvents();
+    EXPECT_EQ(field->geometry(), before);
+    EXPECT_EQ(w<QPushButton>("DaySearchCancel")->geometry(), cancel);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ResultScenes, WholeLinesAroundTheResults) {
+    const QString text = QStringLiteral("a\r\nb\nc\rd\r\ne\r\nf");
+    struct Case {
+        qsizetype first, last;
+        int before, after;
+        const char* scene;
+    } cases[] = {
+        {2, 2, 0, 0, "c"},           {2, 3, 1, 1, "b\nc\rd\r\ne"}, {0, 0, 2, 1, "a\r\nb"},
+        {4, 5, 1, 3, "d\r\ne\r\nf"}, {3, 1, 0, 0, "b\nc\rd"},      {9, 9, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const ResultScene s = sceneOf(text, c.first, c.last, c.before, c.after);
+        EXPECT_EQ(text.mid(s.start, s.length), QString::fromUtf8(c.scene)) << c.first << "-" << c.last;
+    }
+}
+
+TEST_F(Browser, ShiftClickOverResultsOfADaySelectsTheirSceneInTheDayView) {
+    QString day = header("場", "2024/01/01(月)");
+    for (int i = 1; i <= 9; ++i)
+        day += QStringLiteral("葵 > %1 %2").arg(i).arg(i == 4 || i == 6 ? "ねこ" : "") + NL;
+    write(QStringLiteral("20240101.txt"), day);
+    write(QStringLiteral("20240102.txt"), header("他", "2024/01/02(火)") + "ねこ" + NL);
+    open();
+    search(QStringLiteral("ねこ"));
+    ASSERT_EQ(browser->hits().rowCount(), 3);
+    click(hitList(), 1);
+    const QRect third = hitList()->visualRect(browser->hits().index(2, 0));
+    QTest::mouseClick(hitList()->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
+    EXPECT_EQ(browser->openPath(), logDir() + "20240101.txt");
+    // Lines 4 and 6 of the posts, two lines around them: posts 2 to 8.
+    EXPECT_EQ(
+        browser->dayView()->textCursor().selectedText(),
+        QStringLiteral(
+            "葵 > 2 \u2029葵 > 3 \u2029葵 > 4 ねこ\u2029葵 > 5 \u2029葵 > 6 ねこ\u2029葵 > 7 \u2029葵 > 8 "));
+    // Results of two days make no scene: the day view keeps the match.
+    click(hitList(), 0);
+    QTest::mouseClick(hitList()->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
+    EXPECT_EQ(browser->dayView()->textCursor().selectedText(), "ねこ");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/EngineModuleTable.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -15,6 +17,9 @@ extern "C" const char* __asan_default_options() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // What a test writes to the user's cache folder (the index of past days) goes to one of its own.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     // The checks link the engine's module: its copy here is the one every preview and export uses.
     parlevo::useLinkedEngineModule();
     QApplication app(argc, argv);
