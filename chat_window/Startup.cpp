@@ -18,7 +18,7 @@ using namespace chat_texts;
 
 void Form1::Form_Load() {
     m_loaded = true;
-    const StartupFound found =
+    StartupFound found =
         loadAtStartup(m_module, m_services, m_knownFiles,
                       [this](int count, const QStringList& tags) { return m_walk.move(0, count, -1, tags); });
     showAutoTageMode();
@@ -31,7 +31,7 @@ void Form1::Form_Load() {
         selectIndex(found.firstSpeaker);
 
     Text1->setText(QString());
-    Text1->setText(found.logText);
+    Text1->setTextInPieces(std::move(found.logText));
 
     QFont bold = Label1->font();
     bold.setBold(true);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace parlevo {
@@ -269,6 +270,45 @@ QString fromCp932(const QByteArray& bytes, qsizetype pieceBytes) {
     }
     result.resize(length);
     return result;
+}
+
+void Cp932Decoder::decodeWhole(const QByteArray& bytes, std::vector<QString>& out) const {
+    if (bytes.isEmpty())
+        return;
+    tables();
+    const uint8_t* const in = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const std::vector<qsizetype> starts = pieceStarts(bytes, m_pieceBytes);
+    const std::size_t pieces = starts.size() - 1;
+    const std::size_t first = out.size();
+    out.resize(first + pieces);
+    inParallel(
+        pieces,
+        [&](std::size_t i) {
+            QString piece(starts[i + 1] - starts[i], Qt::Uninitialized);
+            const qsizetype n =
+                decodeInto(in + starts[i], in + starts[i + 1], reinterpret_cast<char16_t*>(piece.data()));
+            piece.resize(n);
+            piece.squeeze(); // a piece of two-byte characters gives back half its room
+            out[first + i] = std::move(piece);
+        },
+        usefulThreads());
+}
+
+void Cp932Decoder::decode(const QByteArray& block, std::vector<QString>& out) {
+    const qsizetype lf = block.lastIndexOf('\n');
+    if (lf < 0) {
+        m_carry += block;
+        return;
+    }
+    // What comes after the last line feed may be a character cut in two: it waits.
+    QByteArray bytes = std::move(m_carry);
+    bytes += QByteArrayView(block).first(lf + 1);
+    m_carry = block.mid(lf + 1);
+    decodeWhole(bytes, out);
+}
+
+void Cp932Decoder::finish(std::vector<QString>& out) {
+    decodeWhole(std::exchange(m_carry, QByteArray()), out);
 }
 
 } // namespace parlevo

@@ -257,6 +257,37 @@ FileBytes readWholeFile(const QString& path) {
     return result;
 }
 
+int readFileInBlocks(const QString& path, qsizetype blockBytes,
+                     const std::function<void(QByteArray& block)>& take) {
+    int rawFd;
+    struct stat st;
+    if (const int error = openRegularForReading(path, rawFd, st))
+        return error;
+    FdGuard fd(rawFd);
+    if (st.st_size > kMaxReadBytes)
+        return FileError::DeviceIO;
+    qint64 total = 0;
+    try {
+        for (;;) {
+            QByteArray block(blockBytes, Qt::Uninitialized);
+            qsizetype used = 0;
+            if (const int error = readUpTo(fd.get(), block, used, path))
+                return error;
+            total += used;
+            if (total > kMaxReadBytes)
+                return FileError::DeviceIO; // grew past the limit while it was read
+            if (used == 0)
+                return 0;
+            block.resize(used);
+            take(block);
+            if (used < blockBytes)
+                return 0; // the end of the file
+        }
+    } catch (const std::bad_alloc&) {
+        return FileError::DeviceIO;
+    }
+}
+
 FileBytes readFileStart(const QString& path, qsizetype count) {
     FileBytes result;
     int rawFd;

@@ -34,6 +34,14 @@ FileBytes readWholeFile(const QString& path);
  */
 FileBytes readFileStart(const QString& path, qsizetype count);
 
+/**
+ * The whole content of a file, as readWholeFile opens and limits it, handed to take a block of
+ * at most blockBytes at a time (the last one shorter), so the file is never held whole. 0, or
+ * the error (57 also when a block cannot be had or the file grows past the limit).
+ */
+int readFileInBlocks(const QString& path, qsizetype blockBytes,
+                     const std::function<void(QByteArray& block)>& take);
+
 /** What a directory entry is, as stat (following links) sees it; size for regular files. */
 struct EntryStat {
     enum Type { Missing, Regular, Directory, Other };

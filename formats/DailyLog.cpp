@@ -26,59 +26,81 @@ QString NewLogText(Module1& m) {
     return header + QStringLiteral("\r\n");
 }
 
-namespace {
-// Below this the digest takes less than a thread's start.
-constexpr qsizetype kDigestBesideBytes = qsizetype(1) << 20;
-} // namespace
+QString joinedText(const std::vector<QString>& pieces) {
+    qsizetype length = 0;
+    for (const QString& piece : pieces)
+        length += piece.size();
+    QString text;
+    text.reserve(length);
+    for (const QString& piece : pieces)
+        text += piece;
+    return text;
+}
 
 QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read) {
+    return joinedText(LoadTodayLogPieces(m, known, read));
+}
+
+std::vector<QString> LoadTodayLogPieces(Module1& m, KnownFiles& known, FileDigest* read) {
     if (read)
         *read = FileDigest{};
     const AppState& s = m.state;
+    const auto newLog = [&m] { return std::vector<QString>{NewLogText(m)}; };
     const int probe = probeRead(s.LogPath);
     if (probe == FileError::PathNotFound)
         makeDirectory(s.LogDir); // the log begins with the header whether or not this works
     if (probe != 0)
-        return NewLogText(m);
+        return newLog();
     // Opened for the probe but not readable now (gone or refused in between): a new log, as
     // when it cannot be opened at all; the old file stays until the log is written at close.
     const std::optional<FileStamp> before = stampOf(s.LogPath);
-    const FileBytes file = readWholeFile(s.LogPath);
-    if (file.error)
-        return NewLogText(m);
-    // The digest of what was read is taken beside the decoding, on a thread of its own.
+    // Read a block at a time and decoded as it comes, so the file is never held whole beside
+    // its text; the digest of what was read is taken beside the decoding, on a thread of its own.
     // A log that memory cannot hold, decoded or shown, is answered as an unreadable one.
-    QString text;
-    FileDigest digest;
-    const bool digestBeside = read && file.bytes.size() >= kDigestBesideBytes;
+    std::vector<QString> pieces;
+    FileDigest digest{true, 0, 0};
     try {
-        inParallel(digestBeside ? 2 : 1, [&](std::size_t part) {
-            if (part == 0)
-                text = fromCp932(file.bytes);
-            else
-                digest = digestOf(file.bytes);
+        Cp932Decoder decoder;
+        const int error = readFileInBlocks(s.LogPath, kLogBlockBytes, [&](QByteArray& block) {
+            inParallel(2, [&](std::size_t part) {
+                if (part == 0)
+                    decoder.decode(block, pieces);
+                else
+                    digest.crc = journal::crc32(block.constData(), block.size(), digest.crc);
+            });
+            digest.size += block.size();
         });
+        if (error)
+            return newLog();
+        decoder.finish(pieces);
     } catch (const std::bad_alloc&) {
-        return NewLogText(m);
+        return newLog();
     }
-    if (!memoryAvailable(shownLogBytes(text)))
-        return NewLogText(m);
+    qsizetype length = 0;
+    for (const QString& piece : pieces)
+        length += piece.size();
+    if (!memoryAvailable(shownLogBytes(length)))
+        return newLog();
     // The file read is one this run may write over; one that changed while it was read is not.
     if (before && stampOf(s.LogPath) == before)
         known.remember(s.LogPath, *before);
     if (read)
-        *read = digestBeside ? digest : digestOf(file.bytes);
-    return text;
+        *read = digest;
+    return pieces;
 }
 
 qint64 shownLogBytes(QStringView text) {
+    return shownLogBytes(text.size());
+}
+
+qint64 shownLogBytes(qsizetype length) {
     // The view keeps the text in chunks (2 bytes a character, a byte a line end) and its document
     // holds a bounded window of it; writing the log builds the text whole once more and encodes
     // it. Six bytes a character covers the peak, whatever the line ends are, with the window's
     // document on top (Qt's blocks, some 430 bytes each, and their layout).
     constexpr qint64 kPerCharacter = 6;
     constexpr qint64 kWindowDocument = qint64(64) << 20;
-    return qint64(text.size()) * kPerCharacter + kWindowDocument;
+    return qint64(length) * kPerCharacter + kWindowDocument;
 }
 
 QByteArray logFileBytes(const QString& text) {

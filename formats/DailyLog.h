@@ -4,6 +4,8 @@
 #include "durability/KnownFiles.h"
 #include "durability/RecoveryJournal.h"
 
+#include <vector>
+
 namespace parlevo {
 
 /** Today's log under extension: LogDir + LogDate + "." + extension. */
@@ -20,12 +22,26 @@ QString NewLogText(Module1& m);
  */
 QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read = nullptr);
 
+/** Today's log file is read and decoded in blocks of this size. */
+inline constexpr qsizetype kLogBlockBytes = qsizetype(16) << 20;
+
+/**
+ * LoadTodayLog in pieces that are never joined: the file read a block at a time and decoded as
+ * it comes (core/Cp932.h), so neither the file nor its text is ever held whole beside the other.
+ * The log view takes them as they are (LogView::setTextInPieces).
+ */
+std::vector<QString> LoadTodayLogPieces(Module1& m, KnownFiles& known, FileDigest* read = nullptr);
+
+/** The pieces as one text. */
+QString joinedText(const std::vector<QString>& pieces);
+
 /**
  * The memory the log view and the log's writing take at most for text: an allocation that fails
  * inside Qt's document cannot be survived, so a text is measured before it goes in. It grows with
  * the text's length alone: the document holds a window of its end, not a block per line.
  */
 qint64 shownLogBytes(QStringView text);
+qint64 shownLogBytes(qsizetype length);
 
 /**
  * Writes text + CR LF to LogPath (atomically; LogDir made when missing). Returns 0, or the

@@ -1,5 +1,7 @@
 #include "log_view/KeptText.h"
 
+#include "platform/Parallel.h"
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -164,48 +166,50 @@ void KeptText::chunksOf(QStringView kept, qsizetype i, qsizetype n, std::vector<
 }
 
 KeptText KeptText::fromKept(QStringView kept) {
-    KeptText out;
-    out.m_chunks.clear();
     const qsizetype n = kept.size();
     // A large text is made into chunks on several threads at once, each a stretch of it (cut
     // where no CR LF is split): most of the time goes to touching new memory, which they share.
     constexpr qsizetype kStretch = qsizetype(8) << 20;
-    const qsizetype threads = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 8);
-    const qsizetype parts = std::clamp<qsizetype>(n / kStretch, 1, threads);
+    const std::size_t parts =
+        std::clamp<std::size_t>(static_cast<std::size_t>(n / kStretch), 1, usefulThreads());
     std::vector<qsizetype> cuts{0};
-    for (qsizetype p = 1; p < parts; ++p) {
-        qsizetype cut = n * p / parts;
+    for (std::size_t p = 1; p < parts; ++p) {
+        qsizetype cut = n * static_cast<qsizetype>(p) / static_cast<qsizetype>(parts);
         if (kept[cut - 1] == QLatin1Char('\r') && kept[cut] == QLatin1Char('\n'))
             ++cut;
         cuts.push_back(cut);
     }
     cuts.push_back(n);
-    std::vector<std::vector<ChunkRef>> made(static_cast<std::size_t>(parts));
-    std::vector<std::exception_ptr> failed(static_cast<std::size_t>(parts));
-    std::vector<std::thread> helpers;
-    for (std::size_t p = 1; p < made.size(); ++p) {
-        try {
-            helpers.emplace_back([&, p] {
-                try {
-                    chunksOf(kept, cuts[p], cuts[p + 1], made[p]);
-                } catch (...) {
-                    failed[p] = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            chunksOf(kept, cuts[p], cuts[p + 1], made[p]); // no thread to be had: here
+    std::vector<std::vector<ChunkRef>> made(parts);
+    // An allocation that fails on a helper is thrown again here, as one on this thread.
+    inParallel(
+        parts, [&](std::size_t p) { chunksOf(kept, cuts[p], cuts[p + 1], made[p]); }, usefulThreads());
+    return ofChunks(made);
+}
+
+KeptText KeptText::fromKeptPieces(std::vector<QString> pieces) {
+    // A CR LF cut between two pieces goes whole into the first.
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (pieces[i].endsWith(QLatin1Char('\r')) && pieces[i + 1].startsWith(QLatin1Char('\n'))) {
+            pieces[i] += QLatin1Char('\n');
+            pieces[i + 1].remove(0, 1);
         }
     }
-    try {
-        chunksOf(kept, cuts[0], cuts[1], made[0]);
-    } catch (...) {
-        failed[0] = std::current_exception();
-    }
-    for (std::thread& t : helpers)
-        t.join();
-    for (const std::exception_ptr& e : failed)
-        if (e)
-            std::rethrow_exception(e); // an allocation that failed: as one on this thread
+    std::vector<std::vector<ChunkRef>> made(pieces.size());
+    // Each piece goes as soon as its chunks are made: the text is never held twice over.
+    inParallel(
+        pieces.size(),
+        [&](std::size_t i) {
+            chunksOf(pieces[i], 0, pieces[i].size(), made[i]);
+            pieces[i] = QString();
+        },
+        usefulThreads());
+    return ofChunks(made);
+}
+
+KeptText KeptText::ofChunks(std::vector<std::vector<ChunkRef>>& made) {
+    KeptText out;
+    out.m_chunks.clear();
     for (std::vector<ChunkRef>& part : made)
         out.m_chunks.insert(out.m_chunks.end(), std::make_move_iterator(part.begin()),
                             std::make_move_iterator(part.end()));

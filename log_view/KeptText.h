@@ -48,6 +48,11 @@ public:
      * way a large text (a log opened) goes in, with replace().
      */
     static KeptText fromKept(QStringView kept);
+    /**
+     * The same from a kept text in pieces (a log read and decoded a block at a time), each piece
+     * let go once its chunks are made: the text is never held whole twice.
+     */
+    static KeptText fromKeptPieces(std::vector<QString> pieces);
 
     KeptText();
 
@@ -104,6 +109,8 @@ private:
     /** Separators in the first `count` characters of a chunk. */
     static std::size_t separatorsBefore(const Chunk& c, qsizetype count);
     void recount(std::size_t from);
+    /** A kept text of these chunks, in order. */
+    static KeptText ofChunks(std::vector<std::vector<ChunkRef>>& made);
 
     std::vector<ChunkRef> m_chunks;
     // Running totals: m_displayStart[i] is the display position where chunk i begins; the last

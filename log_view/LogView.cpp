@@ -602,14 +602,37 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
 
     // A text that may be larger than the window (a log opened) goes into chunks in one pass, and
     // only what the document takes of it is made into one string.
-    const bool bulk = replacement.size() > kWindowChars;
     // Only then: an empty KeptText allocates, and a post or a key comes through here.
     std::optional<KeptText> chunks;
-    if (bulk)
+    if (replacement.size() > kWindowChars)
         chunks = KeptText::fromKept(replacement);
+    putIn(start, end, from, to, replacement, std::move(chunks));
+}
+
+void LogView::setTextInPieces(std::vector<QString> pieces) {
+    qsizetype size = 0;
+    for (const QString& piece : pieces)
+        size += piece.size();
+    if (size <= kWindowChars) {
+        QString text;
+        text.reserve(size);
+        for (const QString& piece : pieces)
+            text += piece;
+        setText(text);
+        return;
+    }
+    KeptText chunks = KeptText::fromKeptPieces(std::move(pieces));
+    putIn(0, m_kept.keptLength(), 0, m_kept.displayLength(), QString(), std::move(chunks));
+}
+
+void LogView::putIn(qsizetype start, qsizetype end, qsizetype from, qsizetype to, const QString& replacement,
+                    std::optional<KeptText> chunks) {
+    const bool bulk = chunks.has_value();
+    const qsizetype replaced = bulk ? chunks->keptLength() : replacement.size();
     const KeptText::Display display = bulk ? KeptText::Display{} : KeptText::toDisplay(replacement);
     const qsizetype added = bulk ? chunks->displayLength() : display.text.size();
     const qsizetype lines = bulk ? chunks->separatorCount() : static_cast<qsizetype>(display.ends.size());
+    const qsizetype displayLength = m_kept.displayLength();
     auto keep = [&] {
         if (bulk)
             m_kept.replace(from, to - from, *chunks);
@@ -618,7 +641,7 @@ void LogView::replaceKept(qsizetype start, qsizetype end, QString replacement) {
     };
     auto done = [&] {
         emit displayEdited(from, to - from, added);
-        emit edited(start, end - start, replacement.size());
+        emit edited(start, end - start, replaced);
         emit changed();
         showSelection();
         loadIfAtEdge();

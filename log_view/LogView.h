@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "log_view/KeptText.h"
 #include "log_view/LogWindow.h"
@@ -64,6 +65,12 @@ public:
     KeptText::Pieces keptPieces() const { return m_kept.pieces(); }
 
     void setText(const QString& text);
+    /**
+     * Replaces the whole text by pieces of it that are never joined (a log read a block at a
+     * time): the kept text is made from them piece by piece, each let go once taken in. One
+     * change, as setText of the whole text from an empty view.
+     */
+    void setTextInPieces(std::vector<QString> pieces);
     /** Same as setText(text() + tail). */
     void append(const QString& tail);
     /** Same as setText(text().left(length)); a length inside a surrogate pair keeps the whole pair out. */
@@ -150,6 +157,12 @@ signals:
 private:
     /** Replaces text()[start, end) by `replacement`: the one way the program changes the text. */
     void replaceKept(qsizetype start, qsizetype end, QString replacement);
+    /**
+     * Kept [start, end), display [from, to), replaced by replacement, or by chunks made of it
+     * already (a text larger than the window): the kept text, the window and the document.
+     */
+    void putIn(qsizetype start, qsizetype end, qsizetype from, qsizetype to, const QString& replacement,
+               std::optional<KeptText> chunks);
     /** Takes an edit by hand (a document change the program did not make) into the map. */
     void onDocumentChanged(int position, int removed, int added);
     /** Moves an index off the second half of a surrogate pair. */

@@ -31,7 +31,7 @@ LAYERS = {
     "formats": ["durability"],
     "session": ["formats"],
     "platform/qt": ["platform"],
-    "log_view": [],
+    "log_view": ["platform"],
     "preview": ["log_view", "platform"],
     "search": ["preview"],
     "save_dialog": ["session", "platform/qt"],

@@ -151,7 +151,7 @@ StartupFound loadAtStartup(Module1& m, AppServices& services, KnownFiles& known,
                            &r.CommentTemplate, &r.LineTemplate})
         m.DecodeQuotes(*field);
 
-    found.logText = LoadTodayLog(m, known, &found.logRead);
+    found.logText = LoadTodayLogPieces(m, known, &found.logRead);
     s.LogDeleted = false;
     s.ScrollPending = true;
     return found;

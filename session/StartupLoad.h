@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace parlevo {
 
@@ -40,8 +41,8 @@ struct StartupFound {
     int firstSpeaker = -1;
     /** The number of participants present; empty when no room was set up. */
     QString present;
-    /** The log view's first text: today's log, or the expanded header. */
-    QString logText;
+    /** The log view's first text, in pieces never joined: today's log, or the expanded header. */
+    std::vector<QString> logText;
     /** What was read of today's log file: the journal records it, a recovery compares with it. */
     FileDigest logRead;
 };

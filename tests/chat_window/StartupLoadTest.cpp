@@ -1,6 +1,7 @@
 // What the start-up finds, without a window: the values the chat window then shows.
 #include "session/StartupLoad.h"
 #include "chat_window/SpeakerWalk.h"
+#include "formats/DailyLog.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
 #include <QDir>
@@ -202,7 +203,7 @@ TEST(StartupLoad, FindsTheRoomTheSpeakerAndTheLog) {
         EXPECT_EQ(found.firstSpeaker, c.firstSpeaker) << c.what;
         EXPECT_EQ(found.present, QString::fromUtf8(c.present)) << c.what;
         EXPECT_EQ(found.fontSize, c.fontSize) << c.what;
-        EXPECT_EQ(found.logText, c.logText) << c.what;
+        EXPECT_EQ(joinedText(found.logText), c.logText) << c.what;
         EXPECT_EQ(state.DataFileName, QString::fromUtf8(c.dataFile)) << c.what;
         EXPECT_EQ(state.AutoTageMode, c.mode) << c.what;
         EXPECT_EQ(dialogs.shown.size(), c.questions) << c.what;

@@ -89,6 +89,34 @@ TEST(FileAccess, ReadsTheWholeFile) {
     EXPECT_TRUE(empty.bytes.isEmpty());
 }
 
+TEST(FileAccess, ReadsAFileInBlocks) {
+    TempAppDir d;
+    d.write(QStringLiteral("ten.bin"), "0123456789");
+    d.write(QStringLiteral("nine.bin"), "012345678");
+    d.write(QStringLiteral("empty.bin"), QByteArray());
+    const struct {
+        const char* name;
+        QList<QByteArray> blocks;
+    } cases[] = {
+        {"ten.bin", {"012", "345", "678", "9"}},
+        {"nine.bin", {"012", "345", "678"}}, // the last block full: the next read ends it
+        {"empty.bin", {}},
+    };
+    for (const auto& c : cases) {
+        QList<QByteArray> blocks;
+        EXPECT_EQ(
+            readFileInBlocks(d.file(QString::fromLatin1(c.name)), 3, [&](QByteArray& b) { blocks << b; }), 0);
+        EXPECT_EQ(blocks, c.blocks) << c.name;
+    }
+    // Its failures are readWholeFile's.
+    QDir().mkpath(d.file(QStringLiteral("folder")));
+    const auto none = [](QByteArray&) { ADD_FAILURE() << "no block"; };
+    EXPECT_EQ(readFileInBlocks(d.file(QStringLiteral("missing.bin")), 3, none), 53);
+    EXPECT_EQ(readFileInBlocks(d.file(QStringLiteral("folder")), 3, none), 70);
+    ScopedFileFault fault([](FileOp op, const QString&) { return op == FileOp::OpenRead ? 70 : 0; });
+    EXPECT_EQ(readFileInBlocks(d.file(QStringLiteral("ten.bin")), 3, none), 70);
+}
+
 TEST(FileAccess, FaultSeamReachesEveryOperation) {
     TempAppDir d;
     d.write(QStringLiteral("a.txt"), "old");

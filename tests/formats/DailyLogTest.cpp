@@ -110,6 +110,26 @@ TEST_F(DailyLog, ALogTooLargeForTheMemoryThereIsGivesTheHeader) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(DailyLog, ALogReadInBlocksJustUnderAndOverOneBlockComesBackWhole) {
+    const QByteArray line =
+        toCp932(QStringLiteral("大翔 > こんにちは、今日は😀もいい天気です\r\n")) + "\xff\x81\r";
+    for (const qsizetype size :
+         {kLogBlockBytes - 1, kLogBlockBytes, kLogBlockBytes + 1, 2 * kLogBlockBytes + 3}) {
+        QByteArray bytes;
+        while (bytes.size() < size)
+            bytes += line;
+        bytes.truncate(size); // cut inside a character at the very end too
+        dir.write(QStringLiteral("log/20250103.txt"), bytes);
+        FileDigest read;
+        KnownFiles runFiles;
+        const std::vector<QString> pieces = LoadTodayLogPieces(m, runFiles, &read);
+        ASSERT_EQ(joinedText(pieces), fromCp932(bytes, 0)) << size;
+        EXPECT_GT(pieces.size(), std::size_t(1)) << "in pieces: " << size;
+        EXPECT_EQ(read, digestOf(bytes)) << "the digest of the bytes as read: " << size;
+        EXPECT_EQ(LoadTodayLog(m, runFiles), joinedText(pieces));
+    }
+}
+
 TEST_F(DailyLog, WritingAddsOneLineBreak) {
     struct Case {
         QString text;

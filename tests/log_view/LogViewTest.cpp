@@ -29,6 +29,31 @@ TEST(LogView, SetTextKeepsCrLfAndEmitsOnceSynchronously) {
     EXPECT_EQ(spy.count(), 1) << "setting the same text is no change";
 }
 
+TEST(LogView, ATextSetInPiecesIsTheTextSetWhole) {
+    // Larger than the window, odd line ends, a CR LF cut between two pieces.
+    QString line = QStringLiteral("大翔 > 行の発言です。\r\n");
+    QString text;
+    while (text.size() < 300000)
+        text += line + (text.size() % 7 ? QString() : QStringLiteral("\r\r\n\n\u2029\u0085x\r"));
+    for (const qsizetype piece : {qsizetype(1000), qsizetype(4097), text.size()}) {
+        std::vector<QString> pieces;
+        for (qsizetype at = 0; at < text.size(); at += piece)
+            pieces.push_back(text.mid(at, piece));
+        LogView whole, inPieces;
+        whole.setText(text);
+        QSignalSpy changes(&inPieces, &LogView::edited);
+        inPieces.setTextInPieces(pieces);
+        EXPECT_EQ(changes.count(), 1) << piece;
+        ASSERT_EQ(inPieces.text(), text) << piece;
+        EXPECT_EQ(inPieces.toPlainText(), whole.toPlainText()) << "the same window: " << piece;
+        EXPECT_EQ(inPieces.length(), whole.length());
+    }
+    LogView small;
+    small.setTextInPieces({QStringLiteral("a\r"), QStringLiteral("\nb")});
+    EXPECT_EQ(small.text(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(small.toPlainText(), QStringLiteral("a\nb"));
+}
+
 // What the widget shows, read back with CR LF: every CR LF pair, lone CR and lone LF is one break.
 QString shownAs(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

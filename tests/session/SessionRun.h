@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Module1.h"
 #include "durability/KnownFiles.h"
+#include "formats/DailyLog.h"
 #include "session/CloseLog.h"
 #include "session/JournalFeed.h"
 #include "session/JournalRecovery.h"
@@ -31,7 +32,7 @@ struct SessionRun {
     void start() {
         const StartupFound found =
             loadAtStartup(m, services, known, [](int, const QStringList&) { return 0; });
-        log.kept = found.logText;
+        log.kept = joinedText(found.logText);
         feed = std::make_unique<JournalFeed>(log, state, dialogs);
         log.feed = feed.get();
         JournalRecovery(state, known, dialogs, clock, nullptr, log, *feed, orderlyEnd)

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The real program's start and close with a large log, beside reading and writing its file.
+
+For each size: a fresh application folder with today's log of that many MB (Japanese posts in
+CP932), the program started under an Xvfb of its own; measured: exec -> its window shown, exec
+-> it settles (no CPU for 0.3 s: the end painted and the journal's start written), one post,
+close -> exit, and the peak RSS over the whole run; beside them, in the same run, reading the
+file (cached, as the program reads it) and writing + fdatasync of the same bytes. An empty log's
+start gives the fixed cost. Needs Xvfb, xdotool and python3.
+
+Usage: bench/start_close.py build/app/parlevo [MB ...]   (default 100 300)
+"""
+import os
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+E2E = os.path.join(HERE, "..", "tests", "e2e")
+
+
+def log_bytes(megabytes):
+    words = ["こんにちは、今日はいい天気ですね。", "ｶﾀｶﾅも漢字も①②③も～－も使えます！",
+             "髙橋さんは來週の會議に出ますか？", "<b>HTMLの断片</b>も書けるので、そのまま貼れます。"]
+    names = ["大翔", "陽菜", "葵"]
+    lines = []
+    for i in range(4000):
+        lines.append("%s > %s(01/04 月 %02d:%02d:%02d)\r\n" % (names[i % 3], words[i % 4], i // 3600 % 24,
+                                                              i // 60 % 60, i % 60))
+    block = "".join(lines).encode("cp932")
+    target = megabytes * 1000 * 1000
+    return block * (target // len(block)) + block[: target % len(block)].rsplit(b"\n", 1)[0] + b"\n"
+
+
+def start_xvfb():
+    for n in range(80, 120):
+        if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        p = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(50):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                return p, ":%d" % n
+            time.sleep(0.1)
+        p.kill()
+    sys.exit("start_close.py: no Xvfb")
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def window_of(pid, env):
+    out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^Parlevo$"],
+                         capture_output=True, text=True, env=env).stdout.split()
+    return out[0] if out else None
+
+
+def run(exe, megabytes, env):
+    work = tempfile.mkdtemp(prefix="parlevo-bench-")
+    try:
+        app = os.path.join(work, "app")
+        os.makedirs(os.path.join(app, "log"))
+        shutil.copy(exe, app)
+        module = os.path.join(os.path.dirname(exe), "libparlevo-engine.so")
+        if os.path.exists(module):
+            shutil.copy(module, app)
+        log = os.path.join(app, "log", time.strftime("%Y%m%d") + ".txt")
+        data = log_bytes(megabytes) if megabytes else b""
+        if data:
+            with open(log, "wb") as f:
+                f.write(data)
+        # Reading the file alone into memory of its own (fresh pages, as a program must), cached
+        # as the program will find it.
+        t = time.perf_counter()
+        with open(log, "rb") if data else open(os.devnull, "rb") as f:
+            whole = f.read()
+        read_s = time.perf_counter() - t
+        del whole
+        # Writing and syncing the same bytes alone.
+        t = time.perf_counter()
+        with open(os.path.join(work, "copy.txt"), "wb") as f:
+            f.write(data)
+            f.flush()
+            os.fdatasync(f.fileno())
+        write_s = time.perf_counter() - t
+
+        t0 = time.perf_counter()
+        proc = subprocess.Popen([os.path.join(app, "parlevo")], env=env, cwd=app,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        win = None
+        while win is None and time.perf_counter() - t0 < 60:
+            win = window_of(proc.pid, env)
+        shown_s = time.perf_counter() - t0
+        # Settled: no CPU for 0.3 s.
+        last, quiet_since = cpu_ticks(proc.pid), time.perf_counter()
+        settled_s = None
+        while time.perf_counter() - t0 < 120:
+            time.sleep(0.02)
+            now = cpu_ticks(proc.pid)
+            if now != last:
+                last, quiet_since = now, time.perf_counter()
+            elif time.perf_counter() - quiet_since >= 0.3:
+                settled_s = quiet_since - t0
+                break
+        subprocess.run(["xdotool", "windowfocus", "--sync", win], env=env)
+        subprocess.run(["xdotool", "type", "--delay", "30", "bench"], env=env)
+        subprocess.run(["xdotool", "key", "Return"], env=env)
+        time.sleep(0.5)
+        t2 = time.perf_counter()
+        subprocess.run([sys.executable, os.path.join(E2E, "close_window.py"), win], env=env)
+        proc.wait(timeout=120)
+        close_s = time.perf_counter() - t2
+        peak_mb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+        written = os.path.getsize(log)
+        return dict(mb=megabytes, read=read_s, write=write_s, shown=shown_s, settled=settled_s, close=close_s,
+                    peak=peak_mb, written_ok=written > len(data))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    sizes = [int(a) for a in sys.argv[2:]] or [100, 300]
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    env.pop("WAYLAND_DISPLAY", None)
+    try:
+        print("%6s %8s %8s %8s %8s %8s %8s %9s" % ("MB", "read s", "write s", "shown s", "settled", "close s",
+                                                   "peak MB", "log kept"))
+        for mb in [0] + sizes:
+            # Each run in a process of its own, so the peak RSS is that run's alone.
+            r = subprocess.run([sys.executable, __file__, "--one", exe, str(mb), display], capture_output=True,
+                               text=True)
+            print(r.stdout.strip() or r.stderr.strip())
+    finally:
+        xvfb.kill()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] == "--one":
+        exe, mb, display = sys.argv[2], int(sys.argv[3]), sys.argv[4]
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        r = run(exe, mb, env)
+        print("%6d %8.3f %8.3f %8.3f %8.3f %8.3f %8.0f %9s" % (r["mb"], r["read"], r["write"], r["shown"],
+                                                              r["settled"] or -1, r["close"], r["peak"],
+                                                              r["written_ok"]))
+    else:
+        main()
