@@ -1,5 +1,7 @@
 #include "durability/JournalFormat.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -8,32 +10,7 @@ namespace parlevo {
 
 namespace journal {
 
-// The slicing CRC below takes eight bytes at a time as two host words read in little-endian
-// order; on a big-endian host every record's check would be wrong, so such a build stops here.
-static_assert(std::endian::native == std::endian::little, "crc32 assumes a little-endian host");
-
 namespace {
-
-/** Slicing-by-8 tables: a snapshot of 30 MB of text is 60 MB to check. */
-struct CrcTables {
-    std::array<std::array<std::uint32_t, 256>, 8> t{};
-    CrcTables() {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[0][i] = c;
-        }
-        for (std::uint32_t i = 0; i < 256; ++i)
-            for (size_t s = 1; s < 8; ++s)
-                t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
-    }
-};
-
-const CrcTables& tables() {
-    static const CrcTables instance;
-    return instance;
-}
 
 void putU32(QByteArray& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -75,23 +52,11 @@ QByteArray start(RecordType type, qsizetype payloadSize) {
 } // namespace
 
 std::uint32_t crc32(const char* data, qsizetype size, std::uint32_t crc) {
-    const auto& t = tables().t;
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    crc = ~crc;
-    while (size >= 8) {
-        std::uint32_t lo;
-        std::uint32_t hi;
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + 4, 4);
-        lo ^= crc; // little-endian host (x86-64, arm64 as Debian runs them)
-        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-        p += 8;
-        size -= 8;
-    }
-    while (size-- > 0)
-        crc = t[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    // zlib's: the same CRC-32, some seven times quicker than a table a byte (or eight) at a time
+    // here, and a snapshot of a large log, and the digest of the file it was read from, are
+    // checked whole at every start.
+    return static_cast<std::uint32_t>(::crc32_z(crc, reinterpret_cast<const Bytef*>(data),
+                                                static_cast<z_size_t>(std::max<qsizetype>(size, 0))));
 }
 
 QByteArray beginRecord(std::uint64_t pid, const QString& logDate, const QString& logPath) {

@@ -34,7 +34,7 @@ done
 # The preview's browser engine: its headers (build), and at run time its helper program and
 # its resources, packages of their own. SQLite for the index of past days (its library comes
 # with its headers).
-packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev qt6-webengine-dev libsqlite3-dev
+packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev qt6-webengine-dev libsqlite3-dev zlib1g-dev
           libqt6webenginecore6-bin libqt6webengine6-data
           fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
 # What the tests run by the package build need: GoogleTest, Xvfb and xdotool for the
