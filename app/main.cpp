@@ -108,6 +108,13 @@ int main(int argc, char** argv) {
     if (exportArgs)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's OpenGL driver, which X11's GL integration loads, keeps allocations of its own in a
+    // library it unloads at the end, where the leak check can no longer tell whose they are: a
+    // sanitized build runs without it (the engine draws in software in every build).
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
     // Qt takes the launcher's startup id away; a second start that ends at once still ends its feedback.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
