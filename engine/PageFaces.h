@@ -19,7 +19,8 @@ struct PageFaces {
 };
 PageFaces pageFaces();
 
-/** Sets the faces on a page's settings; a PDF may name its own standard face (export/TextRender.h's pdfFont). */
+/** Sets the faces on a page's settings; a PDF may name its own standard face (export/TextRender.h's pdfFont).
+ */
 void applyPageFaces(QWebEngineSettings* settings, const QString& standardFace = {});
 
 } // namespace parlevo

@@ -148,8 +148,8 @@ bool keepCp932InTextMap(QByteArray& cmap) {
         QByteArray lines;
         int n = 0;
         for (; it != codes.end() && n < 100; ++it, ++n)
-            lines += '<' + QByteArray::number(it->first, 16).toUpper().rightJustified(4, '0') + "> <" + it->second +
-                     ">\n";
+            lines += '<' + QByteArray::number(it->first, 16).toUpper().rightJustified(4, '0') + "> <" +
+                     it->second + ">\n";
         blocks += QByteArray::number(n) + " beginbfchar\n" + lines + "endbfchar\n";
     }
     cmap = cmap.left(first) + blocks + cmap.mid(last);
@@ -170,7 +170,8 @@ QByteArray keepCp932Characters(const QByteArray& pdf) {
             QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
             if (!keepCp932InTextMap(cmap))
                 continue;
-            map.replaceStreamData(cmap.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            map.replaceStreamData(cmap.toStdString(), QPDFObjectHandle::newNull(),
+                                  QPDFObjectHandle::newNull());
             changed = true;
         }
         return changed ? written(*doc) : pdf;

@@ -21,7 +21,8 @@ QString hiddenNameBeside(const QString& path) {
     for (;;) {
         QString candidate = name;
         for (int i = 0; i < kTempNameRandomLength; ++i)
-            candidate += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
+            candidate +=
+                QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet) - 1)]);
         candidate = path.left(slash + 1) + candidate;
         if (!pathExists(candidate))
             return candidate;
