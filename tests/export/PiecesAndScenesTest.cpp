@@ -1,8 +1,12 @@
 // Size and scenes: an HTML log rendered in pieces of bounded size, each inside what the day's
 // head opens; a scene likewise; a picture of too many files stopped before it is made; the
 // characters of a CP932 log given back by a plain-text PDF.
+#include "export/ExportCommand.h"
 #include "export/PdfPieces.h"
 #include "export/RichCopy.h"
+#include "log_view/LogView.h"
+#include "tests/doubles/FixedClock.h"
+#include "tests/doubles/ScriptedDialogs.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tests/support/TempAppDir.h"
 
@@ -46,7 +50,8 @@ int embeddedFonts(const QString& pdf) {
     return int(poppler("pdffonts", {pdf}).value_or(QString()).split('\n', Qt::SkipEmptyParts).size()) - 2;
 }
 
-/** The numbers of the posts, as the text gives them back, one row (line) each: a row run into the next fails. */
+/** The numbers of the posts, as the text gives them back, one row (line) each: a row run into the next fails.
+ */
 std::vector<int> rowNumbers(const QStringList& posts) {
     static const QRegularExpression row(QStringLiteral("^花子 行(\\d+)：こんにちは$"));
     std::vector<int> numbers;
@@ -148,8 +153,9 @@ TEST(Scenes, RichCopyPutsTheRowsInsideTheTableTheHeadOpens) {
         const char* close;
     } cases[] = {
         {"<b>見出し</b><br>\r\n", "", ""},
-        {"<style>td{color:red}</style><div class=x><table><tr><td>見出し\r\n", "<style>td{color:red}</style><div "
-                                                                               "class=x><table><tr><td>",
+        {"<style>td{color:red}</style><div class=x><table><tr><td>見出し\r\n",
+         "<style>td{color:red}</style><div "
+         "class=x><table><tr><td>",
          "</td></tr></table></div>"},
         {"<ul><li>一<li>二\r\n", "<ul><li>", "</li></ul>"},
         {"<!-- <table> --><p>一<img src=a.png>\r\n", "<p>", "</p>"},
@@ -248,16 +254,69 @@ TEST(Cp932Text, APlainTextPdfGivesBackTheCharactersTheLogHolds) {
 
 TEST(Cp932Text, TheTextMapNamesTheSharedGlyphsByTheCp932Characters) {
     // Both forms of a map: single characters, and ranges (counted up and listed).
-    QByteArray map = "/CIDInit /ProcSet findresource begin\n2 beginbfchar\n<0003> <301C>\n<0004> <0041>\nendbfchar\n"
-                     "2 beginbfrange\n<0010> <0012> <00A2>\n<0020> <0021> [<2014> <0042>]\nendbfrange\nend\n";
+    QByteArray map =
+        "/CIDInit /ProcSet findresource begin\n2 beginbfchar\n<0003> <301C>\n<0004> <0041>\nendbfchar\n"
+        "2 beginbfrange\n<0010> <0012> <00A2>\n<0020> <0021> [<2014> <0042>]\nendbfrange\nend\n";
     ASSERT_TRUE(keepCp932InTextMap(map));
-    for (const char* pair : {"<0003> <FF5E>", "<0004> <0041>", "<0010> <FFE0>", "<0011> <FFE1>", "<0012> <00A4>",
-                             "<0020> <2015>", "<0021> <0042>"})
+    for (const char* pair : {"<0003> <FF5E>", "<0004> <0041>", "<0010> <FFE0>", "<0011> <FFE1>",
+                             "<0012> <00A4>", "<0020> <2015>", "<0021> <0042>"})
         EXPECT_TRUE(map.contains(pair)) << pair << "\n" << map.toStdString();
     EXPECT_TRUE(map.startsWith("/CIDInit"));
     EXPECT_TRUE(map.endsWith("end\n"));
     QByteArray plain = "1 beginbfchar\n<0003> <0041>\nendbfchar\n";
     EXPECT_FALSE(keepCp932InTextMap(plain));
+}
+
+} // namespace
+
+namespace {
+
+struct MenuExport : ::testing::Test {
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    TempAppDir dir;
+    LogView view;
+    QStringList offered;
+    void SetUp() override {
+        setProgressDelay(0);
+        setSavePathAsker([this](QWidget*, const QString&, const QString& proposed, const QString&) {
+            offered << proposed;
+            return proposed;
+        });
+    }
+    void TearDown() override {
+        setSavePathAsker({});
+        setProgressDelay(1000);
+    }
+    ExportContext context() {
+        return ExportContext{nullptr,      view,       dialogs, clock, dir.path(),
+                             dir.appDir(), "20250103", false,   "\r\n"};
+    }
+    QStringList pictures() const {
+        return QDir(dir.appDir()).entryList({"20250103*"}, QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_F(MenuExport, APictureOfManyFilesIsAskedFirstAndEnterWritesThemAll) {
+    view.setText(numberedLines(12000));
+    dialogs.type("600");
+    dialogs.pressEscape();
+    exportFromWindow(ExportFormat::Png, context());
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    const auto& question = dialogs.shown[1];
+    EXPECT_TRUE(question.prompt.startsWith("画像が約")) << question.prompt.toStdString();
+    EXPECT_EQ(question.captions, QStringList({"すべて書き出す", "キャンセル"}));
+    EXPECT_EQ(question.enterIndex, 0); // making every part loses nothing of what was asked
+    EXPECT_EQ(pictures(), QStringList());
+
+    dialogs.clear();
+    dialogs.type("600");
+    dialogs.pressEnter();
+    exportFromWindow(ExportFormat::Png, context());
+    EXPECT_GT(pictures().size(), kMaxPartsUnasked);
+    ASSERT_EQ(dialogs.messages().size(), 2); // the question, then where the parts went
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("画像が約"));
+    EXPECT_TRUE(dialogs.messages()[1].startsWith("画像が長すぎるため、"));
 }
 
 } // namespace
