@@ -12,9 +12,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,7 +41,8 @@ QString htmlLog(qsizetype bytes) {
     };
     QString text = QStringLiteral("<h1>ロビー</h1>\r\n");
     qsizetype size = toCp932(text).size();
-    const qsizetype lineBytes[] = {toCp932(lines[0]).size(), toCp932(lines[1]).size(), toCp932(lines[2]).size()};
+    const qsizetype lineBytes[] = {toCp932(lines[0]).size(), toCp932(lines[1]).size(),
+                                   toCp932(lines[2]).size()};
     for (qsizetype i = 0; size < bytes; ++i)
         for (int k = 0; k < 100; ++k) {
             text += lines[(i + k) % 3];
@@ -155,8 +156,10 @@ Measured measure(ExportRequest request, bool withProgress) {
 QString tableLog(int rows) {
     QString text = QStringLiteral("<h1>テーブルの部屋</h1>\r\n<table border=\"1\" cellpadding=\"4\">\r\n");
     for (int i = 0; i < rows; ++i)
-        text += QStringLiteral("<tr><td><font color=\"#c00000\">花子</font></td><td>行%1：今日はいい天気ですね</td></tr>\r\n")
-                    .arg(i);
+        text +=
+            QStringLiteral("<tr><td><font "
+                           "color=\"#c00000\">花子</font></td><td>行%1：今日はいい天気ですね</td></tr>\r\n")
+                .arg(i);
     return text;
 }
 

@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QStatusBar>
 
 namespace parlevo {
@@ -206,6 +207,22 @@ void copySelectionRich(const ExportContext& context) {
             ? sceneHead(context.view.mid(0, std::min(selection->begin, kHeadUnits + 1)), selection->begin)
             : QString();
     QGuiApplication::clipboard()->setMimeData(richCopyData(lines, context.html, context.view.font(), head));
+}
+
+void addExportKeys(QWidget* window, std::function<std::optional<ExportContext>()> context) {
+    const auto key = [&](const QKeySequence& sequence, std::function<void(const ExportContext&)> command) {
+        auto* shortcut = new QShortcut(sequence, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, [context, command] {
+            if (const std::optional<ExportContext> c = context())
+                command(*c);
+        });
+    };
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+        [](const ExportContext& c) { exportFromWindow(ExportFormat::Png, c); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+        [](const ExportContext& c) { exportFromWindow(ExportFormat::Pdf, c); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [](const ExportContext& c) { copySelectionRich(c); });
 }
 
 } // namespace parlevo

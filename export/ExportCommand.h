@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -52,5 +53,14 @@ void exportFromWindow(ExportFormat format, const ExportContext& context);
  * the day's head opens) and as plain text.
  */
 void copySelectionRich(const ExportContext& context);
+
+/**
+ * The export commands on a window's own keys, as the chat window has them in its menu
+ * (Ctrl+Shift+E a picture, Ctrl+Shift+R a PDF, Ctrl+Shift+C rich copy), for a window that shows
+ * a day of its own (the past days' window): context gives the day shown and its view at the
+ * moment of the key (its selected lines, e.g. a found result's, are the scene), nothing while
+ * no day is shown.
+ */
+void addExportKeys(QWidget* window, std::function<std::optional<ExportContext>()> context);
 
 } // namespace parlevo

@@ -1,5 +1,7 @@
 #include "log_browser/LogBrowser.h"
 
+#include "export/ExportCommand.h"
+
 #include "log_browser/BrowserTexts.h"
 #include "log_browser/HitListModel.h"
 #include "log_view/LogView.h"
@@ -8,6 +10,7 @@
 #include "search/FindBar.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -58,6 +61,21 @@ LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStri
         const int row = m_days->rowOf(m_openPath);
         if (row >= 0)
             m_dayList->setCurrentIndex(m_days->index(row, 0));
+    });
+    // The day shown, or its selected lines (a found result's scene), as a picture, a PDF, rich text.
+    addExportKeys(this, [this]() -> std::optional<ExportContext> {
+        if (m_openPath.isEmpty())
+            return std::nullopt;
+        const QFileInfo day(m_openPath);
+        return ExportContext{this,
+                             *m_view,
+                             m_services.dialogs,
+                             m_services.clock,
+                             m_services.applicationDirectory,
+                             day.absolutePath() + QLatin1Char('/'),
+                             day.completeBaseName(),
+                             isHtmlLogPath(m_openPath),
+                             QStringLiteral("\r\n")};
     });
 }
 

@@ -38,7 +38,7 @@ LAYERS = {
     "room_editor": ["session", "platform/qt"],
     "export": ["formats", "preview", "platform/qt"],
     "engine": ["export", "preview"],
-    "log_browser": ["formats", "preview", "search"],
+    "log_browser": ["formats", "preview", "search", "export"],
     "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "export", "log_browser"],
     "app": ["chat_window"],
 }
