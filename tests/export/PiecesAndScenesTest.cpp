@@ -5,6 +5,7 @@
 #include "export/PdfPieces.h"
 #include "export/RichCopy.h"
 #include "log_view/LogView.h"
+#include "platform/qt/UiFont.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/ScriptedDialogs.h"
 #include "tests/export/ExportTestSupport.h"
@@ -317,6 +318,69 @@ TEST_F(MenuExport, APictureOfManyFilesIsAskedFirstAndEnterWritesThemAll) {
     ASSERT_EQ(dialogs.messages().size(), 2); // the question, then where the parts went
     EXPECT_TRUE(dialogs.messages()[0].startsWith("画像が約"));
     EXPECT_TRUE(dialogs.messages()[1].startsWith("画像が長すぎるため、"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PostBoxes, APostsTableStaysOnOnePageOfThePdf) {
+    if (!poppler("pdftotext", {"-v"}))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TempAppDir dir;
+    QString text = QStringLiteral("<h1>投稿ごとの表</h1>\r\n");
+    for (int i = 0; i < 60; ++i)
+        text +=
+            QStringLiteral(
+                "<table border=\"2\" cellpadding=\"6\" width=\"100%\"><tr><td><b>花子</b><br>行%1：こんにちは"
+                "<br>続きの文</td></tr></table>\r\n")
+                .arg(i);
+    const ExportRequest r = htmlPdf(dir, "posts.pdf", text);
+    ASSERT_EQ(exportNow(r).error, 0);
+    const int pages = poppler("pdfinfo", {r.path})
+                          ->section(QStringLiteral("Pages:"), 1)
+                          .trimmed()
+                          .section('\n', 0, 0)
+                          .toInt();
+    ASSERT_GE(pages, 3);
+    for (int page = 1; page <= pages; ++page) {
+        const QString on =
+            *poppler("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), r.path, "-"});
+        // A post's first and last lines on the same page: its box was not cut.
+        EXPECT_EQ(on.count(QStringLiteral("花子")), on.count(QStringLiteral("続きの文"))) << page;
+    }
+}
+
+TEST(Faces, TheExportDrawsUnstyledTextInThePreviewsFaceAndSize) {
+    TempAppDir dir;
+    // The same words with the preview's face and size spelled out, and with none: equal ink.
+    ExportRequest r =
+        textRequest(ExportFormat::Png, dir.file("faces.png"),
+                    QStringLiteral("<span style=\"font-family: '%1'; font-size: 16px\">漢字ABC</span><br>\r\n"
+                                   "<br>\r\n漢字ABC<br>\r\n")
+                        .arg(japaneseUiFont(QApplication::font()).family()));
+    r.html = true;
+    r.baseDirectory = dir.appDir();
+    const ExportOutcome outcome = exportNow(r);
+    ASSERT_EQ(outcome.error, 0) << outcome.unavailable.toStdString();
+    const QImage image(r.path);
+    const std::vector<bool> rows = inkRows(image);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < int(rows.size()); ++y)
+        if (rows[size_t(y)] && (y == 0 || !rows[size_t(y) - 1]))
+            bands.push_back({y, y});
+        else if (rows[size_t(y)])
+            bands.back().second = y;
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].second - bands[0].first, bands[1].second - bands[1].first);
+    const auto inkIn = [&](std::pair<int, int> band) {
+        qint64 n = 0;
+        for (int y = band.first; y <= band.second; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += isInk(image.pixel(x, y));
+        return n;
+    };
+    EXPECT_NEAR(double(inkIn(bands[0])), double(inkIn(bands[1])), double(inkIn(bands[0])) * 0.02);
 }
 
 } // namespace
