@@ -107,7 +107,8 @@ HtmlRender::HtmlRender(const ExportRequest& request, ExportControl& control, Sta
 HtmlRender::~HtmlRender() {
     // Parts still on their way are waited for and taken back: the job's staging went first.
     for (auto& part : m_encoding)
-        removeFile(part.get().first);
+        if (const QString hidden = part.get().first; !hidden.isEmpty())
+            removeFile(hidden);
 }
 
 void HtmlRender::dispose() {
@@ -117,6 +118,16 @@ void HtmlRender::dispose() {
         m_timer->stop();
     if (m_page)
         disconnect(m_page, nullptr, this, nullptr);
+    // Parts no one will name: those written go now, those on their way take themselves back.
+    m_abandoned->store(true);
+    while (!m_encoding.empty() &&
+           m_encoding.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        removeFile(m_encoding.front().get().first);
+        m_encoding.pop_front();
+    }
+    for (const RenderedFile& piece : m_pdfPieces)
+        removeFile(piece.path);
+    m_pdfPieces.clear();
     // Never now: dispose() may be called from an answer of the engine's.
     QMetaObject::invokeMethod(this, &HtmlRender::releaseNext, Qt::QueuedConnection);
 }
@@ -388,8 +399,9 @@ void HtmlRender::takeTile(const QImage& tile) {
         // window's thread, while the next part is captured.
         const QSize size(m_request.pictureWidth * kPictureScale,
                          int(std::ceil((partEnd - m_partTop) * kPictureScale)));
-        m_encoding.push_back(std::async(
-            std::launch::async, [size, path = m_parts.path(), tiles = std::move(m_tiles)]() mutable {
+        m_encoding.push_back(
+            std::async(std::launch::async, [size, path = m_parts.path(), abandoned = m_abandoned,
+                                            tiles = std::move(m_tiles)]() mutable {
                 QImage image(size, QImage::Format_RGB32);
                 image.fill(Qt::white);
                 {
@@ -403,6 +415,10 @@ void HtmlRender::takeTile(const QImage& tile) {
                 image.save(&buffer, "PNG", kPngQuality);
                 int error = 0;
                 QString hidden = StagedParts::writeHidden(path, buffer.data(), &error);
+                if (abandoned->load() && !error) {
+                    removeFile(hidden);
+                    hidden.clear();
+                }
                 return std::pair(hidden, error);
             }));
         m_tiles.clear();
@@ -484,6 +500,9 @@ void HtmlRender::finish(std::optional<std::vector<RenderedFile>> pieces, ExportO
         [this, pieces = std::move(pieces), stopped]() mutable {
             if (m_done)
                 std::exchange(m_done, nullptr)(std::move(pieces), stopped);
+            else if (pieces) // disposed meanwhile: nobody joins them
+                for (const RenderedFile& piece : *pieces)
+                    removeFile(piece.path);
         },
         Qt::QueuedConnection);
 }

@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -114,6 +116,8 @@ private:
     std::vector<Tile> m_tiles; ///< what is captured of the part so far
     /** The parts being encoded and written off the window's thread: the hidden file, or an error. */
     std::deque<std::future<std::pair<QString, int>>> m_encoding;
+    /** Set by dispose(): a part written after it is taken back by its own task. */
+    std::shared_ptr<std::atomic<bool>> m_abandoned = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace parlevo

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 
 using namespace parlevo;
 using namespace parlevo::test;
@@ -381,6 +383,43 @@ TEST(Faces, TheExportDrawsUnstyledTextInThePreviewsFaceAndSize) {
         return n;
     };
     EXPECT_NEAR(double(inkIn(bands[0])), double(inkIn(bands[1])), double(inkIn(bands[0])) * 0.02);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Pieces, ACancelHalfWayTakesBackThePiecesAndPartsMadeSoFar) {
+    for (const ExportFormat format : {ExportFormat::Pdf, ExportFormat::Png}) {
+        TempAppDir dir;
+        ExportRequest r = textRequest(format, dir.file(format == ExportFormat::Pdf ? "x.pdf" : "x.png"),
+                                      kTableHead + tableRows(0, 3000));
+        r.html = true;
+        r.baseDirectory = dir.appDir();
+        r.pieceUnits = 8192;
+        r.maxPictureHeight = 3000;
+        r.manyPartsAllowed = true;
+        ExportJob job(r);
+        // Cancelled once something is made: hidden pieces or parts are in the folder by then.
+        bool sawHidden = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!QDir(dir.file("")).entryList({".parlevo-*"}, QDir::Files | QDir::Hidden).isEmpty()) {
+                sawHidden = true;
+                job.control().cancel();
+            }
+        });
+        poll.start(5);
+        const ExportOutcome outcome = runQuietly(job);
+        poll.stop();
+        EXPECT_TRUE(sawHidden) << int(format);
+        EXPECT_TRUE(outcome.cancelled) << int(format);
+        EXPECT_TRUE(outcome.written.isEmpty());
+        // A part that was being written as the cancel came goes with its render, a moment later.
+        const auto left = [&] { return QDir(dir.file("")).entryList(QDir::Files | QDir::Hidden); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, 3000))
+            << int(format) << left().join(' ').toStdString();
+    }
 }
 
 } // namespace
