@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/CommandLineExport.h"
 #include "app/DisplayProbe.h"
 #include "platform/ProgramName.h"
 
@@ -13,9 +14,9 @@ namespace {
 
 const char* const kHelp =
     "使い方: parlevo [オプション]\n"
-    "       parlevo --export OUT LOG\n"
+    "       parlevo --export OUT LOG [--width N] [--lines A-B] [--page a4|letter] [--many-files]\n"
     "Usage: parlevo [options]\n"
-    "       parlevo --export OUT LOG\n"
+    "       parlevo --export OUT LOG [--width N] [--lines A-B] [--page a4|letter] [--many-files]\n"
     "\n"
     "チャットのログを書くウィンドウを開きます。\n"
     "Opens the window for writing simulated chat logs.\n"
@@ -32,6 +33,17 @@ const char* const kHelp =
     "                 without opening the window, and exits; a log ending in .htm/.html is\n"
     "                 rendered as HTML. Needs no display and never touches the application\n"
     "                 directory. Exits 0, or non-zero with a one-line message.\n"
+    "                 OUT がすでにあれば、確かめずに置き換えます。\n"
+    "                 An existing OUT is replaced without asking.\n"
+    "  --width N      画像の幅 (CSS ピクセル、360～1600、既定 600) / a picture's width\n"
+    "                 (CSS pixels, 360-1600, 600 by default)\n"
+    "  --lines A-B    ログの A 行目から B 行目だけ (A-、A も可) / only lines A to B of the log\n"
+    "                 (A- to its end, A alone one line); an HTML room's header still opens\n"
+    "                 the table its posts are rows of\n"
+    "  --page a4|letter\n"
+    "                 PDF の用紙 (既定は地域による) / a PDF's paper (by the locale by default)\n"
+    "  --many-files   画像が 20 を超えるファイルに分かれても書き出します (なければ断ります)\n"
+    "                 / write a picture even when it makes more than 20 files (else refused)\n"
     "\n"
     "Qt の標準オプション (-platform, -style など) も使えます。\n"
     "Qt's standard options (-platform, -style, ...) are accepted as well.\n";
@@ -114,6 +126,11 @@ std::optional<QString> unknownOption(const QStringList& arguments, QString* plat
             continue;
         if (name == kExport) {
             i += 2; // OUT and LOG
+            continue;
+        }
+        if (const int values = exportOptionValues(name); values >= 0) {
+            if (!argument.contains(u'='))
+                i += values;
             continue;
         }
         const QtOption* o = qtOption(name);
@@ -232,7 +249,8 @@ std::optional<QString> exportMistake(const QStringList& arguments) {
         return QStringLiteral("parlevo: 書き出すファイルの拡張子は .png か .pdf にしてください / "
                               "OUT must end in .png or .pdf: ") +
                arguments[at + 1];
-    return std::nullopt;
+    ExportArguments options;
+    return readExportOptions(arguments, &options);
 }
 
 QStringList argumentList(int argc, char** argv) {
@@ -259,8 +277,12 @@ std::optional<ExportArguments> exportArguments(int argc, char** argv,
     QString platform;
     QString display;
     (void)unknownOption(arguments, &platform, &display);
-    return ExportArguments{arguments[at + 1], arguments[at + 2],
-                           displayTrouble(platform, display, environment, probe).has_value()};
+    ExportArguments result;
+    (void)readExportOptions(arguments, &result);
+    result.out = arguments[at + 1];
+    result.log = arguments[at + 2];
+    result.offscreen = displayTrouble(platform, display, environment, probe).has_value();
+    return result;
 }
 
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv) {
@@ -300,6 +322,12 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
                                  2, true};
     if (const auto wrong = exportMistake(arguments))
         return CommandLineAnswer{(*wrong + QStringLiteral("\n")).toStdString(), 2, true};
+    if (exportIndex(arguments) < 0)
+        if (const auto alone = exportOptionWithoutExport(arguments))
+            return CommandLineAnswer{(QStringLiteral("parlevo: ") + *alone +
+                                      QStringLiteral(" は --export と使います / is an option of --export\n"))
+                                         .toStdString(),
+                                     2, true};
     if (exportIndex(arguments) < 0)
         if (const auto trouble = displayTrouble(platform, display, environment, probe))
             return CommandLineAnswer{(QStringLiteral("parlevo: 画面に接続できません (") +

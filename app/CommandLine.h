@@ -15,10 +15,18 @@ struct CommandLineAnswer {
     bool toStderr = false;
 };
 
-/** `--export OUT LOG`: the picture or PDF to make and the log to make it of, as given. */
+/**
+ * `--export OUT LOG [--width N] [--lines A-B] [--page a4|letter] [--many-files]`: the picture or
+ * PDF to make and the log to make it of, as given, and how.
+ */
 struct ExportArguments {
     QString out;
     QString log;
+    int width = 0;          ///< a picture's CSS width; 0: the default
+    int firstLine = 0;      ///< the scene's lines, from 1 (0: the whole log)
+    int lastLine = 0;       ///< its last line (0: to the log's end)
+    QString page;           ///< "a4" or "letter"; empty: by the locale
+    bool manyFiles = false; ///< a picture may make more files than are made unasked
     /** No display to open (none named, or it does not answer): the export runs offscreen. */
     bool offscreen = false;
 };

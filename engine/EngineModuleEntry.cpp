@@ -10,8 +10,9 @@ Q_DECL_EXPORT const parlevo::EngineModule* parlevo_engine_module() {
 
 Q_DECL_EXPORT parlevo::HtmlRenderer* parlevo_engine_html_renderer(const parlevo::ExportRequest& request,
                                                                   parlevo::ExportControl& control,
+                                                                  parlevo::StagedParts& parts,
                                                                   parlevo::HtmlRenderer::Done done) {
-    return reinterpret_cast<parlevo::CreateHtmlRenderer>(
-        parlevo::engineModuleSymbol(parlevo::kCreateHtmlRendererSymbol))(request, control, std::move(done));
+    return reinterpret_cast<parlevo::CreateHtmlRenderer>(parlevo::engineModuleSymbol(
+        parlevo::kCreateHtmlRendererSymbol))(request, control, parts, std::move(done));
 }
 }

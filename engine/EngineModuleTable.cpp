@@ -18,9 +18,9 @@ PreviewPage* createPage(QWidget* parent, PreviewPage::Handlers handlers) {
     return new EnginePreviewPage(parent, std::move(handlers));
 }
 
-HtmlRenderer* createHtmlRenderer(const ExportRequest& request, ExportControl& control,
+HtmlRenderer* createHtmlRenderer(const ExportRequest& request, ExportControl& control, StagedParts& parts,
                                  HtmlRenderer::Done done) {
-    return new HtmlRender(request, control, std::move(done));
+    return new HtmlRender(request, control, parts, std::move(done));
 }
 
 } // namespace

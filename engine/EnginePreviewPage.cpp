@@ -3,6 +3,7 @@
 #include "engine/LockedPage.h"
 #include "engine/LockedProfile.h"
 #include "engine/LogScheme.h"
+#include "engine/PageFaces.h"
 
 #include <QMenu>
 #include <QWebEngineFindTextResult>
@@ -16,6 +17,7 @@ EnginePreviewPage::EnginePreviewPage(QWidget* parent, Handlers handlers)
     : m_handlers(std::move(handlers)), m_profile(new LockedProfile), m_page(new LockedPage(m_profile)),
       m_view(new QWebEngineView(parent)) {
     m_view->setObjectName(QStringLiteral("PreviewPage"));
+    applyPageFaces(m_page->settings()); // the faces the export uses too
     m_view->setPage(m_page);
     m_view->setAcceptDrops(false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);

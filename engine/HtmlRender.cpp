@@ -1,8 +1,10 @@
 #include "engine/HtmlRender.h"
 
+#include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
 #include "engine/LockedPage.h"
 #include "engine/LockedProfile.h"
+#include "engine/PageFaces.h"
 #include "export/TextRender.h"
 
 #include <QBuffer>
@@ -32,6 +34,36 @@ constexpr int kPollMs = 40;
 /** How long the page's end waits for the engine's answers still due (turns of kPollMs). */
 constexpr int kMaxWaitTurns = 250;
 constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld; // page scripts are off; this world still runs
+/** Parts encoded at once, each a tall picture in memory. */
+constexpr size_t kMaxEncodingAtOnce = 3;
+constexpr int kPngQuality = 80; // Qt's PNG writer: zlib level (100 - quality) * 9 / 91, here 1
+
+/** Written where the head ends: the point the parser will put the piece's lines. */
+const QString kHeadEndMark = QStringLiteral("<template id=\"parlevo-head-end\"></template>");
+
+// Everything the head made but the elements still open where it ends (and the style sheets): the
+// piece's lines go into that structure, and the header's own text shows once, in the first piece.
+const QString kKeepHeadStructure = QStringLiteral(R"(
+(function () {
+  var mark = document.getElementById('parlevo-head-end');
+  if (!mark) return 0;
+  var kept = /^(STYLE|LINK|META|BASE|TITLE)$/;
+  for (var child = mark, p = mark.parentNode; p && p !== document.head && p !== document.documentElement;
+       child = p, p = p.parentNode) {
+    for (var n = p.firstChild; n;) {
+      var next = n.nextSibling;
+      if (n !== child && !(n.nodeType === 1 && kept.test(n.nodeName))) p.removeChild(n);
+      n = next;
+    }
+  }
+  mark.parentNode.removeChild(mark);
+  return 1;
+})()
+)");
+
+/** A post's box stays on one page where it fits. */
+const QString kPrintStyle = QStringLiteral(
+    "<style>@media print { table, tr, img, pre, blockquote, li { break-inside: avoid; } }</style>");
 
 /** A JavaScript string literal of text. */
 QString jsString(QStringView text) {
@@ -69,10 +101,15 @@ const QString kExtentsScript = QStringLiteral(R"(
 
 } // namespace
 
-HtmlRender::HtmlRender(const ExportRequest& request, ExportControl& control, Done done)
-    : m_request(request), m_control(control), m_done(std::move(done)) {}
+HtmlRender::HtmlRender(const ExportRequest& request, ExportControl& control, StagedParts& parts, Done done)
+    : m_request(request), m_control(control), m_parts(parts), m_done(std::move(done)) {}
 
-HtmlRender::~HtmlRender() = default;
+HtmlRender::~HtmlRender() {
+    // Parts still on their way are waited for and taken back: the job's staging went first.
+    for (auto& part : m_encoding)
+        if (const QString hidden = part.get().first; !hidden.isEmpty())
+            removeFile(hidden);
+}
 
 void HtmlRender::dispose() {
     m_finished = true;
@@ -81,6 +118,16 @@ void HtmlRender::dispose() {
         m_timer->stop();
     if (m_page)
         disconnect(m_page, nullptr, this, nullptr);
+    // Parts no one will name: those written go now, those on their way take themselves back.
+    m_abandoned->store(true);
+    while (!m_encoding.empty() &&
+           m_encoding.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        removeFile(m_encoding.front().get().first);
+        m_encoding.pop_front();
+    }
+    for (const RenderedFile& piece : m_pdfPieces)
+        removeFile(piece.path);
+    m_pdfPieces.clear();
     // Never now: dispose() may be called from an answer of the engine's.
     QMetaObject::invokeMethod(this, &HtmlRender::releaseNext, Qt::QueuedConnection);
 }
@@ -121,16 +168,16 @@ void HtmlRender::start() {
     m_profile->setFolder(m_request.baseDirectory);
     m_page = new LockedPage(m_profile);
     m_page->setBackgroundColor(Qt::white);
-    // The faces and sizes of the log view, as the preview shows them.
-    QWebEngineSettings* s = m_page->settings();
-    // A PDF in a face whose characters come back from it (export/TextRender.h).
-    const QString family =
-        m_request.format == ExportFormat::Pdf ? pdfFont(m_request.font).family() : m_request.font.family();
-    s->setFontFamily(QWebEngineSettings::StandardFont, family);
-    s->setFontFamily(QWebEngineSettings::SansSerifFont, family);
-    s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    s->setFontSize(QWebEngineSettings::DefaultFontSize,
-                   int(std::lround(m_request.font.pointSizeF() * 96 / 72)));
+    // The preview's faces and sizes; a PDF in a face whose characters come back from it
+    // (export/TextRender.h).
+    QString standard;
+    if (m_request.format == ExportFormat::Pdf) {
+        QFont face(pageFaces().standard);
+        face.setPixelSize(pageFaces().size);
+        standard = pdfFont(face).family();
+    }
+    applyPageFaces(m_page->settings(), standard);
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     if (m_request.format == ExportFormat::Png) {
         m_view = new QWebEngineView;
         m_view->setAttribute(Qt::WA_DontShowOnScreen);
@@ -143,13 +190,13 @@ void HtmlRender::start() {
         if (m_finished || m_loaded)
             return;
         if (!ok)
-            return finish(std::nullopt, FileError::DeviceIO);
+            return fail(FileError::DeviceIO);
         m_loaded = true;
-        run(QStringLiteral("document.open(); 0"), [this](const QVariant&) { feed(0); });
+        startPiece();
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_awaited = 0; // a process that ended answers nothing more: the page may go at once
-        finish(std::nullopt, FileError::DeviceIO);
+        fail(FileError::DeviceIO);
     });
     m_page->loadLogPage();
 }
@@ -162,20 +209,53 @@ void HtmlRender::run(const QString& script, const std::function<void(const QVari
     });
 }
 
+void HtmlRender::setProgress(double withinPiece) {
+    const qsizetype length = std::max<qsizetype>(1, textLength(m_request));
+    const double done = double(m_pieceFrom) + withinPiece * double(m_pieceEnd - m_pieceFrom);
+    m_control.setProgress(qint64(done * 1000 / double(length)), 1000);
+}
+
+void HtmlRender::startPiece() {
+    if (stopIfCancelled())
+        return;
+    m_pieceEnd = pieceEndFrom(m_request, m_pieceFrom);
+    ++m_pieceCount;
+    // The lines before the piece that may open its structure: the scene's head, then, after the
+    // first piece, the first lines of what is exported (kHeadUnits in all).
+    QString head = m_request.head;
+    if (m_pieceFrom > 0 && m_request.textStartsAt == 0 && head.size() < kHeadUnits)
+        head +=
+            sceneHead(textMid(m_request, 0, kHeadUnits + 1), std::min(m_pieceFrom, kHeadUnits - head.size()));
+    QString script = QStringLiteral("document.open(); document.write(%1); ")
+                         .arg(jsString(m_request.format == ExportFormat::Pdf ? kPrintStyle : QString()));
+    if (!head.isEmpty())
+        script +=
+            QStringLiteral("document.write(%1); ").arg(jsString(head + kHeadEndMark)) + kKeepHeadStructure;
+    run(script, [this](const QVariant&) { feed(m_pieceFrom); });
+}
+
 void HtmlRender::feed(qsizetype from) {
     if (stopIfCancelled())
         return;
-    const qsizetype length = textLength(m_request);
-    m_control.setProgress(from, length * 2);
-    if (from >= length) {
+    setProgress(0.5 * double(from - m_pieceFrom) / double(std::max<qsizetype>(1, m_pieceEnd - m_pieceFrom)));
+    if (from >= m_pieceEnd) {
         run(QStringLiteral("document.close(); 0"), [this](const QVariant&) { waitForPictures(); });
         return;
     }
-    QString piece = textMid(m_request, from, kPieceLength);
-    if (from + piece.size() < length && piece.back().isHighSurrogate())
+    QString piece = textMid(m_request, from, std::min(kPieceLength, m_pieceEnd - from));
+    if (from + piece.size() < m_pieceEnd && piece.back().isHighSurrogate())
         piece.chop(1); // a pair stays whole
     run(QStringLiteral("document.write(%1); 0").arg(jsString(piece)),
         [this, next = from + piece.size()](const QVariant&) { feed(next); });
+}
+
+void HtmlRender::nextPiece() {
+    m_pieceFrom = m_pieceEnd;
+    if (m_pieceFrom < textLength(m_request))
+        return startPiece();
+    if (m_request.format == ExportFormat::Pdf)
+        return finish(std::move(m_pdfPieces));
+    takeEncoded(true);
 }
 
 void HtmlRender::waitForPictures() {
@@ -209,8 +289,14 @@ void HtmlRender::printPdf() {
             if (m_finished)
                 return;
             if (pdf.isEmpty())
-                return finish(std::nullopt, FileError::DeviceIO);
-            finish(std::vector<RenderedFile>{{m_request.path, pdf}});
+                return fail(FileError::DeviceIO);
+            // Each piece waits in a hidden file beside the PDF until they are joined.
+            int error = 0;
+            const QString hidden = StagedParts::writeHidden(m_request.path, pdf, &error);
+            if (error)
+                return fail(error);
+            m_pdfPieces.push_back({hidden, {}});
+            nextPiece();
         },
         layout);
 }
@@ -230,6 +316,18 @@ void HtmlRender::measure() {
             if (m_finished)
                 return;
             cutIntoParts(result.toMap());
+            if (m_pieceCount == 1 && m_request.textStartsAt == 0 && !m_request.manyPartsAllowed) {
+                // The first piece tells how tall the whole is likely to be: ask before making them.
+                const qsizetype all = std::max(m_request.exportLength, textLength(m_request));
+                const double pieces = double(all) / double(std::max<qsizetype>(1, m_pieceEnd));
+                const int expected =
+                    std::max(int(std::ceil(double(m_cuts.size()) * pieces - 0.25)), int(std::ceil(pieces)));
+                if (expected > m_request.maxParts) {
+                    ExportOutcome stopped;
+                    stopped.tooManyParts = expected;
+                    return finish(std::nullopt, stopped);
+                }
+            }
             m_view->resize(width, int(std::lround(kTileCss * kPictureScale / dpr)));
             QTimer::singleShot(kPollMs, this, [this] { captureNext(); });
         });
@@ -266,7 +364,7 @@ void HtmlRender::cutIntoParts(const QVariantMap& measured) {
 void HtmlRender::captureNext() {
     if (stopIfCancelled())
         return;
-    m_control.setProgress(qint64(m_pageHeight + m_y), qint64(m_pageHeight * 2));
+    setProgress(0.5 + 0.5 * m_y / m_pageHeight);
     run(QStringLiteral("window.scrollTo(0, %1); window.scrollY").arg(m_y), [this](const QVariant& scrolled) {
         if (m_finished)
             return;
@@ -297,46 +395,75 @@ void HtmlRender::takeTile(const QImage& tile) {
                        tile.copy(0, sourceTop, m_request.pictureWidth * kPictureScale, rows)});
     m_y = copyEnd;
     if (m_y >= partEnd - 0.5) {
-        // Putting a tall part together and encoding it takes a second or more: off the window's
-        // thread, while the next part is captured.
+        // Putting a tall part together, encoding and writing it takes a second or more: off the
+        // window's thread, while the next part is captured.
         const QSize size(m_request.pictureWidth * kPictureScale,
                          int(std::ceil((partEnd - m_partTop) * kPictureScale)));
-        m_parts.push_back(std::async(std::launch::async, [size, tiles = std::move(m_tiles)]() mutable {
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            {
-                QPainter painter(&image);
-                for (const Tile& t : tiles)
-                    painter.drawImage(QPoint(0, t.top), t.image);
-            }
-            std::vector<Tile>().swap(tiles); // freed here, not on the window's thread with the result
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            return buffer.data();
-        }));
+        m_encoding.push_back(
+            std::async(std::launch::async, [size, path = m_parts.path(), abandoned = m_abandoned,
+                                            tiles = std::move(m_tiles)]() mutable {
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                {
+                    QPainter painter(&image);
+                    for (const Tile& t : tiles)
+                        painter.drawImage(QPoint(0, t.top), t.image);
+                }
+                std::vector<Tile>().swap(tiles); // freed here, not on the window's thread with the result
+                QBuffer buffer;
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG", kPngQuality);
+                int error = 0;
+                QString hidden = StagedParts::writeHidden(path, buffer.data(), &error);
+                if (abandoned->load() && !error) {
+                    removeFile(hidden);
+                    hidden.clear();
+                }
+                return std::pair(hidden, error);
+            }));
         m_tiles.clear();
         m_partTop = partEnd;
+        takeEncoded(false);
+        if (m_finished)
+            return;
         if (++m_part == m_cuts.size()) {
-            return finishEncoding();
+            m_cuts.clear();
+            return whenEncodingRoom([this] { nextPiece(); });
         }
     }
-    captureNext();
+    whenEncodingRoom([this] { captureNext(); });
 }
 
-void HtmlRender::finishEncoding() {
+void HtmlRender::whenEncodingRoom(const std::function<void()>& then) {
+    if (m_finished)
+        return;
+    takeEncoded(false);
+    if (m_finished)
+        return;
+    if (m_encoding.size() < kMaxEncodingAtOnce)
+        return then();
     // A part still being encoded: look again shortly rather than wait here.
-    if (std::any_of(m_parts.begin(), m_parts.end(), [](const std::future<QByteArray>& part) {
-            return part.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        })) {
-        QTimer::singleShot(kPollMs, this, &HtmlRender::finishEncoding);
+    QTimer::singleShot(kPollMs, this, [this, then] { whenEncodingRoom(then); });
+}
+
+void HtmlRender::takeEncoded(bool wait) {
+    if (m_finished)
+        return; // what is still on its way is taken back when the render goes
+    while (!m_encoding.empty() &&
+           m_encoding.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        const auto [hidden, error] = m_encoding.front().get();
+        m_encoding.pop_front();
+        if (error)
+            return fail(error);
+        m_parts.adopt(hidden);
+    }
+    if (!wait)
+        return;
+    if (!m_encoding.empty()) {
+        QTimer::singleShot(kPollMs, this, [this] { takeEncoded(true); });
         return;
     }
-    std::vector<RenderedFile> files;
-    for (size_t i = 0; i < m_parts.size(); ++i)
-        files.push_back(
-            {m_parts.size() == 1 ? m_request.path : partPath(m_request.path, int(i) + 1), m_parts[i].get()});
-    finish(std::move(files));
+    finish(std::vector<RenderedFile>{});
 }
 
 bool HtmlRender::stopIfCancelled() {
@@ -344,21 +471,38 @@ bool HtmlRender::stopIfCancelled() {
         return true;
     if (!m_control.isCancelled())
         return false;
-    finish(std::nullopt);
+    ExportOutcome stopped;
+    stopped.cancelled = true;
+    finish(std::nullopt, stopped);
     return true;
 }
 
-void HtmlRender::finish(std::optional<std::vector<RenderedFile>> files, int error) {
+void HtmlRender::fail(int error) {
+    ExportOutcome stopped;
+    stopped.error = error;
+    finish(std::nullopt, stopped);
+}
+
+void HtmlRender::finish(std::optional<std::vector<RenderedFile>> pieces, ExportOutcome stopped) {
     if (m_finished)
         return;
     m_finished = true;
     m_timer->stop();
+    if (!pieces) {
+        m_parts.discard();
+        for (const RenderedFile& piece : m_pdfPieces)
+            removeFile(piece.path);
+        m_pdfPieces.clear();
+    }
     // Called from the engine's callbacks: answer after they return.
     QMetaObject::invokeMethod(
         this,
-        [this, files = std::move(files), error]() mutable {
+        [this, pieces = std::move(pieces), stopped]() mutable {
             if (m_done)
-                std::exchange(m_done, nullptr)(std::move(files), error);
+                std::exchange(m_done, nullptr)(std::move(pieces), stopped);
+            else if (pieces) // disposed meanwhile: nobody joins them
+                for (const RenderedFile& piece : *pieces)
+                    removeFile(piece.path);
         },
         Qt::QueuedConnection);
 }

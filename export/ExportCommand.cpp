@@ -16,8 +16,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QShortcut>
+#include <QStatusBar>
 
 namespace parlevo {
 
@@ -57,6 +60,8 @@ SavePathAsker& savePathAsker() {
     return asker;
 }
 
+constexpr int kWrittenNoteMs = 15000;
+
 int& progressDelay() {
     static int ms = 1000;
     return ms;
@@ -80,6 +85,22 @@ int askPictureWidth(const ExportContext& context) {
     }
 }
 
+/** Where the file went, in the window's status line for a while (no box to close). */
+void tellWritten(const ExportContext& context, const QString& path) {
+    auto* window = qobject_cast<QMainWindow*>(context.window);
+    if (!window)
+        return;
+    QStatusBar* bar = window->statusBar();
+    if (bar->objectName() != QLatin1String("exportStatus")) {
+        bar->setObjectName(QStringLiteral("exportStatus"));
+        // The line shows while it says something: the window keeps its height otherwise.
+        QObject::connect(bar, &QStatusBar::messageChanged, bar,
+                         [bar](const QString& message) { bar->setVisible(!message.isEmpty()); });
+    }
+    bar->show();
+    bar->showMessage(exported(path, QStringLiteral(" ")), kWrittenNoteMs);
+}
+
 void tellOutcome(const ExportContext& context, const ExportOutcome& outcome) {
     if (outcome.nothingToExport)
         context.dialogs.message(kEmptyLog, Buttons::Ok);
@@ -94,6 +115,8 @@ void tellOutcome(const ExportContext& context, const ExportOutcome& outcome) {
             pictureSplit(int(outcome.written.size()), QDir::toNativeSeparators(outcome.written.front()),
                          QDir::toNativeSeparators(outcome.written.back()), context.newLine),
             Buttons::Ok);
+    else if (outcome.written.size() == 1)
+        tellWritten(context, QDir::toNativeSeparators(outcome.written.front()));
 }
 
 } // namespace
@@ -117,20 +140,27 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
     if (format == ExportFormat::Png && !(width = askPictureWidth(context)))
         return;
 
-    const QString proposed = context.logDir + proposedExportName(context.logDate, selection.has_value(),
-                                                                 context.clock.now().time(), format);
-    QString path =
-        savePathAsker()(context.window, format == ExportFormat::Png ? kPictureCaption : kPdfCaption, proposed,
-                        format == ExportFormat::Png ? kPictureFilter : kPdfFilter);
-    if (path.isEmpty())
-        return;
-    ExportFormat named;
-    if (!formatOfPath(path, &named) || named != format)
-        path += extensionOf(format);
-    const bool replacing = pathExists(path) || (format == ExportFormat::Png && picturePartsThere(path));
-    if (replacing && context.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No,
-                                             Answer::Cancel) != Answer::Yes)
-        return;
+    QString path = context.logDir + proposedExportName(context.logDate, selection.has_value(),
+                                                       context.clock.now().time(), format);
+    // The chooser comes back, with the name given, while the user does not want it replaced.
+    for (;;) {
+        path = savePathAsker()(context.window, format == ExportFormat::Png ? kPictureCaption : kPdfCaption,
+                               path, format == ExportFormat::Png ? kPictureFilter : kPdfFilter);
+        if (path.isEmpty())
+            return;
+        ExportFormat named;
+        if (!formatOfPath(path, &named) || named != format)
+            path += extensionOf(format);
+        const bool replacing = pathExists(path) || (format == ExportFormat::Png && picturePartsThere(path));
+        if (!replacing)
+            break;
+        const Answer answer =
+            context.dialogs.message(kOverwriteQuestion, Buttons::YesNoCancel, Answer::No, Answer::Cancel);
+        if (answer == Answer::Yes)
+            break;
+        if (answer == Answer::Cancel)
+            return;
+    }
     if (format == ExportFormat::Png)
         rememberPictureWidth(context.applicationDirectory, width);
 
@@ -141,12 +171,28 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
     request.keptBegin = selection ? selection->begin : 0;
     request.keptEnd = selection ? selection->end : context.view.length();
     request.html = context.html;
+    if (context.html && request.keptBegin > 0)
+        request.head =
+            sceneHead(context.view.mid(0, std::min(request.keptBegin, kHeadUnits + 1)), request.keptBegin);
     request.baseDirectory = context.logDir;
     request.font = context.view.font();
     request.pictureWidth = width;
     request.pageSize = pageSizeForLocale(QLocale());
-    ExportJob job(std::move(request));
-    tellOutcome(context, runWithProgress(job, context.window, progressDelay()));
+    ExportOutcome outcome;
+    {
+        ExportJob job(request);
+        outcome = runWithProgress(job, context.window, progressDelay());
+    }
+    if (outcome.tooManyParts) {
+        // Every part is what was asked for: making them is the answer that loses nothing.
+        if (context.dialogs.choose(manyPartsQuestion(outcome.tooManyParts, context.newLine),
+                                   {kWriteAllParts, kCancel}, 0, 1) != 0)
+            return;
+        request.manyPartsAllowed = true;
+        ExportJob job(std::move(request));
+        outcome = runWithProgress(job, context.window, progressDelay());
+    }
+    tellOutcome(context, outcome);
 }
 
 void copySelectionRich(const ExportContext& context) {
@@ -156,7 +202,27 @@ void copySelectionRich(const ExportContext& context) {
         return;
     }
     const QString lines = context.view.mid(selection->begin, selection->end - selection->begin);
-    QGuiApplication::clipboard()->setMimeData(richCopyData(lines, context.html, context.view.font()));
+    const QString head =
+        context.html
+            ? sceneHead(context.view.mid(0, std::min(selection->begin, kHeadUnits + 1)), selection->begin)
+            : QString();
+    QGuiApplication::clipboard()->setMimeData(richCopyData(lines, context.html, context.view.font(), head));
+}
+
+void addExportKeys(QWidget* window, std::function<std::optional<ExportContext>()> context) {
+    const auto key = [&](const QKeySequence& sequence, std::function<void(const ExportContext&)> command) {
+        auto* shortcut = new QShortcut(sequence, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, [context, command] {
+            if (const std::optional<ExportContext> c = context())
+                command(*c);
+        });
+    };
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+        [](const ExportContext& c) { exportFromWindow(ExportFormat::Png, c); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+        [](const ExportContext& c) { exportFromWindow(ExportFormat::Pdf, c); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [](const ExportContext& c) { copySelectionRich(c); });
 }
 
 } // namespace parlevo

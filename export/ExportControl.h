@@ -16,7 +16,9 @@ class ExportControl {
 public:
     /** Asks the export to stop; true when it will write nothing, false when it is writing already. */
     bool cancel();
-    bool isCancelled() const { return m_state.load() == Cancelled; }
+    bool isCancelled() const { return m_state.load() == Cancelled || (m_parent && m_parent->isCancelled()); }
+    /** A part of a larger export: cancelled also when that one is. */
+    void setParent(const ExportControl* parent) { m_parent = parent; }
     /** Called by the worker before writing: false when cancelled first (then it writes nothing). */
     bool beginWriting();
     bool isWriting() const { return m_state.load() == Writing; }
@@ -30,9 +32,10 @@ private:
     std::atomic<int> m_state{Running};
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_total{1};
+    const ExportControl* m_parent = nullptr;
 };
 
-/** One file an export makes, rendered whole before anything is written. */
+/** One file an export makes, rendered whole before anything is written (or a file holding a piece of it). */
 struct RenderedFile {
     QString path;
     QByteArray bytes;
@@ -44,6 +47,8 @@ struct ExportOutcome {
     QString failedPath; ///< the file the failure was about
     bool cancelled = false;
     bool nothingToExport = false;
+    /** The export stopped before making this many picture files, more than it may unasked (about). */
+    int tooManyParts = 0;
     QString unavailable; ///< why the engine cannot render here (its packages missing), in words for the user
     QStringList written; ///< the files written, in order
 };

@@ -1,16 +1,20 @@
 #pragma once
 #include "export/ExportControl.h"
 #include "export/ExportRequest.h"
+#include "export/HtmlRenderer.h"
+#include "export/StagedParts.h"
 
 #include <QObject>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QThread;
+class QTimer;
+class QTimer;
 class QWidget;
 
 namespace parlevo {
-
-class HtmlRenderer;
 
 /**
  * One export, run off the window's thread where the work is the program's own (laying out and
@@ -36,14 +40,36 @@ private:
     void startPlainText();
     void startHtml();
     void finish(ExportOutcome outcome);
-    /** Writes rendered files on a worker, then finishes. */
-    void writeOffThread(std::vector<RenderedFile> files);
+    /** Joins a PDF's pieces and writes it, or names the staged picture parts, on a worker; then finishes. */
+    void writeOffThread(std::vector<RenderedFile> pieces);
+
+    /** Where an HTML log's pieces are rendered, one after another: a PDF's go through a few at once. */
+    struct Lane {
+        ExportRequest request; ///< the piece it renders
+        ExportControl control;
+        HtmlRenderer* render = nullptr;
+        size_t piece = 0;
+    };
+    /** The lane takes the next piece not started yet, if any. */
+    void startNextPiece(Lane& lane);
+    void pieceDone(Lane& lane, std::optional<std::vector<RenderedFile>> pieces, ExportOutcome stopped);
+    /** Ends the renders still running and takes back the pieces made. */
+    void dropLanes();
 
     ExportRequest m_request;
     ExportControl m_control;
+    StagedParts m_parts;
     ExportOutcome m_outcome;
     QThread* m_worker = nullptr;
-    HtmlRenderer* m_engine = nullptr;
+    std::vector<std::unique_ptr<Lane>> m_lanes;
+    CreateHtmlRenderer m_create = nullptr;
+    std::vector<qsizetype> m_pieceEnds;
+    std::vector<std::vector<RenderedFile>> m_pieceFiles; ///< by piece: a PDF's piece in its hidden file
+    size_t m_nextPiece = 0;
+    size_t m_piecesDone = 0;
+    qsizetype m_doneLength = 0;
+    QString m_dayStart; ///< the head and the first of the text: what later pieces' heads come from
+    QTimer* m_progress = nullptr;
     bool m_done = false;
 };
 

@@ -1,6 +1,7 @@
 #include "export/ExportRequest.h"
 
 #include "log_view/KeptText.h"
+#include "preview/PageWrites.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -31,6 +32,33 @@ bool textIsBlank(const ExportRequest& request) {
             return false;
     }
     return true;
+}
+
+QString sceneHead(QStringView dayStart, qsizetype begin) {
+    const qsizetype units = std::min(begin, kHeadUnits);
+    return dayStart.left(headEnd(dayStart.left(std::min(begin, kHeadUnits + 1)), units)).toString();
+}
+
+qsizetype pieceEndFrom(const ExportRequest& request, qsizetype from) {
+    const qsizetype length = textLength(request);
+    if (length - from <= request.pieceUnits)
+        return length;
+    // The last line that ends within the piece's units, else the whole of a longer line.
+    const QString piece = textMid(request, from, request.pieceUnits + 1);
+    if (const qsizetype end = headEnd(piece, request.pieceUnits))
+        return from + end;
+    for (qsizetype at = from + request.pieceUnits; at < length; at += request.pieceUnits) {
+        const QString more = textMid(request, at, request.pieceUnits);
+        const qsizetype lf = more.indexOf(QLatin1Char('\n'));
+        const qsizetype cr = more.indexOf(QLatin1Char('\r'));
+        if (lf >= 0 || cr >= 0) {
+            qsizetype end = at + (lf >= 0 && (cr < 0 || lf < cr) ? lf : cr) + 1;
+            if (cr >= 0 && (lf < 0 || cr < lf) && textMid(request, end, 1) == QLatin1String("\n"))
+                ++end;
+            return end;
+        }
+    }
+    return length;
 }
 
 bool formatOfPath(const QString& path, ExportFormat* format) {

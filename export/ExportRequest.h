@@ -21,6 +21,17 @@ constexpr int kPictureScale = 2;
  * browsers show whole. A taller one is split at line boundaries.
  */
 constexpr int kMaxPictureHeight = 16384;
+/** A picture export that would make more files than this asks first (the menu) or is refused (the command
+ * line). */
+constexpr int kMaxPartsUnasked = 20;
+/**
+ * An HTML log is rendered in pieces of at most this many characters (whole lines), each its own
+ * page in the engine: the engine lays a long log out in a time that grows faster than its size
+ * and runs out of memory on tens of megabytes, while the preview never holds more than about this.
+ */
+constexpr qsizetype kPieceUnits = 256 * 1024;
+/** How much of the day's start may open the structure (a table, a font) its posts go into. */
+constexpr qsizetype kHeadUnits = 16 * 1024;
 
 /** What one export makes: everything the rendering needs, copied, so it may run on another thread. */
 struct ExportRequest {
@@ -38,12 +49,27 @@ struct ExportRequest {
     qsizetype keptEnd = 0;
     /** Rendered as the preview renders an HTML log, else as the log view shows plain text. */
     bool html = false;
+    /**
+     * An HTML log's first lines before the exported ones that open what its posts go into (a
+     * room's header opening a table whose rows they are): written before each piece, then
+     * all of it but that structure taken away again, so the lines render inside it and the
+     * header shows once (sceneHead).
+     */
+    QString head;
+    /** Where the text starts in what is exported: past its start, its own first lines add to no head. */
+    qsizetype textStartsAt = 0;
+    /** The length of all that is exported when the text is its first piece (0: the text's own). */
+    qsizetype exportLength = 0;
+    qsizetype pieceUnits = kPieceUnits;
     /** The folder an HTML log's relative images come from (the log folder). */
     QString baseDirectory;
     /** The log view's font and size. */
     QFont font;
     int pictureWidth = kDefaultPictureWidth;
     int maxPictureHeight = kMaxPictureHeight;
+    /** More picture files than maxParts are made only when allowed, else the export stops first. */
+    int maxParts = kMaxPartsUnasked;
+    bool manyPartsAllowed = false;
     QPageSize pageSize = QPageSize(QPageSize::A4);
 };
 
@@ -52,6 +78,16 @@ qsizetype textLength(const ExportRequest& request);
 QString textMid(const ExportRequest& request, qsizetype from, qsizetype count);
 QString wholeText(const ExportRequest& request);
 bool textIsBlank(const ExportRequest& request);
+
+/**
+ * The head of a scene starting at `begin` of a day: the whole lines of the day's start before
+ * it, at most kHeadUnits of them (none when the first line is longer). dayStart: the day's
+ * text from its start, at least min(begin, kHeadUnits + 1) of it.
+ */
+QString sceneHead(QStringView dayStart, qsizetype begin);
+/** The end of the next piece of an HTML log from `from`: the last line start within units, else the end of
+ * the line. */
+qsizetype pieceEndFrom(const ExportRequest& request, qsizetype from);
 
 /** The format an output file's name asks for (".png" or ".pdf", any case); false for any other. */
 bool formatOfPath(const QString& path, ExportFormat* format);

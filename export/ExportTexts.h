@@ -18,6 +18,19 @@ inline const QString kWidthPrompt = QStringLiteral("画像の幅（360～1600）
 inline const QString kWidthOutOfRange = QStringLiteral("画像の幅は360から1600までの数で指定してください。");
 inline const QString kEmptyLog = QStringLiteral("書き出す行がありません。");
 
+inline const QString kWriteAllParts = QStringLiteral("すべて書き出す");
+
+/** A picture would make many files: asked before they are made. */
+inline QString manyPartsQuestion(int count, const QString& newLine) {
+    return QStringLiteral("画像が約") + QString::number(count) +
+           QStringLiteral("個のファイルに分かれます。すべて書き出しますか？") + newLine +
+           QStringLiteral("（長いログはPDFにするか、行を選んで場面だけを画像にできます）");
+}
+/** A file was written: where it went. */
+inline QString exported(const QString& path, const QString& newLine) {
+    return QStringLiteral("書き出しました。") + newLine + path;
+}
+
 /** A failed export: nothing was written (or what was written is taken back). */
 inline QString exportFailed(int error, const QString& path, const QString& newLine) {
     return QStringLiteral("書き出しの時に、エラー") + QString::number(error) +

@@ -1,5 +1,7 @@
 #include "export/TextRender.h"
 
+#include "durability/FileAccess.h"
+
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImage>
@@ -7,8 +9,11 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <memory>
 
 namespace parlevo {
@@ -19,6 +24,8 @@ constexpr int kCssDotsPerMeter = 3780; // 96 dots per inch: one dot a CSS pixel
 constexpr qreal kTabStopCss = 80;      // the log view's tab stops
 const QColor kPaper = Qt::white;
 const QColor kInk = QColor(0x20, 0x20, 0x20);
+constexpr int kPngQuality = 80; // Qt's PNG writer: zlib level (100 - quality) * 9 / 91, here 1
+constexpr int kMaxEncodingAtOnce = 4;
 
 /** Lays the line out as the log view wraps it (at word boundaries, anywhere in a word wider than the line).
  */
@@ -88,49 +95,112 @@ void drawPlaced(QPainter& painter, const std::vector<Pager::Placed>& page, QPoin
         p.layout->lineAt(p.line).draw(&painter, origin + QPointF(0, p.top));
 }
 
-std::optional<std::vector<RenderedFile>> renderPictures(const ExportRequest& request,
-                                                        const QStringList& lines, ExportControl& control) {
-    const int width = request.pictureWidth;
+/** A page of the picture, drawn. */
+QImage drawPicture(const std::vector<Pager::Placed>& page, qreal contentHeight, int width) {
+    const int height = int(std::ceil(contentHeight)) + 2 * kPictureMargin;
+    QImage image(width * kPictureScale, height * kPictureScale, QImage::Format_RGB32);
+    image.setDotsPerMeterX(kCssDotsPerMeter * kPictureScale);
+    image.setDotsPerMeterY(kCssDotsPerMeter * kPictureScale);
+    image.setDevicePixelRatio(kPictureScale);
+    image.fill(kPaper);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(kInk);
+    drawPlaced(painter, page, QPointF(kPictureMargin, kPictureMargin));
+    return image;
+}
+
+/**
+ * Lays the lines out on pictures, handing each closed one to closed; false when cancelled.
+ * progressFrom, progressSpan: the part of the export's progress this pass covers (of 1000).
+ */
+template <class Closed>
+bool pagePictures(const ExportRequest& request, const QStringList& lines, ExportControl& control,
+                  int progressFrom, int progressSpan, Closed&& closed) {
     QImage probe(1, 1, QImage::Format_RGB32);
     probe.setDotsPerMeterX(kCssDotsPerMeter);
     probe.setDotsPerMeterY(kCssDotsPerMeter);
-    std::vector<QByteArray> parts;
-    const auto closed = [&](const std::vector<Pager::Placed>& page, qreal contentHeight) {
-        const int height = int(std::ceil(contentHeight)) + 2 * kPictureMargin;
-        QImage image(width * kPictureScale, height * kPictureScale, QImage::Format_RGB32);
-        image.setDotsPerMeterX(kCssDotsPerMeter * kPictureScale);
-        image.setDotsPerMeterY(kCssDotsPerMeter * kPictureScale);
-        image.setDevicePixelRatio(kPictureScale);
-        image.fill(kPaper);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            painter.setPen(kInk);
-            drawPlaced(painter, page, QPointF(kPictureMargin, kPictureMargin));
-        }
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        parts.push_back(buffer.data());
-    };
     Pager pager(qreal(request.maxPictureHeight) / kPictureScale - 2 * kPictureMargin);
-    const qreal textWidth = width - 2 * kPictureMargin;
+    const qreal textWidth = request.pictureWidth - 2 * kPictureMargin;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (control.isCancelled())
-            return std::nullopt;
+            return false;
         auto layout = std::make_shared<QTextLayout>(lines[i], request.font, &probe);
         const qreal height = layOut(*layout, textWidth, kTabStopCss);
         pager.add(std::move(layout), height, closed);
-        control.setProgress(i + 1, lines.size());
+        control.setProgress(progressFrom + (i + 1) * progressSpan / lines.size(), 1000);
     }
     pager.finish(closed);
-    if (control.isCancelled())
-        return std::nullopt;
+    return !control.isCancelled();
+}
 
-    std::vector<RenderedFile> files;
-    for (size_t i = 0; i < parts.size(); ++i)
-        files.push_back({parts.size() == 1 ? request.path : partPath(request.path, int(i) + 1), parts[i]});
-    return files;
+QByteArray encodePng(const QImage& image) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    // zlib's fastest level: a page of text packs nearly as small, in a third of the time.
+    image.save(&buffer, "PNG", kPngQuality);
+    return buffer.data();
+}
+
+ExportOutcome renderPictures(const ExportRequest& request, const QStringList& lines, ExportControl& control,
+                             StagedParts& parts) {
+    ExportOutcome stopped;
+    int passFrom = 0;
+    if (!request.manyPartsAllowed) {
+        // Laying out alone is quick beside drawing and encoding: count the files before making any.
+        int count = 0;
+        if (!pagePictures(request, lines, control, 0, 100,
+                          [&](const std::vector<Pager::Placed>&, qreal) { ++count; })) {
+            stopped.cancelled = true;
+            return stopped;
+        }
+        if (count > request.maxParts) {
+            stopped.tooManyParts = count;
+            return stopped;
+        }
+        passFrom = 100;
+    }
+    // Each part is encoded and written off this thread while the next is drawn, a few at a
+    // time: the memory holds those few, whatever the log's length.
+    const int inFlight = std::clamp(QThread::idealThreadCount() - 1, 1, kMaxEncodingAtOnce);
+    std::deque<std::future<std::pair<QString, int>>> encoding;
+    int error = 0;
+    const auto takeOldest = [&] {
+        const auto [hidden, failed] = encoding.front().get();
+        encoding.pop_front();
+        if (error)
+            removeFile(hidden); // after a failure, what was still on its way goes too
+        else if (failed)
+            parts.fail(error = failed);
+        else
+            parts.adopt(hidden);
+    };
+    const QString path = request.path;
+    const bool done = pagePictures(
+        request, lines, control, passFrom, 1000 - passFrom,
+        [&](const std::vector<Pager::Placed>& page, qreal contentHeight) {
+            if (error)
+                return;
+            encoding.push_back(std::async(
+                std::launch::async, [path, image = drawPicture(page, contentHeight, request.pictureWidth)] {
+                    int failed = 0;
+                    QString hidden = StagedParts::writeHidden(path, encodePng(image), &failed);
+                    return std::pair(hidden, failed);
+                }));
+            if (int(encoding.size()) >= inFlight)
+                takeOldest();
+        });
+    while (!encoding.empty())
+        takeOldest();
+    if (error) {
+        stopped.error = error;
+        stopped.failedPath = request.path;
+    } else if (!done) {
+        stopped.cancelled = true;
+    }
+    if (error || !done)
+        parts.discard();
+    return stopped;
 }
 
 /** Whether a PDF in this font gives its characters back (pdfFont). */
@@ -216,14 +286,22 @@ std::optional<std::vector<RenderedFile>> renderPdf(const ExportRequest& request,
 
 } // namespace
 
-std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request,
-                                                         ExportControl& control) {
+ExportOutcome renderPlainText(const ExportRequest& request, ExportControl& control, StagedParts& parts,
+                              std::vector<RenderedFile>* pdf) {
+    ExportOutcome stopped;
+    if (textIsBlank(request)) {
+        stopped.nothingToExport = true;
+        return stopped;
+    }
     const QStringList lines = shownLines(wholeText(request));
-    if (lines.isEmpty())
-        return std::vector<RenderedFile>{};
     if (request.format == ExportFormat::Png)
-        return renderPictures(request, lines, control);
-    return renderPdf(request, lines, control);
+        return renderPictures(request, lines, control, parts);
+    auto files = renderPdf(request, lines, control);
+    if (!files)
+        stopped.cancelled = true;
+    else
+        *pdf = std::move(*files);
+    return stopped;
 }
 
 } // namespace parlevo

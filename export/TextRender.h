@@ -1,6 +1,7 @@
 #pragma once
 #include "export/ExportControl.h"
 #include "export/ExportRequest.h"
+#include "export/StagedParts.h"
 
 #include <optional>
 #include <vector>
@@ -17,7 +18,8 @@ constexpr int kPageMarginMm = 15;
  * A PNG is drawn at kPictureScale times its CSS width, and split at line boundaries into
  * several files when taller than the request allows; a PDF keeps the text as text, pages broken
  * between lines (a line that fits on a page is kept on one). Runs on any thread; reports its
- * progress to control and stops early, giving nothing, when cancelled. No lines: no files.
+ * progress to control and stops early, giving nothing, when cancelled. No lines (or only white
+ * space): no files.
  */
 /**
  * The font, or the first Japanese face of its size that gives its characters back from a PDF:
@@ -27,7 +29,12 @@ constexpr int kPageMarginMm = 15;
  */
 QFont pdfFont(const QFont& font);
 
-std::optional<std::vector<RenderedFile>> renderPlainText(const ExportRequest& request,
-                                                         ExportControl& control);
+/**
+ * Renders a plain-text log: a PDF into pdf, picture parts into parts as they are made. Returns
+ * how it stopped early (cancelled, no lines, too many parts unasked, a part that could not be
+ * written), else an empty outcome.
+ */
+ExportOutcome renderPlainText(const ExportRequest& request, ExportControl& control, StagedParts& parts,
+                              std::vector<RenderedFile>* pdf);
 
 } // namespace parlevo

@@ -2,6 +2,8 @@
 
 #include "day_index/DayIndexer.h"
 #include "day_index/IndexedSource.h"
+#include "export/ExportCommand.h"
+
 #include "log_browser/BrowserTexts.h"
 #include "log_browser/HitListModel.h"
 #include "log_browser/ResultScene.h"
@@ -13,6 +15,7 @@
 #include "search/FindBar.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -70,6 +73,21 @@ LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStri
     });
     connect(m_indexer, &DayIndexer::finished, this, [this] { updateCount(); });
     updateIndex();
+    // The day shown, or its selected lines (a found result's scene), as a picture, a PDF, rich text.
+    addExportKeys(this, [this]() -> std::optional<ExportContext> {
+        if (m_openPath.isEmpty())
+            return std::nullopt;
+        const QFileInfo day(m_openPath);
+        return ExportContext{this,
+                             *m_view,
+                             m_services.dialogs,
+                             m_services.clock,
+                             m_services.applicationDirectory,
+                             day.absolutePath() + QLatin1Char('/'),
+                             day.completeBaseName(),
+                             isHtmlLogPath(m_openPath),
+                             QStringLiteral("\r\n")};
+    });
 }
 
 bool LogBrowser::indexing() const {

@@ -39,7 +39,7 @@ LAYERS = {
     "export": ["formats", "preview", "platform/qt"],
     "engine": ["export", "preview"],
     "day_index": ["formats", "search"],
-    "log_browser": ["day_index", "formats", "preview", "search"],
+    "log_browser": ["day_index", "formats", "preview", "search", "export"],
     "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "export", "log_browser"],
     "app": ["chat_window"],
 }

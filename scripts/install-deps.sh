@@ -33,14 +33,15 @@ done
 # libxcb for bringing the running window forward on X11.
 # The preview's browser engine: its headers (build), and at run time its helper program and
 # its resources, packages of their own. SQLite for the index of past days (its library comes
-# with its headers).
+# with its headers); qpdf's library joins a long HTML log's PDF pieces; zlib's CRC-32 checks the journal.
 packages=(build-essential cmake ninja-build qt6-base-dev libxcb1-dev qt6-webengine-dev libsqlite3-dev zlib1g-dev
-          libqt6webenginecore6-bin libqt6webengine6-data
+          libqt6webenginecore6-bin libqt6webengine6-data libqpdf-dev
           fonts-ipafont-gothic xdg-utils qt6-wayland qt6-translations-l10n)
 # What the tests run by the package build need: GoogleTest, Xvfb and xdotool for the
 # end-to-end runs (openbox and xprop for their part under a window manager), the desktop-file and
-# AppStream validators for the install check.
-checks=(libgtest-dev xvfb xdotool python3 libx11-6 openbox x11-utils desktop-file-utils appstream)
+# AppStream validators for the install check, poppler's tools for reading the exported PDFs back.
+checks=(libgtest-dev xvfb xdotool python3 libx11-6 openbox x11-utils desktop-file-utils appstream
+        poppler-utils)
 # Building the Debian package and checking it: the manual page is rendered with man-db.
 packaging=(dpkg-dev debhelper fakeroot lintian man-db groff-base)
 case "$set_name" in

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace parlevo;
@@ -362,6 +363,116 @@ TEST(CommandLineExport, TheHelpSaysSo) {
     const auto a = answer({"--help"});
     ASSERT_TRUE(a.has_value());
     EXPECT_NE(a->text.find("--export OUT LOG"), std::string::npos);
+    for (const char* option : {"--width N", "--lines A-B", "--page a4|letter", "--many-files",
+                               "An existing OUT is replaced without asking"})
+        EXPECT_NE(a->text.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLineExport, ItsOptionsAreReadAndAWrongOneEndsWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode; // -1: no answer, the export runs
+        const char* says;
+    } cases[] = {
+        {{"--export", "o.png", "l.txt", "--width", "360"}, -1, ""},
+        {{"--export", "o.png", "l.txt", "--width=1600", "--many-files"}, -1, ""},
+        {{"--export", "o.png", "l.txt", "--width", "359"}, 2, "--width takes a number from 360 to 1600: 359"},
+        {{"--export", "o.png", "l.txt", "--width", "1601"}, 2, "1601"},
+        {{"--export", "o.pdf", "l.txt", "--lines", "3-9", "--page", "letter"}, -1, ""},
+        {{"--export", "o.pdf", "l.txt", "--lines", "3-"}, -1, ""},
+        {{"--export", "o.pdf", "l.txt", "--lines", "9-3"}, 2, "--lines takes line numbers"},
+        {{"--export", "o.pdf", "l.txt", "--lines", "0"}, 2, "--lines takes line numbers"},
+        {{"--export", "o.pdf", "l.txt", "--page", "a5"}, 2, "--page takes a4 or letter: a5"},
+        {{"--width", "600"}, 2, "is an option of --export"},
+    };
+    for (const auto& c : cases) {
+        const auto a = answer(c.args);
+        EXPECT_EQ(a ? a->exitCode : -1, c.exitCode) << c.args.back();
+        if (a) {
+            EXPECT_NE(a->text.find(c.says), std::string::npos) << a->text;
+            EXPECT_TRUE(a->toStderr);
+        }
+    }
+    std::vector<std::string> args{"parlevo", "--export", "o.pdf",  "l.txt",  "--width",     "700",
+                                  "--lines", "3-9",      "--page", "LETTER", "--many-files"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    const auto e = exportArguments(
+        int(argv.size()), argv.data(), [](const char*) { return QStringLiteral("offscreen"); },
+        DisplayProbe{});
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->out, "o.pdf");
+    EXPECT_EQ(e->log, "l.txt");
+    EXPECT_EQ(e->width, 700);
+    EXPECT_EQ(e->firstLine, 3);
+    EXPECT_EQ(e->lastLine, 9);
+    EXPECT_EQ(e->page, "letter");
+    EXPECT_TRUE(e->manyFiles);
+}
+
+TEST(CommandLineExport, ALogThatIsNoFileIsToldAsWhatItIs) {
+    QTemporaryDir home, outDir;
+    const QString fifo = outDir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString log;
+        const char* says;
+    } cases[] = {{outDir.path(), "the log is not a file (a directory)"},
+                 {fifo, "the log is not a file (a FIFO, socket or device)"}};
+    for (const auto& c : cases) {
+        const ExportRun run = runExport({outDir.filePath("x.png"), c.log}, home.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+    // A day over the bound of what is read: its size said, not an input error.
+    const QString large = outDir.filePath("large.txt");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30 | 1)); // sparse: one byte over 1 GB
+    }
+    const ExportRun run = runExport({outDir.filePath("x.pdf"), large}, home.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("the log is too large to read (1024 MB, at most 1024 MB)"))
+        << run.err.toStdString();
+    QFile::remove(large);
+}
+
+TEST(CommandLineExport, LinesAndWidthShapeThePictureAndTooManyFilesAreRefused) {
+    QTemporaryDir home, outDir;
+    const QString log = outDir.filePath("day.txt");
+    QByteArray text;
+    for (int i = 1; i <= 20000; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const QString out = outDir.filePath("scene.png");
+    ExportRun run = runExport({out, log, "--lines", "10-19", "--width", "400"}, home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage scene(out);
+    EXPECT_EQ(scene.width(), 800);
+    EXPECT_LT(scene.height(), 10 * 40 * 2);
+    // The whole day at the narrowest width would make more than 20 pictures: refused, nothing written.
+    QFile::remove(out);
+    const QString all = outDir.filePath("all.png");
+    run = runExport({all, log}, home.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("export a PDF or a scene (--lines), or add --many-files"))
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1);
+    EXPECT_EQ(QDir(outDir.path()).entryList({"all*"}, QDir::Files | QDir::Hidden), QStringList());
+    run = runExport({all, log, "--many-files"}, home.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_GT(QDir(outDir.path()).entryList({"all-*.png"}, QDir::Files).size(), 20);
+    // A first line past the log's end.
+    run = runExport({outDir.filePath("x.pdf"), log, "--lines", "20001-"}, home.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("the log has no line 20001")) << run.err.toStdString();
 }
 
 } // namespace

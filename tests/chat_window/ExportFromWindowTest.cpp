@@ -18,10 +18,13 @@ namespace {
 struct ExportWindow : ChatTest {
     QStringList proposed; // what the save dialog offered, in order
     QString chosen;       // what it answers; empty: the offered path
+    int cancelFrom = -1;  // from this call on (counted in proposed) it is cancelled
     void SetUp() override {
         setProgressDelay(0);
         setSavePathAsker([this](QWidget*, const QString&, const QString& offered, const QString&) {
             proposed << offered;
+            if (cancelFrom >= 0 && proposed.size() > cancelFrom)
+                return QString();
             return chosen.isEmpty() ? offered : chosen;
         });
         dir.write(todayLogPath(), toCp932("一行目の発言" + NL + "二行目の発言" + NL + "三行目の発言" + NL +
@@ -70,8 +73,10 @@ TEST_F(ExportWindow, ASelectionGoesToAPdfOfItsWholeLinesNamedWithTheTime) {
 TEST_F(ExportWindow, ReplacingAFileIsAskedAndEnterKeepsIt) {
     dir.write("log/20250103.pdf", "old");
     dialogs.pressEnter();
+    cancelFrom = 1; // No brings the chooser back, with the name given: cancelled there
     QTest::keyClick(text1(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(proposed, QStringList{dir.file("log/20250103.pdf")});
+    ASSERT_EQ(proposed, QStringList({dir.file("log/20250103.pdf"), dir.file("log/20250103.pdf")}));
+    cancelFrom = -1;
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].prompt, "同名ファイルがすでにあります。上書きしますか？");
     EXPECT_EQ(dialogs.shown[0].enterCaption(), "いいえ");
@@ -128,7 +133,9 @@ TEST_F(ExportWindow, TheNumberedPartsOfAnEarlierPictureAreAskedAboutToo) {
     dir.write("log/20250103-2.png", "old part");
     dialogs.type("600");
     dialogs.pressEnter();
+    cancelFrom = 1;
     action("menu_exportpng")->trigger();
+    cancelFrom = -1;
     ASSERT_EQ(dialogs.messages(), QStringList{"同名ファイルがすでにあります。上書きしますか？"});
     EXPECT_EQ(dir.read("log/20250103-2.png"), "old part");
     EXPECT_FALSE(dir.exists("log/20250103.png"));
