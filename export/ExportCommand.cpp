@@ -48,24 +48,10 @@ bool picturePartsThere(const QString& path) {
                        [&](const QString& entry) { return part.match(entry).hasMatch(); });
 }
 
-QString askWithFileDialog(QWidget* parent, const QString& caption, const QString& proposed,
-                          const QString& filter) {
-    // The question before replacing a file is the program's own (No is its default).
-    return QFileDialog::getSaveFileName(parent, caption, proposed, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
-}
-
-SavePathAsker& savePathAsker() {
-    static SavePathAsker asker = askWithFileDialog;
-    return asker;
-}
-
 constexpr int kWrittenNoteMs = 15000;
 
-int& progressDelay() {
-    static int ms = 1000;
-    return ms;
-}
+/** A quick export shows no progress box: it comes after this long. */
+constexpr int kProgressShownAfterMs = 1000;
 
 QString extensionOf(ExportFormat format) {
     return format == ExportFormat::Png ? QStringLiteral(".png") : QStringLiteral(".pdf");
@@ -121,14 +107,6 @@ void tellOutcome(const ExportContext& context, const ExportOutcome& outcome) {
 
 } // namespace
 
-void setSavePathAsker(SavePathAsker asker) {
-    savePathAsker() = asker ? std::move(asker) : SavePathAsker(askWithFileDialog);
-}
-
-void setProgressDelay(int ms) {
-    progressDelay() = ms;
-}
-
 QString proposedExportName(const QString& logDate, bool selection, const QTime& now, ExportFormat format) {
     return logDate + (selection ? QLatin1Char('-') + now.toString(QStringLiteral("HHmm")) : QString()) +
            extensionOf(format);
@@ -144,8 +122,8 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
                                                        context.clock.now().time(), format);
     // The chooser comes back, with the name given, while the user does not want it replaced.
     for (;;) {
-        path = savePathAsker()(context.window, format == ExportFormat::Png ? kPictureCaption : kPdfCaption,
-                               path, format == ExportFormat::Png ? kPictureFilter : kPdfFilter);
+        path = context.dialogs.saveFileName(format == ExportFormat::Png ? kPictureCaption : kPdfCaption, path,
+                                            format == ExportFormat::Png ? kPictureFilter : kPdfFilter);
         if (path.isEmpty())
             return;
         ExportFormat named;
@@ -181,7 +159,7 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
     ExportOutcome outcome;
     {
         ExportJob job(request);
-        outcome = runWithProgress(job, context.window, progressDelay());
+        outcome = runWithProgress(job, context.window, kProgressShownAfterMs);
     }
     if (outcome.tooManyParts) {
         // Every part is what was asked for: making them is the answer that loses nothing.
@@ -190,7 +168,7 @@ void exportFromWindow(ExportFormat format, const ExportContext& context) {
             return;
         request.manyPartsAllowed = true;
         ExportJob job(std::move(request));
-        outcome = runWithProgress(job, context.window, progressDelay());
+        outcome = runWithProgress(job, context.window, kProgressShownAfterMs);
     }
     tellOutcome(context, outcome);
 }

@@ -26,16 +26,6 @@ struct ExportContext {
     QString newLine;
 };
 
-/**
- * The save dialog of an export: proposed is the full path offered; returns the path chosen, or
- * empty when the user cancelled. The real one is Qt's file dialog; tests set their own.
- */
-using SavePathAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
-                                            const QString& filter)>;
-void setSavePathAsker(SavePathAsker asker);
-/** How long an export runs before its progress dialog shows (milliseconds; tests set 0). */
-void setProgressDelay(int ms);
-
 /** The name proposed: today's log's name, with the time when only a selection is exported. */
 QString proposedExportName(const QString& logDate, bool selection, const QTime& now, ExportFormat format);
 

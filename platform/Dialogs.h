@@ -83,6 +83,13 @@ public:
 
     /** Asks for a line of text; Enter gives the text in the field, Cancel or Escape the empty text. */
     virtual QString input(const QString& prompt, const QString& defaultText) = 0;
+
+    /**
+     * Asks where to save a file, offering `proposed` (a path), with the chooser's `filter`; the
+     * path chosen, or the empty text when cancelled. Replacing a file there is the caller's
+     * question, not the chooser's.
+     */
+    virtual QString saveFileName(const QString& caption, const QString& proposed, const QString& filter) = 0;
 };
 
 } // namespace parlevo

@@ -29,6 +29,9 @@ public:
     QString input(const QString& prompt, const QString& defaultText) override {
         return m_quiet ? QString() : m_shown.input(prompt, defaultText);
     }
+    QString saveFileName(const QString& caption, const QString& proposed, const QString& filter) override {
+        return m_quiet ? QString() : m_shown.saveFileName(caption, proposed, filter);
+    }
 
 private:
     Dialogs& m_shown;

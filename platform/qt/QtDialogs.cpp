@@ -3,6 +3,7 @@
 #include "platform/ProgramName.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -119,6 +120,12 @@ QString QtDialogs::input(const QString& prompt, const QString& defaultText) {
         label->setMinimumWidth(std::clamp(longest, kInputBoxMinWidth, kInputBoxMaxWidth));
     }
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
+QString QtDialogs::saveFileName(const QString& caption, const QString& proposed, const QString& filter) {
+    // The question before replacing a file is the program's own (No is its default).
+    return QFileDialog::getSaveFileName(askingWindow(), caption, proposed, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace parlevo

@@ -11,6 +11,7 @@ public:
     Answer message(const QString& prompt, Buttons buttons, Answer enter, Answer escape) override;
     int choose(const QString& prompt, const QStringList& captions, int enter, int closed) override;
     QString input(const QString& prompt, const QString& defaultText) override;
+    QString saveFileName(const QString& caption, const QString& proposed, const QString& filter) override;
 };
 
 } // namespace parlevo

@@ -20,24 +20,19 @@ struct ExportWindow : ChatTest {
     QString chosen;       // what it answers; empty: the offered path
     int cancelFrom = -1;  // from this call on (counted in proposed) it is cancelled
     void SetUp() override {
-        setProgressDelay(0);
-        setSavePathAsker([this](QWidget*, const QString&, const QString& offered, const QString&) {
+        dialogs.saveAs = [this](const QString& offered) {
             proposed << offered;
             if (cancelFrom >= 0 && proposed.size() > cancelFrom)
                 return QString();
             return chosen.isEmpty() ? offered : chosen;
-        });
+        };
         dir.write(todayLogPath(), toCp932("一行目の発言" + NL + "二行目の発言" + NL + "三行目の発言" + NL +
                                           "四行目の発言" + NL));
         open();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    void TearDown() override {
-        setSavePathAsker({});
-        setProgressDelay(1000);
-        ChatTest::TearDown();
-    }
+    void TearDown() override { ChatTest::TearDown(); }
     /** With the keyboard: the caret inside line `first` (from 0), Shift+Down to the one below. */
     void selectTwoLinesFrom(int first) {
         text1()->setFocus();

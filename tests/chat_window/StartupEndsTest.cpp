@@ -135,6 +135,10 @@ struct RealBoxes : Dialogs {
         prompts << prompt;
         return real.input(prompt, defaultText);
     }
+    QString saveFileName(const QString& caption, const QString& proposed, const QString& filter) override {
+        prompts << caption;
+        return real.saveFileName(caption, proposed, filter);
+    }
 };
 
 /** Sends the process a signal when the n-th box shows; the boxes before it are answered はい. */

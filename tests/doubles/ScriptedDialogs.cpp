@@ -84,6 +84,15 @@ QString ScriptedDialogs::input(const QString& prompt, const QString& defaultText
     return {};
 }
 
+QString ScriptedDialogs::saveFileName(const QString&, const QString& proposed, const QString&) {
+    savesOffered << proposed;
+    if (!saveAs) {
+        ++unexpected;
+        return {};
+    }
+    return saveAs(proposed);
+}
+
 QStringList ScriptedDialogs::messages() const {
     QStringList out;
     for (const auto& s : shown)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace parlevo {
 
@@ -48,6 +49,12 @@ public:
     Answer message(const QString& prompt, Buttons buttons, Answer enter, Answer escape) override;
     int choose(const QString& prompt, const QStringList& captions, int enter, int closed) override;
     QString input(const QString& prompt, const QString& defaultText) override;
+    /** The file chooser: answered by saveAs (the path offered goes in savesOffered); unset, cancelled. */
+    QString saveFileName(const QString& caption, const QString& proposed, const QString& filter) override;
+
+    /** What the file chooser answers, given the path it offers: a path, or empty for cancelled. */
+    std::function<QString(const QString& proposed)> saveAs;
+    QStringList savesOffered;
 
     void answer(Answer a) { answers.push_back({a, m_next++}); }
     /** The next choice presses the button of this index (or closes, when it is not one). */

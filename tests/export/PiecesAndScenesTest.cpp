@@ -281,16 +281,12 @@ struct MenuExport : ::testing::Test {
     LogView view;
     QStringList offered;
     void SetUp() override {
-        setProgressDelay(0);
-        setSavePathAsker([this](QWidget*, const QString&, const QString& proposed, const QString&) {
+        dialogs.saveAs = [this](const QString& proposed) {
             offered << proposed;
             return proposed;
-        });
+        };
     }
-    void TearDown() override {
-        setSavePathAsker({});
-        setProgressDelay(1000);
-    }
+    void TearDown() override {}
     ExportContext context() {
         return ExportContext{nullptr,      view,       dialogs, clock, dir.path(),
                              dir.appDir(), "20250103", false,   "\r\n"};

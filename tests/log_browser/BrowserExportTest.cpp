@@ -37,18 +37,13 @@ struct BrowserExport : ::testing::Test {
     std::unique_ptr<LogBrowser> browser;
 
     void SetUp() override {
-        setProgressDelay(0);
-        setSavePathAsker([this](QWidget*, const QString&, const QString& proposed, const QString&) {
+        dialogs.saveAs = [this](const QString& proposed) {
             offered << proposed;
             return proposed;
-        });
+        };
         QDir().mkpath(dir.file("log"));
     }
-    void TearDown() override {
-        browser.reset();
-        setSavePathAsker({});
-        setProgressDelay(1000);
-    }
+    void TearDown() override { browser.reset(); }
     void openDay(const QString& name, const QString& text) {
         dir.write("log/" + name, toCp932(text));
         browser = std::make_unique<LogBrowser>(services, dir.file("log/"), QStringList{},

@@ -24,6 +24,11 @@ TEST(QuietDialogs, AnswersEachBoxWithItsOwnEscapeAnswer) {
     EXPECT_EQ(d.choose("c", {"上書きする", "両方残す", "キャンセル"}, 1, 2), 2);
     EXPECT_EQ(d.choose("c", {"はい", "いいえ"}, 0, 1), 1);
     EXPECT_EQ(shown.shown.size(), 1) << "nothing more is shown";
+    shown.saveAs = [](const QString& proposed) { return proposed; };
+    EXPECT_EQ(d.saveFileName("c", "/tmp/a.png", "*.png"), QString()) << "the chooser, quiet: cancelled";
+    EXPECT_TRUE(shown.savesOffered.isEmpty());
+    d.setQuiet(false);
+    EXPECT_EQ(d.saveFileName("c", "/tmp/a.png", "*.png"), "/tmp/a.png") << "passed on until quiet";
 }
 
 } // namespace
