@@ -19,13 +19,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -533,6 +536,14 @@ TEST_F(Browser, ShiftClickOverResultsOfADaySelectsTheirSceneInTheDayView) {
         browser->dayView()->textCursor().selectedText(),
         QStringLiteral(
             "葵 > 2 \u2029葵 > 3 \u2029葵 > 4 ねこ\u2029葵 > 5 \u2029葵 > 6 ねこ\u2029葵 > 7 \u2029葵 > 8 "));
+    // From the results, the export's keys take that scene: rich copy gives its lines alone.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(hitList(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString copied = QGuiApplication::clipboard()->mimeData()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("葵 > 2")) && copied.contains(QStringLiteral("葵 > 8")))
+        << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("葵 > 1")) || copied.contains(QStringLiteral("葵 > 9")))
+        << copied.toStdString();
     // Results of two days make no scene: the day view keeps the match.
     click(hitList(), 0);
     QTest::mouseClick(hitList()->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
