@@ -229,7 +229,7 @@ qsizetype decodeInto(const uint8_t* in, const uint8_t* const end, char16_t* out)
  * Where the pieces of a decoding begin: 0, then just after the first LF at or past each
  * multiple of pieceBytes, and the size at the end.
  */
-std::vector<qsizetype> pieceStarts(const QByteArray& bytes, qsizetype pieceBytes) {
+std::vector<qsizetype> pieceStarts(QByteArrayView bytes, qsizetype pieceBytes) {
     std::vector<qsizetype> starts{0};
     if (pieceBytes > 0) {
         for (qsizetype at = pieceBytes; at < bytes.size();) {
@@ -272,7 +272,7 @@ QString fromCp932(const QByteArray& bytes, qsizetype pieceBytes) {
     return result;
 }
 
-void Cp932Decoder::decodeWhole(const QByteArray& bytes, std::vector<QString>& out) const {
+void Cp932Decoder::decodeWhole(QByteArrayView bytes, std::vector<QString>& out) const {
     if (bytes.isEmpty())
         return;
     tables();
@@ -300,11 +300,17 @@ void Cp932Decoder::decode(const QByteArray& block, std::vector<QString>& out) {
         m_carry += block;
         return;
     }
+    // What came after the last block's last line feed ends at this one's first.
+    qsizetype from = 0;
+    if (!m_carry.isEmpty()) {
+        from = block.indexOf('\n') + 1;
+        m_carry += QByteArrayView(block).first(from);
+        decodeWhole(m_carry, out);
+        m_carry.clear();
+    }
     // What comes after the last line feed may be a character cut in two: it waits.
-    QByteArray bytes = std::move(m_carry);
-    bytes += QByteArrayView(block).first(lf + 1);
+    decodeWhole(QByteArrayView(block).sliced(from, lf + 1 - from), out);
     m_carry = block.mid(lf + 1);
-    decodeWhole(bytes, out);
 }
 
 void Cp932Decoder::finish(std::vector<QString>& out) {

@@ -55,7 +55,7 @@ public:
     void finish(std::vector<QString>& out);
 
 private:
-    void decodeWhole(const QByteArray& bytes, std::vector<QString>& out) const;
+    void decodeWhole(QByteArrayView bytes, std::vector<QString>& out) const;
     qsizetype m_pieceBytes;
     QByteArray m_carry;
 };

@@ -268,8 +268,10 @@ int readFileInBlocks(const QString& path, qsizetype blockBytes,
         return FileError::DeviceIO;
     qint64 total = 0;
     try {
+        // One buffer for every block: fresh pages for each would cost as much as the reading.
+        QByteArray block(blockBytes, Qt::Uninitialized);
         for (;;) {
-            QByteArray block(blockBytes, Qt::Uninitialized);
+            block.resize(blockBytes);
             qsizetype used = 0;
             if (const int error = readUpTo(fd.get(), block, used, path))
                 return error;
