@@ -72,9 +72,12 @@ QString writeMark(const QString& side, const QString& words) {
                "var s=document.createElement('style');"
                "s.textContent='parlevo-mark::before{content:attr(data-words)}';m.appendChild(s);"
                "var p=c&&c.parentNode;"
-               "if(p&&p.nodeType===1&&p!==document.documentElement&&p.localName!=='head'){p.replaceChild(m,c)"
-               ";"
-               "return;}if(c)c.remove();var b=document.body;"
+               "if(p&&p.nodeType===1&&p!==document.documentElement&&p.localName!=='head'){var box=m;"
+               // Among a table's rows, a row of its own across the table.
+               "if(/^(table|tbody|thead|tfoot|tr)$/.test(p.localName)){var td=document.createElement('td');"
+               "td.colSpan=999;td.appendChild(m);box=td;if(p.localName!=='tr'){box=document.createElement('"
+               "tr');"
+               "box.appendChild(td);}}p.replaceChild(box,c);return;}if(c)c.remove();var b=document.body;"
                "if(b){if('%1'==='above')b.insertBefore(m,b.firstChild);else b.appendChild(m);}"
                "else if(window.__pv)__pv.pendingMark=m;})();")
         .arg(side, jsString(words), QLatin1String(kMarkStyle));

@@ -66,18 +66,20 @@ QString scrollState(LogPreview& preview) {
 
 /** The words of the page's mark on one side ("above", "below"), empty when there is none. */
 QString markWords(LogPreview& preview, const char* side) {
-    return pageValue(preview, QString("(function(){var m=document.querySelector('parlevo-mark[data-side=%1]');"
-                                      "return m?m.getAttribute('data-words'):'';})()")
-                                  .arg(side))
+    return pageValue(preview,
+                     QString("(function(){var m=document.querySelector('parlevo-mark[data-side=%1]');"
+                             "return m?m.getAttribute('data-words'):'';})()")
+                         .arg(side))
         .toString();
 }
 
 /** The mark is drawn: its box has a height, and its words are its generated content. */
 bool markDrawn(LogPreview& preview, const char* side) {
-    return pageValue(preview, QString("(function(){var m=document.querySelector('parlevo-mark[data-side=%1]');"
-                                      "if(!m)return false;var c=getComputedStyle(m,'::before').content;"
-                                      "return m.getBoundingClientRect().height>10&&c.length>10;})()")
-                                  .arg(side))
+    return pageValue(preview,
+                     QString("(function(){var m=document.querySelector('parlevo-mark[data-side=%1]');"
+                             "if(!m)return false;var c=getComputedStyle(m,'::before').content;"
+                             "return m.getBoundingClientRect().height>10&&c.length>10;})()")
+                         .arg(side))
         .toBool();
 }
 
@@ -95,9 +97,10 @@ QString posts(int from, int to) {
 TEST(PreviewPlace, APlainTextLogShowsItsLinesAsLinesAndNoMarkup) {
     Preview p({300, 300});
     p.preview.setPlainText(true);
-    const QString log = "【チャット ルーム】\r\n<b>大翔</b>: 1 < 2 & 3 > 2\r\n陽菜 > &amp; は &amp; のまま\r\n\r\n"
-                        "葵 > " +
-                        QString("とても長い行は幅で折り返します。").repeated(8) + "\r\n";
+    const QString log =
+        "【チャット ルーム】\r\n<b>大翔</b>: 1 < 2 & 3 > 2\r\n陽菜 > &amp; は &amp; のまま\r\n\r\n"
+        "葵 > " +
+        QString("とても長い行は幅で折り返します。").repeated(8) + "\r\n";
     p.view.setText(log);
     EXPECT_EQ(previewText(p.preview), "【チャット ルーム】\n<b>大翔</b>: 1 < 2 & 3 > 2\n"
                                       "陽菜 > &amp; は &amp; のまま\n\n葵 > " +
@@ -122,10 +125,11 @@ TEST(PreviewPlace, TheEndStaysOnScreenThroughAStyleSheetArrivingAndAfterAPost) {
     ASSERT_TRUE(css.open(QIODevice::WriteOnly));
     css.write("body{font-size:20px;line-height:2.5}\n");
     css.close();
-    for (const char* header : {"<link rel=\"stylesheet\" href=\"chat.css\">",
-                               "<style>@import url(\"chat.css\");@import url(\"https://example.com/x.css\");</style>",
-                               "<link rel=\"stylesheet\" href=\"https://example.com/x.css\"><script>x()</script>"
-                               "<link rel=\"stylesheet\" href=\"chat.css\">"}) {
+    for (const char* header :
+         {"<link rel=\"stylesheet\" href=\"chat.css\">",
+          "<style>@import url(\"chat.css\");@import url(\"https://example.com/x.css\");</style>",
+          "<link rel=\"stylesheet\" href=\"https://example.com/x.css\"><script>x()</script>"
+          "<link rel=\"stylesheet\" href=\"chat.css\">"}) {
         Preview p({300, 200});
         p.preview.setBaseDirectory(dir.filePath("log"));
         QString log = QString(header) + "\r\n<h1>スタイルのあるルーム</h1>\r\n";
@@ -134,7 +138,9 @@ TEST(PreviewPlace, TheEndStaysOnScreenThroughAStyleSheetArrivingAndAfterAPost) {
         p.view.setText(log);
         ASSERT_TRUE(previewSettled(p.preview));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return pageValue(p.preview, "getComputedStyle(document.body).fontSize").toString() == "20px"; },
+            [&] {
+                return pageValue(p.preview, "getComputedStyle(document.body).fontSize").toString() == "20px";
+            },
             20000))
             << header;
         EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(p.preview, "末尾79"); }, 5000))
@@ -201,17 +207,21 @@ TEST(PreviewPlace, TheGapIsMarkedAndTheMarkIsNoTextOfTheLog) {
     const qsizetype w = p.preview.windowStart();
     ASSERT_GT(w, head);
     const qsizetype lines = text.mid(head, w - head).count("\r\n");
-    EXPECT_EQ(markWords(p.preview, "above"), QString("（ここにログの %1 行（%2 文字）があります。上へスクロールすると表示します）")
-                                                 .arg(QLocale(QLocale::English).toString(lines))
-                                                 .arg(QLocale(QLocale::English).toString(w - head)));
+    EXPECT_EQ(markWords(p.preview, "above"),
+              QString("（ここにログの %1 行（%2 文字）があります。上へスクロールすると表示します）")
+                  .arg(QLocale(QLocale::English).toString(lines))
+                  .arg(QLocale(QLocale::English).toString(w - head)));
     EXPECT_EQ(markWords(p.preview, "below"), "");
     EXPECT_TRUE(markDrawn(p.preview, "above"));
-    EXPECT_EQ(pageValue(p.preview, "(function(){var m=document.querySelector('parlevo-mark');"
-                                   "return m.parentNode.localName+' '+m.previousElementSibling.localName+' '+"
-                                   "m.nextElementSibling.localName;})()")
+    EXPECT_EQ(pageValue(p.preview,
+                        "(function(){var m=document.querySelector('parlevo-mark');"
+                        "var r=m.parentNode.parentNode;return r.parentNode.localName+' '+r.localName+' '+"
+                        "r.previousElementSibling.localName+' '+r.nextElementSibling.localName+' '+"
+                        "(m.getBoundingClientRect().width>=document.querySelector('table')"
+                        ".getBoundingClientRect().width-10);})()")
                   .toString(),
-              "tbody tr tr")
-        << "among the rows, between the head's and the window's";
+              "tbody tr tr tr true")
+        << "a row of its own across the table, between the head's rows and the window's";
     // Never text of the document: not in what the page's text gives, a find or a copy.
     EXPECT_FALSE(previewText(p.preview).contains("ここにログ"));
     p.preview.page()->triggerAction(QWebEnginePage::SelectAll);
@@ -226,7 +236,8 @@ TEST(PreviewPlace, ScrollingUpMovesTheWindowAndThePageStaysWithinItsBound) {
     Preview p({400, 300});
     QString log = "<h1>表のルーム</h1>\r\n<table border=1>\r\n";
     for (int i = 0; log.size() < 3'200'000; ++i)
-        log += QString("<tr><td>大翔</td><td>行%1 の発言です。今日もよろしくお願いします</td></tr>\r\n").arg(i);
+        log +=
+            QString("<tr><td>大翔</td><td>行%1 の発言です。今日もよろしくお願いします</td></tr>\r\n").arg(i);
     p.view.setText(log);
     ASSERT_TRUE(previewSettled(p.preview));
     const qsizetype first = pageLength(p.preview);
@@ -260,7 +271,7 @@ TEST(PreviewPlace, AnOverlongLineIsCutWithAMarkAndTheRestOfTheLogStaysWhole) {
         qsizetype line; // units of the one long line
         bool cut;
     } cases[] = {
-        {400 * 1024, false},      // within the window: whole
+        {400 * 1024, false},     // within the window: whole
         {5 * 1000 * 1000, true}, // a 5 MB line: its last window's worth
     };
     for (const auto& c : cases) {
