@@ -35,9 +35,18 @@ const QString kRow =
     QStringLiteral("<tr><td><b>大翔</b></td><td>ベンチマークの発言です。今日もよろしくお願いします"
                    "</td><td>(01/03 金 09:05:07)</td></tr>\r\n");
 
-/** A log of about this many MB: br-per-post (kind 0) or a table its posts are rows of (kind 1). */
+/**
+ * A log of about this many MB: br-per-post (kind 0), a table its posts are rows of (kind 1), or
+ * the header and one line of posts without a line end between them (kind 2).
+ */
 QString htmlLog(qsizetype megabytes, int kind = 0) {
     QString text = QStringLiteral("<h1>【チャット 初心者 ルーム - 2025/01/03(金)】</h1>\r\n");
+    if (kind == 2) {
+        const QString post = kPost.chopped(2);
+        while (text.size() < megabytes * 500'000)
+            text += post;
+        return text + QStringLiteral("\r\n");
+    }
     if (kind == 1)
         text += QStringLiteral("<table border=1>\r\n");
     const QString& line = kind == 1 ? kRow : kPost;
@@ -228,6 +237,7 @@ BENCHMARK(BM_EndShown)
     ->Args({10, 0})
     ->Args({30, 0})
     ->Args({30, 1})
+    ->Args({10, 2})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -257,12 +267,14 @@ void BM_ScrollToTop(benchmark::State& state) {
             preview.scrollToEdge(false);
             QElapsedTimer wait;
             wait.start();
-            while ((preview.windowStart() >= before || preview.isRendering()) && wait.elapsed() < 30000) {
+            while ((preview.windowStart() >= before || preview.isRendering()) && wait.elapsed() < 10000) {
                 QElapsedTimer pass;
                 pass.start();
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
                 longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
             }
+            if (preview.windowStart() >= before)
+                break; // it takes in no more
             ++steps;
         }
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);

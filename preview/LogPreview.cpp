@@ -164,7 +164,8 @@ void LogPreview::showEvent(QShowEvent* event) {
 
 void LogPreview::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (m_engine)
+    // Hidden by the program (the preview turned off, its window closed), not a minimized window.
+    if (m_engine && !event->spontaneous())
         m_release.start();
 }
 
