@@ -118,6 +118,8 @@ void LogPreview::follow(LogView* view) {
     if (m_view)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
+    m_textCopyValid = false;
+    m_textCopy.clear();
     if (view)
         connect(view, &LogView::edited, this, &LogPreview::onEdited);
     m_pause.stop();
@@ -139,7 +141,15 @@ void LogPreview::setLogText(const QString& text) {
 }
 
 QString LogPreview::currentText() const {
-    return m_view ? m_view->text() : m_ownText;
+    if (!m_view)
+        return m_ownText;
+    // Built once per change of the text (a whole copy of a long log is no short pass), and let
+    // go once the page is up to date.
+    if (!m_textCopyValid) {
+        m_textCopy = m_view->text();
+        m_textCopyValid = true;
+    }
+    return m_textCopy;
 }
 
 qsizetype LogPreview::currentLength() const {
@@ -269,6 +279,7 @@ void LogPreview::onLoaded(bool ok) {
 }
 
 void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added) {
+    m_textCopyValid = false;
     restartAfterCrash();
     // The program's own changes (posts, footers, rules, tags, undos) all reach the end.
     const bool byHand = position + added < currentLength();
@@ -537,6 +548,8 @@ QString LogPreview::placeScript(const QString& measuredY) const {
 
 void LogPreview::settled() {
     m_crashes = 0;
+    m_textCopyValid = false;
+    m_textCopy.clear();
     emit upToDate();
 }
 

@@ -154,6 +154,9 @@ private:
     QString m_folder;
     QPointer<LogView> m_view;
     QString m_ownText;
+    /** The followed view's text, while a rewrite needs it whole (currentText). */
+    mutable QString m_textCopy;
+    mutable bool m_textCopyValid = false;
     QString m_unavailable;
     bool m_started = false;
     bool m_pageReady = false;

@@ -34,7 +34,8 @@ QString afterOpen() {
                "if(!a||a.protocol!=='javascript:')return;var href=a.getAttribute('href');"
                "a.setAttribute('href','%1:'+encodeURIComponent(href));"
                "setTimeout(function(){a.setAttribute('href',href);},0);};"
-               "document.addEventListener('click',p.onClick,true);})();")
+               "document.addEventListener('click',p.onClick,true);"
+               "if(typeof gc==='function')setTimeout(function(){gc();},0);})();")
         .arg(QLatin1String(kRefusedLinkScheme));
 }
 

@@ -133,13 +133,16 @@ qsizetype snapEnd(QStringView text, qsizetype at) {
 }
 
 qsizetype lineEndsIn(QStringView text, qsizetype from, qsizetype to) {
-    qsizetype n = 0;
     to = std::min(to, text.size());
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < to; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\n') ||
-            (c == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n'))))
-            ++n;
+    from = std::clamp<qsizetype>(from, 0, to);
+    const QStringView span = text.sliced(from, to - from);
+    // Every LF, and every CR but those of a CR LF (one whose LF lies past the span included).
+    qsizetype n = span.count(QLatin1Char('\n'));
+    const qsizetype crs = span.count(QLatin1Char('\r'));
+    if (crs > 0) {
+        n += crs - span.count(QLatin1String("\r\n"));
+        if (span.endsWith(QLatin1Char('\r')) && to < text.size() && text[to] == QLatin1Char('\n'))
+            --n;
     }
     return n;
 }

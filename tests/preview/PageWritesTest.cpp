@@ -80,6 +80,9 @@ TEST(PageWrites, AWindowInsideALongLineIsCutOutsideTagsAndPairs) {
     EXPECT_EQ(snapEnd(longer, inTag), afterTag) << "a cut at the end too";
     EXPECT_EQ(lineEndsIn(lines, 0, lines.size()), 3);
     EXPECT_EQ(lineEndsIn(lines, 3, lines.size()), 3) << "CR LF is one";
+    EXPECT_EQ(lineEndsIn(lines, 0, 4), 0) << "a CR whose LF lies past the span";
+    EXPECT_EQ(lineEndsIn(lines, 4, 9), 2) << "the LF of a CR LF before the span, a CR alone";
+    EXPECT_EQ(lineEndsIn(QString("a\nb\nc"), 0, 5), 2);
     const QString longLast = "head\r\n" + QString("z").repeated(kLongLine * 3) + "\r\nlast\r\n";
     EXPECT_EQ(windowStart(longLast, kLongLine * 2), longLast.size() - kLongLine * 2)
         << "inside a long line: a cut, not the next line alone";
