@@ -9,6 +9,7 @@
 #include "preview/PageWrites.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedLayout>
@@ -207,8 +208,17 @@ void LogPreview::releasePage() {
 bool LogPreview::eventFilter(QObject* watched, QEvent* event) {
     // The engine's own widget, made with the page, takes the focus: it goes by the preview's name.
     if (watched == m_webView && event->type() == QEvent::ChildAdded)
-        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
             w->setAccessibleName(accessibleName());
+            w->installEventFilter(this);
+        }
+    // End on a page whose window left out the end of the log: back at the end of the log.
+    if (event->type() == QEvent::KeyPress && m_webView && watched != m_webView &&
+        watched->parent() == m_webView && static_cast<QKeyEvent*>(event)->key() == Qt::Key_End &&
+        m_windowEnd >= 0) {
+        scrollToEdge(true);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

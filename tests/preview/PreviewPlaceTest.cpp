@@ -188,7 +188,7 @@ TEST(PreviewPlace, AnEditByHandFarAboveTheWindowShowsTheEditedLine) {
     p.view.append(posts(600, 601)); // a post below the page: the reader stays at the edit
     ASSERT_TRUE(previewSettled(p.preview));
     EXPECT_TRUE(onScreen(p.preview, "XYZ"));
-    p.preview.scrollToEdge(true); // End: back at the end of the log, the post there
+    QTest::keyClick(p.preview.webView()->focusProxy(), Qt::Key_End); // back at the end of the log
     ASSERT_TRUE(previewSettled(p.preview));
     EXPECT_EQ(p.preview.windowEnd(), -1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(p.preview, "発言その600、"); }, 5000));
