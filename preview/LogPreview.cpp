@@ -95,8 +95,12 @@ const LockedProfile* LogPreview::profile() const {
 
 void LogPreview::findText(const QString& needle, bool backward, bool caseSensitive,
                           const std::function<void(int active, int count)>& done) {
-    if (m_engine)
-        m_engine->find(needle, backward, caseSensitive, done);
+    if (!m_engine)
+        return;
+    // The engine's find scrolls to its match: the page no longer sticks to its end.
+    if (!needle.isEmpty() && m_pageReady)
+        m_engine->run(page_scripts::stick(false), {});
+    m_engine->find(needle, backward, caseSensitive, done);
 }
 
 QString LogPreview::notice() const {
@@ -400,6 +404,8 @@ void LogPreview::pump() {
         const QString text = currentText();
         const qsizetype length = text.size();
         const qsizetype cap = m_windowUnits * kMaxWindowMultiple;
+        // What the page held before (a collection costs the renderer a moment: only for a page).
+        const bool collect = m_headEnd + (m_writtenEnd - m_windowStart) > kPieceUnits / 4;
         qsizetype w = 0;
         qsizetype e = length;
         if (m_nextWindow < 0) {
@@ -439,7 +445,7 @@ void LogPreview::pump() {
             QLatin1String("(function(){") + QLatin1String(kScrollState) + QLatin1String("var r=[atEnd||") +
             sticks() + QLatin1String(",se.scrollHeight-scrollY,scrollY,") +
             markEdge(QStringLiteral("above")) + QLatin1String(",") + markEdge(QStringLiteral("below")) +
-            QLatin1String("];document.open();") + afterOpen();
+            QLatin1String("];document.open();") + afterOpen(collect);
         script += m_place == Place::End       ? stick(true)
                   : m_place == Place::KeepTop ? QStringLiteral("__pv.stick=r[0];")
                                               : stick(false);
@@ -457,7 +463,9 @@ void LogPreview::pump() {
         }
         if (measureHere)
             script += QLatin1String("r.push(") + QLatin1String(kContentBottom) + QLatin1String(");");
-        script += observe() + QLatin1String("return r;})()");
+        // The page observes its size once it is written whole (an observer while the parser
+        // runs has the page laid out again at every pause of the parser: half a second at 1 MB).
+        script += QLatin1String("return r;})()");
         run(script, [this, measureHere](const QVariant& v) {
             const QVariantList r = v.toList();
             m_wasAtEnd = !r.isEmpty() && r.value(0).toBool();
@@ -498,7 +506,8 @@ void LogPreview::pump() {
                 script += QLatin1String("var y=-1;");
             if (last && m_windowEnd >= 0)
                 script += writeMark(QStringLiteral("below"), m_belowWords);
-            script += observe();
+            if (last)
+                script += observe();
             if (last)
                 script += placeScript(measure ? QStringLiteral("y") : number(m_lineY));
             script += QLatin1String("return y;})()");
@@ -568,9 +577,20 @@ void LogPreview::onScrolled() {
     // in more on that side, and past its bound lets go of the other.
     if (!m_engine || isRendering())
         return;
-    const double y = m_engine->scrollY();
-    const double height = m_webView->height();
-    const double contents = m_engine->contentsHeight();
+    // The page's own answer: the view's record of its scroll place lags behind the page (it
+    // says 0 for a while after a page written anew and placed at its end).
+    const int generation = m_generation;
+    QPointer<LogPreview> self(this);
+    m_engine->run(QStringLiteral("(function(){var se=document.scrollingElement||document.documentElement;"
+                                 "return [scrollY,innerHeight,se.scrollHeight];})()"),
+                  [self, generation](const QVariant& v) {
+                      const QVariantList r = v.toList();
+                      if (self && generation == self->m_generation && r.size() == 3 && !self->isRendering())
+                          self->moveWindowOnScroll(r[0].toDouble(), r[1].toDouble(), r[2].toDouble());
+                  });
+}
+
+void LogPreview::moveWindowOnScroll(double y, double height, double contents) {
     if (contents <= height)
         return;
     const qsizetype cap = m_windowUnits * kMaxWindowMultiple;
@@ -613,9 +633,10 @@ void LogPreview::scrollToEdge(bool end) {
         return;
     }
     if (m_engine && m_pageReady)
-        m_engine->run(end ? QStringLiteral("scrollTo(0,(document.scrollingElement||"
-                                           "document.documentElement).scrollHeight)")
-                          : QStringLiteral("scrollTo(0,0)"),
+        m_engine->run(end ? page_scripts::stick(true) +
+                                QStringLiteral("scrollTo(0,(document.scrollingElement||"
+                                               "document.documentElement).scrollHeight)")
+                          : page_scripts::stick(false) + QStringLiteral("scrollTo(0,0)"),
                       {});
 }
 

@@ -122,6 +122,8 @@ private:
     void onEdited(qsizetype position, qsizetype removed, qsizetype added);
     void onLinkClicked(const QUrl& url);
     void onScrolled();
+    /** Near an edge of the page, the window moves that way (the page's scroll place, its height). */
+    void moveWindowOnScroll(double y, double height, double contents);
     /** Writes the page anew showing the line holding position (after an edit by hand). */
     void showLine(qsizetype position);
     void restartAfterCrash();

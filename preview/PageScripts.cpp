@@ -18,16 +18,24 @@ const char kMarkStyle[] = "display:block!important;margin:.5em 0;padding:.3em .5
 
 } // namespace
 
-QString afterOpen() {
+QString afterOpen(bool collect) {
     return QStringLiteral(
                "(function(){var p=window.__pv||(window.__pv={stick:true,h:-1});"
                "if(p.onScroll){removeEventListener('scroll',p.onScroll);"
-               "document.removeEventListener('click',p.onClick,true);}"
-               "if(p.ro)p.ro.disconnect();p.ro=null;p.de=null;p.body=null;p.pendingMark=null;p.h=-1;"
-               // A scroll that comes with a change of the page's height is the layout's, not the reader's.
+               "document.removeEventListener('click',p.onClick,true);"
+               "['wheel','keydown','mousedown','touchstart'].forEach(function(t){"
+               "removeEventListener(t,p.onInput,true);});}"
+               "if(p.ro)p.ro.disconnect();p.ro=null;p.de=null;p.body=null;p.pendingMark=null;p.h=-1;p.input="
+               "0;"
+               // Only a scroll soon after the reader's own input (a wheel, a key, the mouse) is the
+               // reader's; any other (the layout changing, the view made anew) leaves the page where
+               // it sticks.
+               "p.onInput=function(){p.input=performance.now()+1500;};"
+               "['wheel','keydown','mousedown','touchstart'].forEach(function(t){"
+               "addEventListener(t,p.onInput,{capture:true,passive:true});});"
                "p.onScroll=function(){var se=document.scrollingElement||document.documentElement;"
-               "var h=se.scrollHeight;if(h!==p.h){p.h=h;if(p.stick)scrollTo(0,h);return;}"
-               "p.stick=innerHeight+scrollY>=h-2;};"
+               "var h=se.scrollHeight;p.h=h;var atEnd=innerHeight+scrollY>=h-2;"
+               "if(performance.now()<p.input){p.stick=atEnd;return;}if(p.stick&&!atEnd)scrollTo(0,h);};"
                "addEventListener('scroll',p.onScroll,{passive:true});"
                "p.onClick=function(e){var "
                "a=e.target&&e.target.closest?e.target.closest('a[href],area[href]'):null;"
@@ -35,8 +43,8 @@ QString afterOpen() {
                "a.setAttribute('href','%1:'+encodeURIComponent(href));"
                "setTimeout(function(){a.setAttribute('href',href);},0);};"
                "document.addEventListener('click',p.onClick,true);"
-               "if(typeof gc==='function')setTimeout(function(){gc();},0);})();")
-        .arg(QLatin1String(kRefusedLinkScheme));
+               "if(%2&&typeof gc==='function')setTimeout(function(){gc();},0);})();")
+        .arg(QLatin1String(kRefusedLinkScheme), collect ? QLatin1String("true") : QLatin1String("false"));
 }
 
 QString observe() {

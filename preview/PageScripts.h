@@ -13,9 +13,10 @@ namespace page_scripts {
 /**
  * Run right after document.open(): the page's listeners anew (the open erased them): a click
  * on a `javascript:` link goes as a click on a refused address (refusedLinkScheme), and a
- * scroll by the reader decides whether the page sticks to its end.
+ * scroll by the reader decides whether the page sticks to its end. collect: the page let go of
+ * a document worth collecting at once (gc, where the engine gives it).
  */
-QString afterOpen();
+QString afterOpen(bool collect);
 /**
  * Run after each write: the page observes its own size, and while it sticks to its end it goes
  * there again whenever its layout changes (style sheets, pictures and fonts arriving).

@@ -156,8 +156,13 @@ TEST(PreviewPlace, AReaderWhoScrolledAwayKeepsThePlaceThroughALaterLayoutChange)
     Preview p({300, 200});
     p.view.setText("<h1>ルーム</h1>\r\n" + posts(0, 80));
     ASSERT_TRUE(previewSettled(p.preview));
-    pageValue(p.preview, "scrollTo(0,document.scrollingElement.scrollHeight/2);0");
+    QWidget* page = p.preview.webView()->focusProxy();
+    for (int i = 0; i < 6; ++i) { // the reader goes up a few screens by keys
+        QTest::keyClick(page, Qt::Key_PageUp);
+        QTest::qWait(100);
+    }
     QTest::qWait(300);
+    ASSERT_FALSE(onScreen(p.preview, "発言その79、")) << scrollState(p.preview).toStdString();
     const QString near = pageValue(p.preview, "document.elementFromPoint(20,60).textContent").toString();
     // The page grows above and below the reader (a sheet, pictures arriving).
     pageValue(p.preview, "document.body.style.lineHeight='3';0");
