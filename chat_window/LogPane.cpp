@@ -60,12 +60,14 @@ bool LogPane::previewShown() const {
 
 void LogPane::showPreviewForRoom(bool htmlRoom) {
     const std::optional<bool>& chosen = htmlRoom ? m_state.previewForHtml : m_state.previewForText;
+    m_preview->setPlainText(!htmlRoom); // a plain-text room's log is shown as text
     setPreviewShown(chosen.value_or(htmlRoom));
 }
 
 void LogPane::togglePreview(bool htmlRoom) {
     const bool shown = !previewShown();
     (htmlRoom ? m_state.previewForHtml : m_state.previewForText) = shown;
+    m_preview->setPlainText(!htmlRoom);
     setPreviewShown(shown);
 }
 

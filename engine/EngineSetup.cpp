@@ -53,6 +53,12 @@ void prepareWebEngine() {
             if (!flags.contains("--disable-gpu"))
                 qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
         }
+        // The preview's page is written anew as its window moves: the page's own world collects
+        // the document it let go at once (gc), so its renderer holds one page's worth, not several.
+        // No page script runs, so nothing else can call it.
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--js-flags"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --js-flags=--expose-gc").trimmed());
         return true;
     }();
     Q_UNUSED(prepared);

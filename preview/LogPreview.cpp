@@ -5,9 +5,11 @@
 #include "platform/Shell.h"
 #include "preview/EngineModule.h"
 #include "preview/LinkAddress.h"
+#include "preview/PageScripts.h"
 #include "preview/PageWrites.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedLayout>
@@ -18,8 +20,15 @@ namespace parlevo {
 namespace {
 /** How much of the end of a long log the page holds at first (units of text). */
 constexpr qsizetype kWindowUnits = 512 * 1024;
-/** The window grows (on scrolling up, on an edit above it) up to this much. */
-constexpr qsizetype kMaxWindowMultiple = 8;
+/**
+ * The window grows (on scrolling up, on an edit above it) up to this much; past it, it moves.
+ * The page's memory is its size: a window's worth is some 150 MB of the engine's.
+ */
+constexpr qsizetype kMaxWindowMultiple = 2;
+/** A hidden preview's page goes after this long (milliseconds). */
+constexpr int kReleaseMs = 60 * 1000;
+/** A page whose renderer ended is loaded again this much later (milliseconds). */
+constexpr int kCrashRetryMs = 1500;
 /** The first lines of a long log shown above the window at most. */
 constexpr qsizetype kHeadUnits = 16 * 1024;
 /** Text goes to the page in pieces of at most this many units: one piece, one short pass. */
@@ -57,6 +66,15 @@ LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
         if (from >= 0)
             showLine(from);
     });
+    m_growCheck.setSingleShot(true);
+    m_growCheck.setInterval(100);
+    connect(&m_growCheck, &QTimer::timeout, this, &LogPreview::onScrolled);
+    m_crashRetry.setSingleShot(true);
+    m_crashRetry.setInterval(kCrashRetryMs);
+    connect(&m_crashRetry, &QTimer::timeout, this, &LogPreview::restartAfterCrash);
+    m_release.setSingleShot(true);
+    m_release.setInterval(kReleaseMs);
+    connect(&m_release, &QTimer::timeout, this, &LogPreview::releasePage);
 }
 
 LogPreview::~LogPreview() {
@@ -77,8 +95,12 @@ const LockedProfile* LogPreview::profile() const {
 
 void LogPreview::findText(const QString& needle, bool backward, bool caseSensitive,
                           const std::function<void(int active, int count)>& done) {
-    if (m_engine)
-        m_engine->find(needle, backward, caseSensitive, done);
+    if (!m_engine)
+        return;
+    // The engine's find scrolls to its match: the page no longer sticks to its end.
+    if (!needle.isEmpty() && m_pageReady)
+        m_engine->run(page_scripts::stick(false), {});
+    m_engine->find(needle, backward, caseSensitive, done);
 }
 
 QString LogPreview::notice() const {
@@ -101,10 +123,19 @@ void LogPreview::follow(LogView* view) {
     if (m_view)
         disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
+    m_textCopyValid = false;
+    m_textCopy.clear();
     if (view)
         connect(view, &LogView::edited, this, &LogPreview::onEdited);
     m_pause.stop();
     m_pausedFrom = -1;
+    rewrite(-1, Place::End);
+}
+
+void LogPreview::setPlainText(bool plain) {
+    if (plain == m_plain)
+        return;
+    m_plain = plain;
     rewrite(-1, Place::End);
 }
 
@@ -115,7 +146,15 @@ void LogPreview::setLogText(const QString& text) {
 }
 
 QString LogPreview::currentText() const {
-    return m_view ? m_view->text() : m_ownText;
+    if (!m_view)
+        return m_ownText;
+    // Built once per change of the text (a whole copy of a long log is no short pass), and let
+    // go once the page is up to date.
+    if (!m_textCopyValid) {
+        m_textCopy = m_view->text();
+        m_textCopyValid = true;
+    }
+    return m_textCopy;
 }
 
 qsizetype LogPreview::currentLength() const {
@@ -124,23 +163,66 @@ qsizetype LogPreview::currentLength() const {
 
 bool LogPreview::isRendering() const {
     return !m_pageReady || m_inFlight > 0 || m_rewriteWanted || m_rewriting || m_pause.isActive() ||
-           m_writtenEnd < currentLength();
+           m_writtenEnd < writeLimit();
 }
 
 void LogPreview::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The engine starts once the window is on screen, never before: it takes a moment.
+    m_release.stop();
     if (!m_started) {
         m_started = true;
         QTimer::singleShot(0, this, &LogPreview::startEngine);
     }
+    restartAfterCrash();
+}
+
+void LogPreview::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden by the program (the preview turned off, its window closed), not a minimized window.
+    if (m_engine && !event->spontaneous())
+        m_release.start();
+}
+
+void LogPreview::releasePage() {
+    if (!m_engine || isVisible())
+        return;
+    const bool hadFocus = hasFocusInside();
+    m_stack->setCurrentWidget(m_label);
+    m_label->clear();
+    m_stack->removeWidget(m_webView);
+    setFocusProxy(nullptr);
+    m_webView->removeEventFilter(this);
+    delete m_engine; // its view, its page and its profile: the renderer ends
+    m_engine = nullptr;
+    m_webView = nullptr;
+    m_pageReady = false;
+    ++m_generation; // answers still on their way are dropped
+    m_inFlight = 0;
+    m_rewriting = false;
+    m_rewriteWanted = true;
+    m_crashed = false;
+    m_crashRetry.stop();
+    m_growCheck.stop();
+    m_started = false; // made anew when shown
+    if (hadFocus)
+        setFocus();
 }
 
 bool LogPreview::eventFilter(QObject* watched, QEvent* event) {
     // The engine's own widget, made with the page, takes the focus: it goes by the preview's name.
     if (watched == m_webView && event->type() == QEvent::ChildAdded)
-        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
             w->setAccessibleName(accessibleName());
+            w->installEventFilter(this);
+        }
+    // End on a page whose window left out the end of the log: back at the end of the log.
+    if (event->type() == QEvent::KeyPress && m_webView && watched != m_webView &&
+        watched->parent() == m_webView && static_cast<QKeyEvent*>(event)->key() == Qt::Key_End &&
+        m_windowEnd >= 0) {
+        scrollToEdge(true);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -168,6 +250,9 @@ void LogPreview::startEngine() {
         m_crashed = true;
         showNotice(QStringLiteral("プレビューの表示が途中で止まりました。"
                                   "ログが変わると、もう一度表示します。"));
+        // Once a moment later (a log that ends its renderer each time is not loaded in a loop).
+        if (++m_crashes == 1)
+            m_crashRetry.start();
     };
     handlers.scrolled = [this] {
         if (!m_growCheck.isActive())
@@ -182,16 +267,14 @@ void LogPreview::startEngine() {
     setFocusProxy(m_webView);
     m_webView->setAccessibleName(accessibleName());
     m_webView->installEventFilter(this);
-    m_growCheck.setSingleShot(true);
-    m_growCheck.setInterval(100);
-    connect(&m_growCheck, &QTimer::timeout, this, &LogPreview::onScrolled);
     m_engine->load();
 }
 
 void LogPreview::restartAfterCrash() {
-    if (!m_crashed || !m_engine)
+    if (!m_crashed || !m_engine || !isVisible())
         return;
     m_crashed = false;
+    m_crashRetry.stop();
     m_stack->setCurrentWidget(m_webView);
     m_engine->load();
 }
@@ -210,6 +293,7 @@ void LogPreview::onLoaded(bool ok) {
 }
 
 void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added) {
+    m_textCopyValid = false;
     restartAfterCrash();
     // The program's own changes (posts, footers, rules, tags, undos) all reach the end.
     const bool byHand = position + added < currentLength();
@@ -217,18 +301,29 @@ void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added
         m_pausedFrom = m_pausedFrom < 0 ? position : std::min(m_pausedFrom, position);
         m_pause.start();
     }
-    if (!m_rewriteWanted && position < m_writtenEnd) {
-        if (m_windowStart > m_headEnd && position >= m_headEnd && position + removed <= m_windowStart) {
-            // Above the window: nothing on the page changed, its place in the text moved.
-            m_windowStart += added - removed;
-            m_writtenEnd += added - removed;
-        } else {
-            // What the page holds changed (an undo, an edit in the window): written anew.
-            m_rewriteWanted = true;
-            m_rewriting = false;
-            m_nextWindow = position < m_windowStart ? lineStartAt(currentText(), position) : m_windowStart;
-            m_place = Place::KeepTop;
-            m_placeLine = -1;
+    const qsizetype delta = added - removed;
+    if (!m_rewriteWanted) {
+        if (m_windowEnd >= 0 && position >= m_windowEnd) {
+            // Below the page's window: nothing on the page changed.
+        } else if (m_windowEnd >= 0 && position >= m_writtenEnd) {
+            m_windowEnd += delta; // in the part of the window still to be written
+        } else if (position < m_writtenEnd) {
+            if (m_windowStart > m_headEnd && position >= m_headEnd && position + removed <= m_windowStart) {
+                // Above the window: nothing on the page changed, its place in the text moved.
+                m_windowStart += delta;
+                m_writtenEnd += delta;
+                if (m_windowEnd >= 0)
+                    m_windowEnd += delta;
+            } else {
+                // What the page holds changed (an undo, an edit in the window): written anew.
+                m_rewriteWanted = true;
+                m_rewriting = false;
+                m_nextWindow =
+                    position < m_windowStart ? lineStartAt(currentText(), position) : m_windowStart;
+                m_nextWindowEnd = m_windowEnd < 0 ? -1 : std::max(m_windowEnd + delta, position + added);
+                m_place = Place::KeepTop;
+                m_placeLine = -1;
+            }
         }
     }
     if (!byHand && m_pausedFrom >= 0) {
@@ -241,27 +336,48 @@ void LogPreview::onEdited(qsizetype position, qsizetype removed, qsizetype added
 }
 
 qsizetype LogPreview::headUnits() const {
-    // At most a quarter of the window: a long first line is no room header.
-    return std::min(kHeadUnits, m_windowUnits / 4);
+    // At most a quarter of the window: a long first line is no room header. A plain-text
+    // log has no markup to carry over: no head.
+    return m_plain ? 0 : std::min(kHeadUnits, m_windowUnits / 4);
+}
+
+qsizetype LogPreview::writeLimit() const {
+    return m_windowEnd < 0 ? currentLength() : m_windowEnd;
 }
 
 void LogPreview::showLine(qsizetype position) {
     const QString text = currentText();
-    const qsizetype line = lineStartAt(text, position);
+    const qsizetype line = snapStart(text, position);
     qsizetype keep = m_rewriteWanted ? m_nextWindow : m_windowStart;
+    const qsizetype keepEnd = m_rewriteWanted ? m_nextWindowEnd : m_windowEnd;
     if (keep < 0)
         keep = parlevo::windowStart(text, m_windowUnits);
-    const bool above = line < keep && line >= headEnd(text, headUnits());
-    rewrite(above ? line : keep, Place::Line, line);
+    const bool outside =
+        line >= headEnd(text, headUnits()) && (line < keep || (keepEnd >= 0 && line >= keepEnd));
+    if (outside)
+        moveWindowTo(line, Place::Line);
+    else
+        rewrite(keep, Place::Line, line, keepEnd);
 }
 
-void LogPreview::rewrite(qsizetype windowFrom, Place place, qsizetype line) {
-    // windowFrom: -1 a new window at the end of the log, else from that line on.
+void LogPreview::moveWindowTo(qsizetype line, Place place) {
+    const QString text = currentText();
+    const qsizetype cap = m_windowUnits * kMaxWindowMultiple;
+    // The line a little way into the window, so the lines before it show too.
+    const qsizetype from = std::max(headEnd(text, headUnits()), snapStart(text, line - m_windowUnits / 4));
+    const qsizetype to = text.size() - from <= cap ? -1 : snapEnd(text, from + m_windowUnits);
+    rewrite(from, place, line, to);
+}
+
+void LogPreview::rewrite(qsizetype windowFrom, Place place, qsizetype line, qsizetype windowTo) {
+    // windowFrom: -1 a new window at the end of the log, else from that line on; windowTo: -1
+    // to the end of the log, else up to there.
     m_rewriteWanted = true;
     m_rewriting = false;
     m_place = place;
     m_placeLine = line;
     m_nextWindow = windowFrom;
+    m_nextWindowEnd = windowFrom < 0 ? -1 : windowTo;
     pump();
 }
 
@@ -280,6 +396,7 @@ void LogPreview::run(const QString& script, const std::function<void(const QVari
 }
 
 void LogPreview::pump() {
+    using namespace page_scripts;
     if (!m_pageReady || m_inFlight > 0 || !m_engine)
         return;
     if (m_rewriteWanted && !m_pause.isActive()) {
@@ -287,66 +404,112 @@ void LogPreview::pump() {
         const QString text = currentText();
         const qsizetype length = text.size();
         const qsizetype cap = m_windowUnits * kMaxWindowMultiple;
-        qsizetype w = m_nextWindow < 0 ? parlevo::windowStart(text, m_windowUnits) : m_nextWindow;
-        w = std::min(w, length);
-        if (length - w > cap)
-            w = std::max(w, parlevo::windowStart(text, cap));
-        w = lineStartAt(text, w);
+        // What the page held before (a collection costs the renderer a moment: only for a page).
+        const bool collect = m_headEnd + (m_writtenEnd - m_windowStart) > kPieceUnits / 4;
+        qsizetype w = 0;
+        qsizetype e = length;
+        if (m_nextWindow < 0) {
+            w = parlevo::windowStart(text, m_windowUnits);
+        } else {
+            w = snapStart(text, std::min(m_nextWindow, length));
+            if (m_nextWindowEnd >= 0)
+                e = std::max(w, snapEnd(text, std::min(m_nextWindowEnd, length)));
+        }
+        if (e - w > cap) {
+            // The page's bound: the window keeps its end (the end of the log) or its start.
+            if (e == length)
+                w = snapStart(text, length - cap);
+            else
+                e = snapEnd(text, w + cap);
+        }
         qsizetype h = w > 0 ? std::min(headEnd(text, headUnits()), w) : 0;
-        if (w <= h + 1)
-            w = h = 0; // the window reaches the first lines: the page holds the whole log
+        if (w <= h + 1 && isLineStart(text, w))
+            w = h = 0; // the window reaches the first lines: the page holds them all
         m_headEnd = h;
         m_windowStart = w;
         m_writtenEnd = w;
+        m_windowEnd = e < length ? e : -1;
+        m_belowWords =
+            m_windowEnd < 0
+                ? QString()
+                : gapWords(false, lineEndsIn(text, e, length) + (isLineStart(text, length) ? 0 : 1),
+                           length - e, 0);
         m_rewriting = true;
-        if (m_place == Place::Line && (m_placeLine < w || m_placeLine > length))
+        if ((m_place == Place::Line || m_place == Place::Anchor) && (m_placeLine < w || m_placeLine > e))
             m_placeLine = m_placeLine < h ? m_placeLine : -1;
         m_lineY = 0;
-        const bool measureHere = m_place == Place::Line && m_placeLine >= 0 && m_placeLine <= w;
+        const bool measureHere =
+            (m_place == Place::Line || m_place == Place::Anchor) && m_placeLine >= 0 && m_placeLine <= w;
         // The page's scroll state before it goes, for the place after the rewrite.
-        QString script = QLatin1String("(function(){") + QLatin1String(kScrollState) +
-                         QLatin1String("var r=[atEnd,se.scrollHeight-scrollY,scrollY];document.open();");
+        QString script =
+            QLatin1String("(function(){") + QLatin1String(kScrollState) + QLatin1String("var r=[atEnd||") +
+            sticks() + QLatin1String(",se.scrollHeight-scrollY,scrollY,") +
+            markEdge(QStringLiteral("above")) + QLatin1String(",") + markEdge(QStringLiteral("below")) +
+            QLatin1String("];document.open();") + afterOpen(collect);
+        script += m_place == Place::End       ? stick(true)
+                  : m_place == Place::KeepTop ? QStringLiteral("__pv.stick=r[0];")
+                                              : stick(false);
+        if (m_plain)
+            script += QLatin1String(
+                "document.write('<pre style=\"word-wrap:break-word;white-space:pre-wrap\">\\n');");
         if (h > 0)
             script +=
                 QLatin1String("document.write(") + jsString(QStringView(text).left(h)) + QLatin1String(");");
+        if (w > h) {
+            const qsizetype line = lineStartAt(text, w);
+            const qsizetype cut = isLineStart(text, w) ? 0 : w - std::max(line, h);
+            script += writeMark(QStringLiteral("above"),
+                                gapWords(true, lineEndsIn(text, h, std::max(line, h)), w - h, cut));
+        }
         if (measureHere)
             script += QLatin1String("r.push(") + QLatin1String(kContentBottom) + QLatin1String(");");
+        // The page observes its size once it is written whole (an observer while the parser
+        // runs has the page laid out again at every pause of the parser: half a second at 1 MB).
         script += QLatin1String("return r;})()");
         run(script, [this, measureHere](const QVariant& v) {
             const QVariantList r = v.toList();
             m_wasAtEnd = !r.isEmpty() && r.value(0).toBool();
             m_fromBottom = r.value(1).toDouble();
             m_top = r.value(2).toDouble();
+            const double edge = r.value(m_anchorAbove ? 3 : 4).toDouble();
+            m_anchorOffset = edge >= 0 ? edge - m_top : 0;
             if (measureHere)
-                m_lineY = r.value(3).toDouble();
+                m_lineY = r.value(5).toDouble();
         });
         return;
     }
     if (m_pause.isActive() && m_rewriteWanted)
         return;
-    const qsizetype length = currentLength();
-    if (m_writtenEnd < length) {
-        qsizetype end = std::min(length, m_writtenEnd + kPieceUnits);
+    const qsizetype limit = writeLimit();
+    if (m_writtenEnd < limit) {
+        qsizetype end = std::min(limit, m_writtenEnd + kPieceUnits);
         bool measure = false;
-        if (m_rewriting && m_place == Place::Line && m_placeLine > m_writtenEnd && m_placeLine <= end) {
+        if (m_rewriting && (m_place == Place::Line || m_place == Place::Anchor) &&
+            m_placeLine > m_writtenEnd && m_placeLine <= end) {
             end = m_placeLine;
             measure = true;
         }
         const QString piece = m_view ? m_view->mid(m_writtenEnd, end - m_writtenEnd + 1)
                                      : m_ownText.mid(m_writtenEnd, end - m_writtenEnd + 1);
         end = m_writtenEnd + pieceEnd(piece, 0, end - m_writtenEnd);
+        const QStringView written = QStringView(piece).left(end - m_writtenEnd);
         const QString write = QLatin1String("document.write(") +
-                              jsString(QStringView(piece).left(end - m_writtenEnd)) + QLatin1String(");");
+                              jsString(m_plain ? textAsHtml(written) : written.toString()) +
+                              QLatin1String(");");
         m_writtenEnd = end;
         if (m_rewriting) {
-            const bool last = end >= length;
+            const bool last = end >= limit;
             QString script = QLatin1String("(function(){") + write;
             if (measure)
                 script += QLatin1String("var y=") + QLatin1String(kContentBottom) + QLatin1String(";");
             else
                 script += QLatin1String("var y=-1;");
+            if (last && m_windowEnd >= 0)
+                script += writeMark(QStringLiteral("below"), m_belowWords);
             if (last)
-                script += placeScript();
+                script += observe();
+            if (last)
+                script += placeScript(measure ? QStringLiteral("y") : number(m_lineY));
             script += QLatin1String("return y;})()");
             if (last)
                 m_rewriting = false;
@@ -355,8 +518,9 @@ void LogPreview::pump() {
                     m_lineY = v.toDouble();
             });
         } else {
-            run(QLatin1String("(function(){") + QLatin1String(kScrollState) + write +
-                    QLatin1String("if(atEnd)scrollTo(0,se.scrollHeight);})()"),
+            run(QLatin1String("(function(){") + QLatin1String(kScrollState) + QLatin1String("var s=atEnd||") +
+                    sticks() + QLatin1String(";") + write + observe() +
+                    QLatin1String("if(s)scrollTo(0,se.scrollHeight);})()"),
                 {});
         }
         return;
@@ -364,57 +528,94 @@ void LogPreview::pump() {
     if (m_rewriting) {
         // The window ends where the text does: the last piece was the first.
         m_rewriting = false;
-        run(QLatin1String("(function(){") + placeScript() + QLatin1String("})()"), {});
+        QString script = QLatin1String("(function(){");
+        if (m_windowEnd >= 0)
+            script += writeMark(QStringLiteral("below"), m_belowWords);
+        run(script + observe() + placeScript(number(m_lineY)) + QLatin1String("})()"), {});
         return;
     }
     settled();
 }
 
-QString LogPreview::placeScript() const {
+QString LogPreview::placeScript(const QString& measuredY) const {
+    using page_scripts::stick;
     QString s = QLatin1String("var se=document.scrollingElement||document.documentElement;");
+    const QString toEnd = stick(true) + QLatin1String("scrollTo(0,se.scrollHeight);");
+    const QString toTop = stick(false) + QLatin1String("scrollTo(0,") + number(m_top) + QLatin1String(");");
     switch (m_place) {
     case Place::End:
-        return s + QLatin1String("scrollTo(0,se.scrollHeight);");
-    case Place::KeepFromBottom:
-        return s + QLatin1String("scrollTo(0,se.scrollHeight-") + number(m_fromBottom) + QLatin1String(");");
+        return s + toEnd;
     case Place::KeepTop:
-        if (m_wasAtEnd)
-            return s + QLatin1String("scrollTo(0,se.scrollHeight);");
-        return s + QLatin1String("scrollTo(0,") + number(m_top) + QLatin1String(");");
+        return s + (m_wasAtEnd ? toEnd : toTop);
+    case Place::Anchor:
+        if (m_placeLine < 0)
+            return s + toTop;
+        // The line the window moved from stays where it was on screen.
+        return s + stick(false) + QLatin1String("scrollTo(0,Math.max(0,") + measuredY + QLatin1String("-") +
+               number(m_anchorOffset) + QLatin1String("));");
     case Place::Line:
         if (m_placeLine < 0)
-            return s + (m_wasAtEnd ? QLatin1String("scrollTo(0,se.scrollHeight);")
-                                   : QLatin1String("scrollTo(0,") + number(m_top) + QLatin1String(");"));
+            return s + (m_wasAtEnd ? toEnd : toTop);
         // The changed line a third of the way down, unless it is on screen where it was.
-        return s + QLatin1String("var y=") + number(m_lineY) + QLatin1String(";var t=") + number(m_top) +
-               QLatin1String(";if(y<t||y>t+innerHeight-20)scrollTo(0,Math.max(0,y-innerHeight/3));"
+        return s + stick(false) + QLatin1String("var ly=") + measuredY + QLatin1String(";var t=") +
+               number(m_top) +
+               QLatin1String(";if(ly<t||ly>t+innerHeight-20)scrollTo(0,Math.max(0,ly-innerHeight/3));"
                              "else scrollTo(0,t);");
     }
     return s;
 }
 
 void LogPreview::settled() {
+    m_crashes = 0;
+    m_textCopyValid = false;
+    m_textCopy.clear();
     emit upToDate();
 }
 
 void LogPreview::onScrolled() {
-    // Near the top of a page that leaves out part of the log: the window takes in more of it.
-    if (!m_engine || isRendering() || m_windowStart <= m_headEnd)
+    // Near an edge of the page where the window leaves out part of the log: the window takes
+    // in more on that side, and past its bound lets go of the other.
+    if (!m_engine || isRendering())
         return;
-    if (m_engine->scrollY() > m_webView->height() / 2.0 || m_engine->contentsHeight() <= m_webView->height())
+    // The page's own answer: the view's record of its scroll place lags behind the page (it
+    // says 0 for a while after a page written anew and placed at its end).
+    const int generation = m_generation;
+    QPointer<LogPreview> self(this);
+    m_engine->run(QStringLiteral("(function(){var se=document.scrollingElement||document.documentElement;"
+                                 "return [scrollY,innerHeight,se.scrollHeight];})()"),
+                  [self, generation](const QVariant& v) {
+                      const QVariantList r = v.toList();
+                      if (self && generation == self->m_generation && r.size() == 3 && !self->isRendering())
+                          self->moveWindowOnScroll(r[0].toDouble(), r[1].toDouble(), r[2].toDouble());
+                  });
+}
+
+void LogPreview::moveWindowOnScroll(double y, double height, double contents) {
+    if (contents <= height)
         return;
+    const qsizetype cap = m_windowUnits * kMaxWindowMultiple;
     const QString text = currentText();
-    const qsizetype shown = text.size() - m_windowStart;
-    const qsizetype from =
-        parlevo::windowStart(text, std::min(shown * 2, m_windowUnits * kMaxWindowMultiple));
-    if (from >= m_windowStart)
-        return; // as large as it may be
-    rewrite(from, Place::KeepFromBottom);
+    const qsizetype length = text.size();
+    if (y <= height / 2.0 && m_windowStart > m_headEnd) {
+        qsizetype from = snapStart(text, m_windowStart - m_windowUnits);
+        if (from <= m_headEnd + 1)
+            from = 0;
+        const qsizetype end = m_windowEnd < 0 ? length : m_windowEnd;
+        const qsizetype to = end - from > cap ? snapEnd(text, from + cap) : m_windowEnd;
+        m_anchorAbove = true;
+        rewrite(from, Place::Anchor, m_windowStart, to >= length ? -1 : to);
+    } else if (y + height >= contents - height / 2.0 && m_windowEnd >= 0) {
+        const qsizetype to = snapEnd(text, m_windowEnd + m_windowUnits);
+        const qsizetype end = to >= length ? length : to;
+        const qsizetype from = end - m_windowStart > cap ? snapStart(text, end - cap) : m_windowStart;
+        m_anchorAbove = false;
+        rewrite(std::max(from, m_windowStart), Place::Anchor, m_windowEnd, to >= length ? -1 : to);
+    }
 }
 
 void LogPreview::takeInFrom(qsizetype position) {
     const qsizetype line = lineStartAt(currentText(), position);
-    rewrite(line, Place::Line, line);
+    moveWindowTo(line, Place::Line);
 }
 
 void LogPreview::readShownText(const std::function<void(const QString&)>& done) const {
@@ -427,15 +628,23 @@ void LogPreview::readShownText(const std::function<void(const QString&)>& done) 
 }
 
 void LogPreview::scrollToEdge(bool end) {
+    if (end && m_windowEnd >= 0) {
+        rewrite(-1, Place::End); // the window goes back to the end of the log
+        return;
+    }
     if (m_engine && m_pageReady)
-        m_engine->run(end ? QStringLiteral("scrollTo(0,(document.scrollingElement||"
-                                           "document.documentElement).scrollHeight)")
-                          : QStringLiteral("scrollTo(0,0)"),
+        m_engine->run(end ? page_scripts::stick(true) +
+                                QStringLiteral("scrollTo(0,(document.scrollingElement||"
+                                               "document.documentElement).scrollHeight)")
+                          : page_scripts::stick(false) + QStringLiteral("scrollTo(0,0)"),
                       {});
 }
 
 void LogPreview::onLinkClicked(const QUrl& clicked) {
-    const QUrl url = linkTarget(clicked);
+    // A script link comes as an address of the refused scheme (page_scripts): refused as it was.
+    const bool script = clicked.scheme() == QLatin1String(page_scripts::kRefusedLinkScheme);
+    const QUrl url = script ? QUrl(QUrl::fromPercentEncoding(clicked.path(QUrl::FullyEncoded).toLatin1()))
+                            : linkTarget(clicked);
     const QString scheme = url.scheme().toLower();
     const QString shown = shownAddress(url);
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {

@@ -1,5 +1,7 @@
 #include "preview/PageWrites.h"
 
+#include <algorithm>
+
 namespace parlevo {
 
 namespace {
@@ -8,7 +10,8 @@ bool isLineEnd(QChar c) {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-/** A line starts at `at`: just after a line end, not between the CR and the LF of one. */
+} // namespace
+
 bool isLineStart(QStringView text, qsizetype at) {
     if (at <= 0 || at > text.size())
         return at == 0;
@@ -17,8 +20,6 @@ bool isLineStart(QStringView text, qsizetype at) {
         return true;
     return before == QLatin1Char('\r') && (at == text.size() || text[at] != QLatin1Char('\n'));
 }
-
-} // namespace
 
 QString jsString(QStringView text) {
     static const char hex[] = "0123456789abcdef";
@@ -55,9 +56,32 @@ QString jsString(QStringView text) {
     return out;
 }
 
+QString textAsHtml(QStringView text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype units) {
     qsizetype end = std::min(text.size(), from + units);
-    if (end < text.size() && end > from + 1 && text[end].isLowSurrogate() && text[end - 1].isHighSurrogate())
+    if (end < text.size() && end > from + 1 &&
+        ((text[end].isLowSurrogate() && text[end - 1].isHighSurrogate()) ||
+         (text[end] == QLatin1Char('\n') && text[end - 1] == QLatin1Char('\r'))))
         --end;
     return end;
 }
@@ -65,14 +89,62 @@ qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype units) {
 qsizetype windowStart(QStringView text, qsizetype units) {
     if (text.size() <= units)
         return 0;
-    for (qsizetype at = text.size() - units; at < text.size(); ++at)
+    const qsizetype from = text.size() - units;
+    for (qsizetype at = from; at < text.size() && at <= from + kLongLine; ++at)
         if (isLineStart(text, at))
             return at;
-    // The last line is longer than the window: it is shown whole.
-    qsizetype end = text.size();
-    while (end > 0 && isLineEnd(text[end - 1]))
-        --end;
-    return lineStartAt(text, end);
+    // Inside a line longer than kLongLine: a cut inside it.
+    return cutAt(text, from);
+}
+
+qsizetype cutAt(QStringView text, qsizetype at) {
+    constexpr qsizetype kTagReach = 512;
+    at = std::clamp<qsizetype>(at, 0, text.size());
+    // Inside a tag: after its end, when that is near.
+    for (qsizetype i = at - 1; i >= 0 && i >= at - kTagReach; --i) {
+        if (text[i] == QLatin1Char('>') || isLineEnd(text[i]))
+            break;
+        if (text[i] == QLatin1Char('<')) {
+            for (qsizetype j = at; j < text.size() && j < at + kTagReach && !isLineEnd(text[j]); ++j)
+                if (text[j] == QLatin1Char('>'))
+                    return j + 1;
+            break;
+        }
+    }
+    if (at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
+        ++at;
+    return at;
+}
+
+qsizetype snapStart(QStringView text, qsizetype at) {
+    at = std::clamp<qsizetype>(at, 0, text.size());
+    const qsizetype line = lineStartAt(text, at);
+    return at - line > kLongLine ? cutAt(text, at) : line;
+}
+
+qsizetype snapEnd(QStringView text, qsizetype at) {
+    at = std::clamp<qsizetype>(at, 0, text.size());
+    if (isLineStart(text, at))
+        return at;
+    for (qsizetype i = at; i < text.size() && i <= at + kLongLine; ++i)
+        if (isLineStart(text, i + 1) && isLineEnd(text[i]))
+            return i + 1;
+    return at + kLongLine >= text.size() ? text.size() : cutAt(text, at);
+}
+
+qsizetype lineEndsIn(QStringView text, qsizetype from, qsizetype to) {
+    to = std::min(to, text.size());
+    from = std::clamp<qsizetype>(from, 0, to);
+    const QStringView span = text.sliced(from, to - from);
+    // Every LF, and every CR but those of a CR LF (one whose LF lies past the span included).
+    qsizetype n = span.count(QLatin1Char('\n'));
+    const qsizetype crs = span.count(QLatin1Char('\r'));
+    if (crs > 0) {
+        n += crs - span.count(QLatin1String("\r\n"));
+        if (span.endsWith(QLatin1Char('\r')) && to < text.size() && text[to] == QLatin1Char('\n'))
+            --n;
+    }
+    return n;
 }
 
 qsizetype headEnd(QStringView text, qsizetype units) {

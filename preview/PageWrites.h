@@ -11,15 +11,41 @@ namespace parlevo {
  */
 QString jsString(QStringView text);
 
-/** Where a piece of at most `units` from `from` may end: not between the halves of a pair. */
+/** The text of a plain-text log as HTML text: `&`, `<` and `>` escaped, the rest as it stands. */
+QString textAsHtml(QStringView text);
+
+/**
+ * Where a piece of at most `units` from `from` may end: not between the halves of a pair, nor
+ * between the CR and the LF of a line end (written apart, they would make two line breaks).
+ */
 qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype units);
+
+/** A line longer than this may be cut where a window of the log starts or ends. */
+inline constexpr qsizetype kLongLine = 4096;
 
 /**
  * Where the lines a page shows of a long log start: the first line start at or after
- * `length - units`, so the page holds whole lines (a last line longer than `units` whole);
- * 0 when the log is that short.
+ * `length - units`, so the page holds whole lines; inside a line longer than kLongLine that
+ * holds `length - units`, a cut there (cutAt); 0 when the log is that short.
  */
 qsizetype windowStart(QStringView text, qsizetype units);
+
+/**
+ * Where a window starting near `at` starts: the start of at's line, or within a line longer
+ * than kLongLine a cut at `at` itself (cutAt).
+ */
+qsizetype snapStart(QStringView text, qsizetype at);
+/** Where a window ending near `at` ends: after the line end of at's line, or a cut at `at`. */
+qsizetype snapEnd(QStringView text, qsizetype at);
+/**
+ * A cut inside a line at about `at`: never between the halves of a pair, and not inside a tag
+ * (after the `>` of a tag the cut would fall in, when it closes within a short way).
+ */
+qsizetype cutAt(QStringView text, qsizetype at);
+/** `at` is where a line starts. */
+bool isLineStart(QStringView text, qsizetype at);
+/** How many line ends (CR LF, CR or LF) [from, to) holds. */
+qsizetype lineEndsIn(QStringView text, qsizetype from, qsizetype to);
 
 /**
  * The end of the log's first lines, shown above the window: the end of the last whole line

@@ -63,7 +63,7 @@ TEST_F(PreviewWindow, TheButtonTheShortcutAndTheMenuItemToggleIt) {
     EXPECT_EQ(shownState(), "hidden hidden hidden");
     clickButton(QStringLiteral("preview"));
     EXPECT_EQ(shownState(), "shown shown shown");
-    EXPECT_EQ(shown(), "ロビー") << "it renders the log at once";
+    EXPECT_EQ(shown(), "<h1>ロビー</h1>") << "it renders the log at once, as text (a txt room)";
     QTest::keyClick(text2(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shownState(), "hidden hidden hidden");
     EXPECT_EQ(text2()->text(), "") << "the shortcut types nothing";
@@ -141,6 +141,19 @@ TEST_F(PreviewWindow, ItFollowsPostsUndoFootersRulesAndAHandEdit) {
     QSignalSpy spy(preview(), &LogPreview::upToDate);
     ASSERT_TRUE(spy.wait(20000));
     EXPECT_EQ(shown(), "ロビー\n大翔: 皆さんこんにちは\n陽菜: やあ");
+}
+
+TEST_F(PreviewWindow, APlainTextRoomsLogShowsAsTextLineByLine) {
+    room("txt");
+    openActive();
+    clickButton(QStringLiteral("preview"));
+    form->setParticipantNames({"大翔", "陽菜"});
+    select(0);
+    post("1 < 2 & <i>そのまま</i>");
+    post("二行目");
+    EXPECT_EQ(shown(), "<h1>ロビー</h1>\n<b>大翔</b>: 1 < 2 & <i>そのまま</i><br>\n<b>大翔</b>: 二行目<br>");
+    EXPECT_EQ(log(),
+              "<h1>ロビー</h1>\r\n<b>大翔</b>: 1 < 2 & <i>そのまま</i><br>\r\n<b>大翔</b>: 二行目<br>\r\n");
 }
 
 TEST_F(PreviewWindow, TheEditorsSaveShowsItForHtmlUnlessTheUserChoseThisRun) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The preview with logs that are hard to render, tried as a user would on a real X server
-# (Xvfb): for each log, start the program on it with the preview shown (the choice kept in
-# window.ini, so no key press can be lost on a busy machine), post a comment at once and close
+# (Xvfb): for each log of an HTML room, start the program on it with the preview shown (the
+# choice kept in window.ini, so no key press can be lost on a busy machine), post a comment at
+# once and close
 # the window. The post must reach the log and the program must end
 # within seconds while the engine is still rendering:
 #  1. twelve lines each leaving <table><tr><td><div> open, then 1,500 posts;
@@ -14,11 +15,21 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh" preview_heavy "$1"
 start_xvfb || fail "Xvfb did not start"
 day="$(date +%Y%m%d)"
-mkdir -p "$app/log"
+mkdir -p "$app/log" "$app/data"
+# An HTML room (a plain-text room's preview shows the log as text, with nothing to lay out).
+python3 - "$app" <<'PY'
+import os, sys
+app = sys.argv[1]
+fields = ["初心者", "htm", "【チャット %T ルーム】", "<hr>", "%C > %Q(%M/%D %W %H:%I:%S)<br>", "<hr>"]
+room = '"2.0"\r\n' + "".join('"%s"\r\n' % f for f in fields) + ',,,,\r\n"大翔",""\r\n,\r\n'
+open(os.path.join(app, "data", "room.dat"), "wb").write(room.encode("cp932"))
+settings = '"2.0","room.dat",0,9,"%s/","%%Y%%M%%D.TXT"\r\n' % app
+open(os.path.join(app, "init.ini"), "wb").write(settings.encode("cp932"))
+PY
 
 # write_log <kind>: today's log (CP932) made hard for the preview in one of three ways.
 write_log() {
-    python3 - "$app/log/$day.txt" "$1" <<'PY'
+    python3 - "$app/log/$day.htm" "$1" <<'PY'
 import sys
 path, kind = sys.argv[1], sys.argv[2]
 head = "【チャット 初心者 ルーム - 2025/01/03(金)】\r\n"
@@ -60,8 +71,8 @@ focus() {
 run() {
     write_log "$1"
     local size
-    size="$(stat -c %s "$app/log/$day.txt")"
-    printf '[Form1]\npreviewForText=true\n' >"$app/window.ini"
+    size="$(stat -c %s "$app/log/$day.htm")"
+    printf '[Form1]\npreviewForHtml=true\n' >"$app/window.ini"
     QT_QPA_PLATFORM=xcb "$app/parlevo" >"$work/$1.log" 2>&1 &
     local pid=$!
     app_pids+=("$pid")
@@ -93,12 +104,12 @@ run() {
         fail "$1: cannot send the close request"
     wait_end "$pid" || fail "$1: the program did not end within ten seconds of the close request"
     wait "$pid" || fail "$1: the program ended with an error"
-    python3 - "$app/log/$day.txt" "$size" <<'PY' || fail "$1: the post did not reach the log"
+    python3 - "$app/log/$day.htm" "$size" <<'PY' || fail "$1: the post did not reach the log"
 import re, sys
 raw = open(sys.argv[1], "rb").read()
 size = int(sys.argv[2])
 tail = raw[size:].decode("cp932")
-if not re.fullmatch(r"大翔 > heavy post\(\d\d/\d\d [日月火水木金土] \d\d:\d\d:\d\d\)\r\n", tail):
+if not re.fullmatch(r"大翔 > heavy post\(\d\d/\d\d [日月火水木金土] \d\d:\d\d:\d\d\)<br>\r\n", tail):
     sys.exit("the log ends with %r" % raw[-200:])
 PY
     echo "preview_heavy: $1: posted and closed in $((SECONDS - start)) s after the post"

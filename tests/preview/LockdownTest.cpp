@@ -204,6 +204,31 @@ TEST(Lockdown, ALinkAsksFirstWithAnAddressThatCannotPassForAnother) {
     EXPECT_TRUE(previewText(preview).startsWith("ROOMLINK"));
 }
 
+TEST(Lockdown, AScriptLinkIsRefusedWithTheMessageAndRunsNothing) {
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    LogPreview preview(dialogs, shell);
+    preview.resize(400, 300);
+    preview.show();
+    preview.setLogText("<a href=\"javascript:document.body.textContent='RAN'\">JSLINK</a><br>\r\n"
+                       "<a href=\" JavaScript:void(0)\">JSCASE</a><br>\r\n<p>本文</p>\r\n");
+    ASSERT_TRUE(previewSettled(preview));
+    clickLink(preview, "JSLINK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages().size() == 1; }, 20000));
+    EXPECT_EQ(dialogs.messages()[0],
+              "このリンクはプレビューからは開けません。\r\njavascript:document.body.textContent='RAN'");
+    EXPECT_EQ(dialogs.shown[0].buttons, Buttons::Ok);
+    clickLink(preview, "JSCASE"); // another spelling of the same scheme
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages().size() == 2; }, 20000));
+    EXPECT_TRUE(dialogs.messages()[1].startsWith("このリンクはプレビューからは開けません。\r\n"))
+        << dialogs.messages()[1].toStdString();
+    EXPECT_TRUE(shell.openedUrls.isEmpty());
+    EXPECT_EQ(preview.page()->url(), logPageUrl()) << "the page did not navigate";
+    const QString text = previewText(preview);
+    EXPECT_TRUE(text.contains("本文")) << "the script did not run: " << text.toStdString();
+    EXPECT_FALSE(text.contains("RAN"));
+}
+
 TEST(Lockdown, TheAddressShownIsTheOneOpenedInPlainAscii) {
     const struct {
         const char* clicked;

@@ -174,14 +174,17 @@ TEST(LogPreview, ALongLogShowsItsEndAndItsHeadAndTakesInMoreWhenScrolledToTheTop
     EXPECT_EQ(rows(), first + 1);
     EXPECT_TRUE(onScreen(p.preview, "新しい行"));
 
-    // At the top of the page the window takes in more, until it holds the whole log.
+    // At the top of the page the window takes in more, until it reaches the log's first lines
+    // (it moves past its bound: the page holds at most two windows' worth).
     for (int i = 0; i < 12 && p.preview.windowStart() > 0; ++i) {
         p.preview.scrollToEdge(false);
         (void)QTest::qWaitFor([&] { return p.preview.isRendering(); }, 3000); // it may grow at once
         ASSERT_TRUE(previewSettled(p.preview));
     }
     EXPECT_EQ(p.preview.windowStart(), 0);
-    EXPECT_EQ(rows(), 401);
+    EXPECT_TRUE(previewText(p.preview).contains("行0\n")) << "the first row";
+    EXPECT_GT(rows(), first);
+    EXPECT_LT(rows(), 401) << "the window's far end let go";
     EXPECT_EQ(tables(), 1);
 }
 
@@ -197,6 +200,51 @@ TEST(LogPreview, WhenThePagesProcessDiesItSaysSoAndShowsTheLogAgainOnTheNextChan
               "プレビューの表示が途中で止まりました。ログが変わると、もう一度表示します。");
     p.view.append("<b>B</b>: 二つ目<br>\r\n");
     EXPECT_EQ(p.shown(), "部屋\nA: 一つ目\nB: 二つ目");
+    EXPECT_TRUE(p.preview.notice().isEmpty());
+}
+
+TEST(LogPreview, AfterItsRendererEndedThePageComesBackAMomentLaterOrWhenShownAgain) {
+    Preview p;
+    p.view.setText("<h1>部屋</h1>\r\n<b>A</b>: 一つ目<br>\r\n");
+    ASSERT_EQ(p.shown(), "部屋\nA: 一つ目");
+    const auto killRenderer = [&] {
+        const qint64 pid = p.preview.page()->renderProcessPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.preview.notice().isEmpty(); }, 30000));
+    };
+    killRenderer();
+    // Nothing changes in the log: a moment later the page is there again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.preview.notice().isEmpty(); }, 20000));
+    EXPECT_EQ(p.shown(), "部屋\nA: 一つ目");
+    p.preview.hide();
+    killRenderer();
+    p.preview.show(); // shown again: loaded again
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.preview.notice().isEmpty(); }, 20000));
+    EXPECT_EQ(p.shown(), "部屋\nA: 一つ目");
+}
+
+TEST(LogPreview, APreviewHiddenForAWhileLetsItsPageGoAndMakesItAnewWhenShown) {
+    Preview p;
+    p.preview.setReleaseDelay(300);
+    p.view.setText("<h1>部屋</h1>\r\n<b>A</b>: 一つ目<br>\r\n");
+    ASSERT_EQ(p.shown(), "部屋\nA: 一つ目");
+    const qint64 renderer = p.preview.page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    p.preview.hide();
+    QTest::qWait(100);
+    p.preview.show(); // back before the delay: the same page
+    QTest::qWait(400);
+    ASSERT_NE(p.preview.page(), nullptr);
+    EXPECT_EQ(p.preview.page()->renderProcessPid(), renderer);
+    p.preview.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.preview.page() == nullptr; }, 5000)) << "the page went";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(pid_t(renderer), 0) != 0; }, 20000))
+        << "its renderer ended";
+    p.view.append("<b>B</b>: 二つ目<br>\r\n"); // while hidden
+    p.preview.show();
+    EXPECT_EQ(p.shown(), "部屋\nA: 一つ目\nB: 二つ目") << "made anew";
+    ASSERT_NE(p.preview.page(), nullptr);
     EXPECT_TRUE(p.preview.notice().isEmpty());
 }
 
