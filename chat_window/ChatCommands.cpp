@@ -245,6 +245,10 @@ void ChatCommands::setPreviewChecked(bool shown) {
 void ChatCommands::showAutoTageLook(const QString& caption, int slot) {
     item(QStringLiteral("menu_autotage"))->setText(caption);
     setButtonImage(QStringLiteral("atage"), slot);
+    // The picture shows the mode; a screen reader hears it in the button's name.
+    for (QAction* a : m_toolbar->actions())
+        if (a->objectName() == QLatin1String("atage"))
+            m_toolbar->widgetForAction(a)->setAccessibleName(caption);
 }
 
 QWidget* ChatCommands::lastButton() const {

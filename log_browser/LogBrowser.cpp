@@ -12,6 +12,7 @@
 #include "search/DayText.h"
 #include "search/FindBar.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,17 @@ QTreeView* newList(const QString& name, QAbstractItemModel* model, QWidget* pare
     return list;
 }
 
+/**
+ * A top-level QWidget is told to a screen reader as a client area ("filler"): this window says it
+ * is a window, as the chat window and the dialogs do.
+ */
+QAccessibleInterface* windowInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String(LogBrowser::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStringList& headerTemplates,
@@ -52,6 +64,8 @@ LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStri
       m_hits(new HitListModel(this)),
       m_indexPath(indexPath.isEmpty() ? DayIndexer::defaultPath(logDir) : indexPath),
       m_indexer(new DayIndexer(m_indexPath, this)) {
+    static const bool windowRole = (QAccessible::installFactory(windowInterface), true);
+    Q_UNUSED(windowRole);
     setObjectName(QStringLiteral("LogBrowser"));
     setWindowTitle(kCaption);
     buildControls();
@@ -105,6 +119,7 @@ void LogBrowser::buildControls() {
     m_searchField->setPlaceholderText(kSearchPlaceholder);
     m_searchField->setAccessibleName(kSearchName);
     m_searchField->setClearButtonEnabled(true);
+    FindBar::nameClearButton(m_searchField);
     m_loose = new QCheckBox(kLooseCaption, this);
     m_loose->setObjectName(QStringLiteral("DaySearchLoose"));
     m_loose->setChecked(true);
