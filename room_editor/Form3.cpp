@@ -1,6 +1,7 @@
 #include "room_editor/Form3.h"
 
 #include "durability/NativeNames.h"
+#include "platform/qt/ListTextColour.h"
 #include "platform/qt/TwipsGeometry.h"
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form4.h"
@@ -56,6 +57,7 @@ void Form3::buildControls() {
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    drawItemsInTextColour(List1);
     Label9 = makeLabel(this, QStringLiteral("Label9"), Qt::AlignVCenter, true);
     Label9->setWordWrap(true);
     Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);

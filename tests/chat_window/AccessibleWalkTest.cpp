@@ -74,7 +74,8 @@ TEST_F(AccessibleWalk, ChatWindowWithTheFindBarOpen) {
 TEST_F(AccessibleWalk, AutoTargetButtonIsNamedByItsMode) {
     open();
     QAccessibleInterface* atage = QAccessible::queryAccessibleInterface(button(QStringLiteral("atage")));
-    const QString names[] = {QStringLiteral("オートターゲット－順番"), QStringLiteral("オートターゲット－乱数"),
+    const QString names[] = {QStringLiteral("オートターゲット－順番"),
+                             QStringLiteral("オートターゲット－乱数"),
                              QStringLiteral("オートターゲット－オフ")};
     for (const QString& name : names) {
         clickButton(QStringLiteral("atage"));
@@ -115,7 +116,8 @@ TEST_F(AccessibleWalk, SaveAsDialog) {
         [](QDialog* d) {
             EXPECT_EQ(accessibleTreeProblems(d), QStringList());
             // The directory tree has its names alone: no size, type or date column, in English or not.
-            QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(d->findChild<QWidget*>("Dir1"));
+            QAccessibleInterface* tree =
+                QAccessible::queryAccessibleInterface(d->findChild<QWidget*>("Dir1"));
             ASSERT_NE(tree->tableInterface(), nullptr);
             EXPECT_EQ(tree->tableInterface()->columnCount(), 1);
             for (int i = 0; i < tree->childCount(); ++i) {

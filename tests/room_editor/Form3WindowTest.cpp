@@ -2,11 +2,13 @@
 // clear all and cancel.
 #include "platform/Twips.h"
 #include "tests/room_editor/EditorTestSupport.h"
+#include "tests/support/DarkTheme.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -163,6 +165,17 @@ TEST_F(EditorTest, WhatTabReachesIsNamedAndDescribedByItsHelp) {
     EXPECT_EQ(w<QPushButton>("Command2_4")->text(), u"↓"_s);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w<QWidget>("Command2_4"))->text(QAccessible::Name),
               u"下へ"_s);
+}
+
+TEST_F(EditorTest, OnADarkThemeTheParticipantsAreInTheTextColour) {
+    DarkTheme theme;
+    open();
+    auto* list = w<QListWidget>("List1");
+    ASSERT_GT(list->count(), 0);
+    list->clearSelection();
+    w<QWidget>("Text2")->setFocus();
+    const QColor names = DarkTheme::lightest(list->viewport());
+    EXPECT_GE(names.lightness(), DarkTheme::kText.lightness() - 8) << names.name().toStdString();
 }
 
 TEST_F(EditorTest, CommentPreview) {
