@@ -146,6 +146,7 @@ std::span<const ChatCommands::Command> ChatCommands::commands() {
          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
          [](F& f) { f.menu_pastlogs_Click(); }},
         separator("dummy7", nullptr),
+        {"menu_guide", kGuideCaption, {K(Qt::Key_F1)}, [](F& f) { f.menu_guide_Click(); }},
         {"menu_about", kAboutCaption, {}, [](F& f) { f.menu_about_Click(); }},
     };
     return table;
