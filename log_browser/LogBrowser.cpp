@@ -82,7 +82,12 @@ LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStri
             m_dayList->setCurrentIndex(m_days->index(row, 0));
         updateIndex();
     });
-    connect(m_indexer, &DayIndexer::finished, this, [this] { updateCount(); });
+    // The index coming up to date changes the count's note on days read from their files; before
+    // any search there is no count to say (not "見つかりません").
+    connect(m_indexer, &DayIndexer::finished, this, [this] {
+        if (!m_count->text().isEmpty())
+            updateCount();
+    });
     updateIndex();
 }
 

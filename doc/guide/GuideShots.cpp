@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     QDir(appDir.path()).mkpath(QStringLiteral("log"));
     QFile yesterday(appDir.filePath(QStringLiteral("log/20250102.txt")));
     if (yesterday.open(QIODevice::WriteOnly))
-        yesterday.write("\x81\x79\x83\x60\x83\x83\x83\x62\x83\x67 \x8f\x89\x90\x53\x8e\xd2 \x83\x8b\x81\x5b\x83\x80"
-                        " - 2025/01/02(\x96\xd8)\x81\x7a\r\n");
+        yesterday.write(
+            "\x81\x79\x83\x60\x83\x83\x83\x62\x83\x67 \x8f\x89\x90\x53\x8e\xd2 \x83\x8b\x81\x5b\x83\x80"
+            " - 2025/01/02(\x96\xd8)\x81\x7a\r\n");
     yesterday.close();
 
     QtDialogs shown;
