@@ -146,6 +146,7 @@ std::span<const ChatCommands::Command> ChatCommands::commands() {
          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
          [](F& f) { f.menu_pastlogs_Click(); }},
         separator("dummy7", nullptr),
+        {"menu_guide", kGuideCaption, {K(Qt::Key_F1)}, [](F& f) { f.menu_guide_Click(); }},
         {"menu_about", kAboutCaption, {}, [](F& f) { f.menu_about_Click(); }},
     };
     return table;
@@ -245,6 +246,10 @@ void ChatCommands::setPreviewChecked(bool shown) {
 void ChatCommands::showAutoTageLook(const QString& caption, int slot) {
     item(QStringLiteral("menu_autotage"))->setText(caption);
     setButtonImage(QStringLiteral("atage"), slot);
+    // The picture shows the mode; a screen reader hears it in the button's name.
+    for (QAction* a : m_toolbar->actions())
+        if (a->objectName() == QLatin1String("atage"))
+            m_toolbar->widgetForAction(a)->setAccessibleName(caption);
 }
 
 QWidget* ChatCommands::lastButton() const {

@@ -17,6 +17,10 @@ inline const QString kParticipantListName = QStringLiteral("参加者一覧");
 inline const QString kPreviewName = QStringLiteral("プレビュー");
 // The About box (its menu item is its caption).
 inline const QString kAboutCaption = QStringLiteral("Parlevoについて");
+inline const QString kGuideCaption = QStringLiteral("ユーザーガイド");
+/** %1: the places looked in, one a line. */
+inline const QString kGuideMissing =
+    QStringLiteral("ユーザーガイドが見つかりません。次の場所を探しました。\r\n%1");
 inline const QString kAboutLicence =
     QStringLiteral("ライセンス: %1（自由ソフトウェアです。法律の許す限り、無保証です。）");
 inline const QString kAboutDirectory = QStringLiteral("アプリケーションフォルダ: %1");

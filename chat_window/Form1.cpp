@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "platform/qt/ButtonEnter.h"
 #include "platform/qt/FieldContextMenu.h"
+#include "platform/qt/ListTextColour.h"
 #include "platform/qt/WindowGeometry.h"
 #include "preview/LogPreview.h"
 #include "session/JournalFeed.h"
@@ -83,6 +84,7 @@ void Form1::buildControls() {
     name(List1, "List1");
     List1->setAccessibleName(kParticipantListName);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    drawItemsInTextColour(List1);
     List1->installEventFilter(this);
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 

@@ -119,6 +119,8 @@ private:
     ExportContext exportContext();
     /** Opens the About box over the window. */
     void menu_about_Click();
+    /** Opens the user's guide in the desktop's browser (F1). */
+    void menu_guide_Click();
     /** Shows the window of past days' logs (made once, then brought forward). */
     void menu_pastlogs_Click();
 

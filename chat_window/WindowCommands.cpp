@@ -5,6 +5,7 @@
 #include "chat_window/ChatTexts.h"
 #include "chat_window/Form1.h"
 #include "chat_window/LogPane.h"
+#include "chat_window/UserGuide.h"
 #include "export/ExportCommand.h"
 #include "formats/DailyLog.h"
 #include "log_view/LogView.h"
@@ -12,7 +13,9 @@
 #include "save_dialog/Form2.h"
 #include "session/StartupLoad.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QUrl>
 
 namespace parlevo {
 
@@ -91,6 +94,18 @@ ExportContext Form1::exportContext() {
 
 void Form1::exportLog(ExportFormat format) {
     exportFromWindow(format, exportContext());
+}
+
+void Form1::menu_guide_Click() {
+    // Our own file: the desktop's browser opens it without the question a link of a log asks.
+    const QString executableDir = QCoreApplication::applicationDirPath();
+    const QString guide = userGuidePath(executableDir);
+    if (guide.isEmpty()) {
+        m_services.dialogs.message(
+            kGuideMissing.arg(userGuideCandidates(executableDir).join(QStringLiteral("\r\n"))), Buttons::Ok);
+        return;
+    }
+    m_services.shell.openUrl(QUrl::fromLocalFile(guide));
 }
 
 void Form1::menu_about_Click() {

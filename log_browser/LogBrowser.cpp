@@ -14,6 +14,7 @@
 #include "search/DayText.h"
 #include "search/FindBar.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -46,6 +47,17 @@ QTreeView* newList(const QString& name, QAbstractItemModel* model, QWidget* pare
     return list;
 }
 
+/**
+ * A top-level QWidget is told to a screen reader as a client area ("filler"): this window says it
+ * is a window, as the chat window and the dialogs do.
+ */
+QAccessibleInterface* windowInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String(LogBrowser::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStringList& headerTemplates,
@@ -55,6 +67,8 @@ LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStri
       m_hits(new HitListModel(this)),
       m_indexPath(indexPath.isEmpty() ? DayIndexer::defaultPath(logDir) : indexPath),
       m_indexer(new DayIndexer(m_indexPath, this)) {
+    static const bool windowRole = (QAccessible::installFactory(windowInterface), true);
+    Q_UNUSED(windowRole);
     setObjectName(QStringLiteral("LogBrowser"));
     setWindowTitle(kCaption);
     buildControls();
@@ -71,7 +85,12 @@ LogBrowser::LogBrowser(AppServices& services, const QString& logDir, const QStri
             m_dayList->setCurrentIndex(m_days->index(row, 0));
         updateIndex();
     });
-    connect(m_indexer, &DayIndexer::finished, this, [this] { updateCount(); });
+    // The index coming up to date changes the count's note on days read from their files; before
+    // any search there is no count to say (not "見つかりません").
+    connect(m_indexer, &DayIndexer::finished, this, [this] {
+        if (!m_count->text().isEmpty())
+            updateCount();
+    });
     updateIndex();
     // The day shown, or its selected lines (a found result's scene), as a picture, a PDF, rich text.
     addExportKeys(this, [this]() -> std::optional<ExportContext> {
@@ -123,6 +142,7 @@ void LogBrowser::buildControls() {
     m_searchField->setPlaceholderText(kSearchPlaceholder);
     m_searchField->setAccessibleName(kSearchName);
     m_searchField->setClearButtonEnabled(true);
+    FindBar::nameClearButton(m_searchField);
     m_loose = new QCheckBox(kLooseCaption, this);
     m_loose->setObjectName(QStringLiteral("DaySearchLoose"));
     m_loose->setChecked(true);

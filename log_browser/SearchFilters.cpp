@@ -1,6 +1,7 @@
 #include "log_browser/SearchFilters.h"
 
 #include "log_browser/BrowserTexts.h"
+#include "search/FindBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,7 @@ SearchFilters::SearchFilters(QWidget* parent)
     m_room->setPlaceholderText(kRoomPlaceholder);
     m_room->setAccessibleName(kRoomPlaceholder);
     m_room->setClearButtonEnabled(true);
+    FindBar::nameClearButton(m_room, QStringLiteral("ルーム名をクリア"));
     m_order->setObjectName(QStringLiteral("DaySearchOrder"));
     m_order->setAccessibleName(kOrderName);
     m_order->addItems({kNewestFirst, kOldestFirst});
@@ -42,6 +44,11 @@ SearchFilters::SearchFilters(QWidget* parent)
     row->addWidget(new QLabel(QStringLiteral("〜"), this));
     row->addWidget(m_to);
     row->addWidget(m_room, 1);
+    // A combo box is announced by its value and by the label whose buddy it is.
+    auto* orderCaption = new QLabel(kOrderName, this);
+    orderCaption->setObjectName(QStringLiteral("DaySearchOrderCaption"));
+    orderCaption->setBuddy(m_order);
+    row->addWidget(orderCaption);
     row->addWidget(m_order);
     connect(m_range, &QCheckBox::toggled, this, [this](bool on) {
         m_from->setEnabled(on);

@@ -1,6 +1,7 @@
 #include "room_editor/Form3.h"
 
 #include "durability/NativeNames.h"
+#include "platform/qt/ListTextColour.h"
 #include "platform/qt/TwipsGeometry.h"
 #include "room_editor/EditorTexts.h"
 #include "room_editor/Form4.h"
@@ -56,6 +57,7 @@ void Form3::buildControls() {
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    drawItemsInTextColour(List1);
     Label9 = makeLabel(this, QStringLiteral("Label9"), Qt::AlignVCenter, true);
     Label9->setWordWrap(true);
     Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -92,8 +94,19 @@ void Form3::buildControls() {
     };
     for (const auto& [label, field] : captions)
         label->setBuddy(field);
-    // A list's name is not taken from a buddy: it is given its caption's text.
+    // A list's name is not taken from a buddy: it is given its caption's text. Tab lands on the
+    // combo's line edit, which is named as the combo is.
     List1->setAccessibleName(QStringLiteral("参加者一覧"));
+    Combo1->lineEdit()->setAccessibleName(QStringLiteral("編集中のログ"));
+    // The help the editor shows under the fields is each field's description as well.
+    const std::pair<QWidget*, int> helps[] = {
+        {Text1, 1},  {Text2, 2}, {Text3, 3},
+        {Text4, 4},  {Text5, 5}, {Text6, 6},
+        {Text7, 7},  {List1, 8}, {Combo1->lineEdit(), 9},
+        {Combo1, 9},
+    };
+    for (const auto& [field, help] : helps)
+        field->setAccessibleDescription(HelpText(help).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     QWidget* const order[] = {Text1,       Text2,       Text3,       Text4,       Text5,    Text6,
                               Text7,       Command1,    Command2[0], List1,       Command5, Command6,
@@ -149,6 +162,9 @@ void Form3::Load() {
     const char* const command2Captions[] = {"編集", "追加", "削除", "↑", "↓"};
     for (int i = 0; i < 5; ++i)
         Command2[i]->setText(QString::fromUtf8(command2Captions[i]));
+    // The arrows are captions to see; a screen reader says what they do.
+    Command2[3]->setAccessibleName(QStringLiteral("上へ"));
+    Command2[4]->setAccessibleName(QStringLiteral("下へ"));
     Command5->setText(QStringLiteral("OK"));
     Command6->setText(QStringLiteral("Cancel"));
     setWindowTitle(kEditorCaption);

@@ -8,7 +8,27 @@
 
 namespace parlevo {
 
-DirectoryList::DirectoryList(QWidget* parent) : QTreeView(parent), m_model(new QFileSystemModel(this)) {
+namespace {
+
+/**
+ * The file system's directories with their names alone: the size, type and date columns a
+ * hidden column would still give a screen reader (in English: "Drive", "Folder", dates) are
+ * not in the model at all, and its one header says what the names are.
+ */
+class DirectoryModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+    int columnCount(const QModelIndex& parent) const override { return parent.column() > 0 ? 0 : 1; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return QStringLiteral("フォルダー");
+        return QFileSystemModel::headerData(section, orientation, role);
+    }
+};
+
+} // namespace
+
+DirectoryList::DirectoryList(QWidget* parent) : QTreeView(parent), m_model(new DirectoryModel(this)) {
     m_model->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     m_model->setReadOnly(true);
     m_model->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
@@ -22,8 +42,6 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeView(parent), m_model(new Q
     m_model->setRootPath(QStringLiteral("/"));
 
     setHeaderHidden(true);
-    for (int column = 1; column < m_model->columnCount(); ++column)
-        hideColumn(column);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);

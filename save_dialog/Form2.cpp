@@ -57,7 +57,12 @@ void Form2::buildControls() {
     Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label2->setLineWidth(1);
     Label2->setWordWrap(true);
-    // Names for a screen reader: the template field is announced by its caption.
+    // Names for a screen reader: the template field is announced by its caption. On Linux a
+    // combo box is announced by its value and the label whose buddy it is, so the drive list
+    // has a caption of its own, right of it ("/ ドライブ").
+    m_driveLabel = makeLabel(this, QStringLiteral("DriveLabel"), Qt::AlignVCenter, false);
+    m_driveLabel->setText(QStringLiteral("ドライブ"));
+    m_driveLabel->setBuddy(Drive1);
     Drive1->setAccessibleName(QStringLiteral("ドライブ"));
     Dir1->setAccessibleName(QStringLiteral("フォルダー"));
     Text1->setAccessibleName(QStringLiteral("ファイル名"));
@@ -67,10 +72,12 @@ void Form2::buildControls() {
         QWidget* w;
         int left, top, width, height;
     } const places[] = {
-        {Drive1, 120, 120, 1455, 300},    {Dir1, 120, 480, 3375, 930},       {Text1, 120, 1560, 3375, 270},
-        {Command2, 120, 1920, 1095, 375}, {Command1, 1320, 1920, 1095, 375}, {Command4, 2520, 1920, 975, 375},
-        {Label1, 120, 2400, 2055, 255},   {Command3, 2280, 2400, 1215, 255}, {Text2, 120, 2640, 3375, 270},
-        {Label2, 120, 3000, 3375, 735},
+        {Drive1, 120, 120, 1455, 300},        {Dir1, 120, 480, 3375, 930},
+        {Text1, 120, 1560, 3375, 270},        {Command2, 120, 1920, 1095, 375},
+        {Command1, 1320, 1920, 1095, 375},    {Command4, 2520, 1920, 975, 375},
+        {Label1, 120, 2400, 2055, 255},       {Command3, 2280, 2400, 1215, 255},
+        {Text2, 120, 2640, 3375, 270},        {Label2, 120, 3000, 3375, 735},
+        {m_driveLabel, 1680, 120, 1815, 300},
     };
     for (const Place& p : places)
         placeTwips(p.w, p.left, p.top, p.width, p.height);

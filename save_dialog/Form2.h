@@ -66,6 +66,9 @@ private:
     QPushButton* Command4;
     QLabel* Label1;
     QLabel* Label2;
+    /** "ドライブ" beside Drive1: its buddy, so a screen reader says what the list is and not only its value.
+     */
+    QLabel* m_driveLabel;
 };
 
 } // namespace parlevo

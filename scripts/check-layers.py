@@ -43,8 +43,9 @@ LAYERS = {
     "chat_window": ["room_editor", "save_dialog", "log_view", "preview", "search", "export", "log_browser"],
     "app": ["chat_window"],
 }
-# Folders above every layer, which may include anything: tests, benchmarks, fuzzers.
-ABOVE_ALL = ["tests", "bench", "fuzz"]
+# Folders above every layer, which may include anything: tests, benchmarks, fuzzers, the
+# renderer of the user guide's pictures (doc/guide).
+ABOVE_ALL = ["tests", "bench", "fuzz", "doc"]
 EVERYTHING = list(LAYERS) + ABOVE_ALL
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')

@@ -3,6 +3,7 @@
 #include "preview/LogPreview.h"
 #include "search/FindTarget.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -42,7 +43,27 @@ public:
 private:
     int m_widest = 0;
 };
+
 } // namespace
+
+void FindBar::showNote(QLabel* note, const QString& text) {
+    note->setText(text);
+    note->setToolTip(text);
+    if (text.isEmpty())
+        return;
+    // Qt 6.4 has no announcement event: an alert on the label, as a message box sends.
+    QAccessibleEvent alert(note, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    emit alerted(text);
+}
+
+const QString FindBar::kClearName = QStringLiteral("検索語をクリア");
+
+void FindBar::nameClearButton(QLineEdit* field, const QString& name) {
+    // The field's own clear button (⊗) is the only tool button inside it.
+    for (QToolButton* b : field->findChildren<QToolButton*>())
+        b->setAccessibleName(name);
+}
 
 FindBar::FindBar(QWidget* parent)
     : QWidget(parent), m_field(new QLineEdit(this)), m_previous(new QToolButton(this)),
@@ -54,6 +75,7 @@ FindBar::FindBar(QWidget* parent)
     m_field->setPlaceholderText(QStringLiteral("検索"));
     m_field->setAccessibleName(QStringLiteral("検索"));
     m_field->setClearButtonEnabled(true);
+    nameClearButton(m_field);
     m_next->setObjectName(QStringLiteral("FindNext"));
     m_next->setText(QStringLiteral("次へ"));
     m_next->setToolTip(QStringLiteral("次を検索 (Enter, F3)"));
@@ -260,13 +282,9 @@ void FindBar::findInPage(bool forward, bool again) {
             }
         }
         self->m_pageActive = active;
-        if (total == 0)
-            self->m_note->setText(QStringLiteral("見つかりません"));
-        else if (wrapped)
-            self->m_note->setText(forward ? wrappedForward() : wrappedBackward());
-        else
-            self->m_note->clear();
-        self->m_note->setToolTip(self->m_note->text());
+        self->showNote(self->m_note, total == 0 ? QStringLiteral("見つかりません")
+                                     : wrapped  ? (forward ? wrappedForward() : wrappedBackward())
+                                                : QString());
         self->m_count->setText(
             total == 0 ? QString() : QStringLiteral("%1 件中 %2 件目").arg(total).arg(std::max(active, 1)));
         emit self->pageAnswered();
@@ -338,14 +356,13 @@ void FindBar::arrange() {
 void FindBar::showResult(const FindResult& r, bool forward) {
     m_current = r.match;
     if (m_field->text().isEmpty())
-        m_note->clear();
+        showNote(m_note, QString());
     else if (!r.match.found())
-        m_note->setText(QStringLiteral("見つかりません"));
+        showNote(m_note, QStringLiteral("見つかりません"));
     else if (r.wrapped)
-        m_note->setText(forward ? wrappedForward() : wrappedBackward());
+        showNote(m_note, forward ? wrappedForward() : wrappedBackward());
     else
-        m_note->clear();
-    m_note->setToolTip(m_note->text());
+        showNote(m_note, QString());
     if (r.match.found())
         m_target->select(r.match);
 }

@@ -37,12 +37,19 @@ public:
     void findNext();
     void findPrevious();
 
+    /** The accessible name of a search field's clear button (⊗), here and in the past days' window. */
+    static const QString kClearName;
+    /** Names the clear button of field, which must have it enabled. */
+    static void nameClearButton(QLineEdit* field, const QString& name = kClearName);
+
     /** Units of text counted per step between events. */
     static constexpr qsizetype kCountStep = 2 * 1024 * 1024;
 
 signals:
     /** The preview's engine answered a search (the count and the note show its answer). */
     void pageAnswered();
+    /** A note ("見つかりません", a wrap) was shown and sent to a screen reader as an alert. */
+    void alerted(const QString& note);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +60,7 @@ private:
     LogSearch search() const;
     void find(bool forward, qsizetype from);
     void showResult(const FindResult& r, bool forward);
+    void showNote(QLabel* note, const QString& text);
     void startCount();
     void countStep();
     void updateCountLabel();

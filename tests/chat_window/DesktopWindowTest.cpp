@@ -3,6 +3,7 @@
 #include "durability/FileErrors.h"
 #include "platform/qt/WindowGeometry.h"
 #include "tests/chat_window/ChatTestSupport.h"
+#include "tests/support/DarkTheme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,6 +15,19 @@ using namespace parlevo::test;
 namespace {
 
 using DesktopWindow = ChatTest;
+
+TEST_F(DesktopWindow, OnADarkThemeTheParticipantsAreAsBrightAsTheLog) {
+    DarkTheme theme;
+    open();
+    text2()->setFocus(); // the input line has the focus, as when typing
+    select(-1);
+    text1()->setText(QStringLiteral("大翔 > こんにちは"));
+    const QColor names = DarkTheme::lightest(list1()->viewport());
+    const QColor log = DarkTheme::lightest(text1()->viewport());
+    EXPECT_GE(names.lightness(), log.lightness() - 8)
+        << names.name().toStdString() << " " << log.name().toStdString();
+    EXPECT_GT(names.lightness(), DarkTheme::kInactiveText.lightness() + 40) << names.name().toStdString();
+}
 
 TEST_F(DesktopWindow, PlaceAndSizeComeBackAtTheNextStart) {
     open();

@@ -1,13 +1,18 @@
 // The keyboard routes of a desktop program: the menu's keys, F10 and Alt+M, Tab to the
 // toolbar, Enter on a focused button in every window.
+#include "chat_window/UserGuide.h"
 #include "room_editor/Form3.h"
 #include "room_editor/Form4.h"
 #include "tests/chat_window/ChatTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 
 using namespace parlevo;
@@ -70,6 +75,7 @@ TEST_F(Keyboard, TheMenuShowsEachCommandsKeys) {
         "menu_exportpdf Ctrl+Shift+R",
         "menu_richcopy Ctrl+Shift+C",
         "menu_pastlogs Ctrl+Shift+O",
+        "menu_guide F1",
         "menu_about ",
     };
     QStringList shown;
@@ -77,6 +83,49 @@ TEST_F(Keyboard, TheMenuShowsEachCommandsKeys) {
         if (!a->isSeparator())
             shown << a->objectName() + ' ' + a->shortcut().toString(QKeySequence::PortableText);
     EXPECT_EQ(shown, expected);
+}
+
+TEST_F(Keyboard, F1OpensTheUsersGuideInTheDesktopsBrowserWithoutAQuestion) {
+    openActive();
+    for (QWidget* from : {static_cast<QWidget*>(text2()), static_cast<QWidget*>(text1())}) {
+        shell.openedUrls.clear();
+        QTest::keyClick(from, Qt::Key_F1);
+        ASSERT_EQ(shell.openedUrls.size(), 1);
+        const QUrl url = shell.openedUrls.first();
+        EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_TRUE(url.toLocalFile().endsWith("/guide/ja/index.html")) << url.toString().toStdString();
+        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << "the guide this build made";
+    }
+    EXPECT_EQ(dialogs.shown.size(), 0) << "our own file: no link question";
+    // The menu's item before the About box does the same.
+    QList<QAction*> items;
+    for (QAction* a : menu()->actions())
+        if (!a->isSeparator())
+            items << a;
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[items.size() - 2]->objectName(), "menu_guide");
+    EXPECT_EQ(items[items.size() - 2]->text(), "ユーザーガイド");
+    shell.openedUrls.clear();
+    items[items.size() - 2]->trigger();
+    EXPECT_EQ(shell.openedUrls.size(), 1);
+}
+
+TEST(UserGuide, IsLookedForInstalledThenBesideTheProgramThenInTheBuildTree) {
+    QTemporaryDir root;
+    const QString bin = root.filePath("usr/bin");
+    QDir().mkpath(bin);
+    EXPECT_EQ(userGuidePath(bin), QString()) << "none there";
+    const QStringList candidates = userGuideCandidates(bin);
+    ASSERT_EQ(candidates.size(), 3);
+    EXPECT_EQ(candidates[0], root.filePath("usr/share/doc/parlevo/guide/ja/index.html"));
+    EXPECT_EQ(candidates[1], root.filePath("usr/bin/guide/ja/index.html"));
+    for (int i = 2; i >= 0; --i) { // each found in place of those after it
+        QDir().mkpath(QFileInfo(candidates[i]).path());
+        QFile page(candidates[i]);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.close();
+        EXPECT_EQ(userGuidePath(bin), candidates[i]);
+    }
 }
 
 TEST_F(Keyboard, EachShortcutRunsItsCommandFromTheInputLineAndTheLogView) {

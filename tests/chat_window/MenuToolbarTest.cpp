@@ -44,6 +44,7 @@ TEST_F(Commands, MenuCaptionsInOrder) {
         "menu_richcopy 選択範囲をコピー（書式付き）",
         "menu_pastlogs 過去のログ…",
         "dummy7 -",
+        "menu_guide ユーザーガイド",
         "menu_about Parlevoについて",
     };
     QStringList shown;

@@ -42,7 +42,8 @@ sleep 0.5
 
 xdotool key alt+m
 sleep 0.5
-xdotool key Up Up Return
+# From the menu's end: Parlevoについて, ユーザーガイド, then 過去のログ….
+xdotool key Up Up Up Return
 browser="$(timeout 10 xdotool search --sync --onlyvisible --name '^過去のログ$' | head -n1)" ||
     fail "the window of past days did not open from the menu"
 xdotool windowfocus --sync "$browser"

@@ -44,6 +44,9 @@ done
 for page in man1/parlevo.1 ja/man1/parlevo.1; do
   [ -f "$usr/share/man/$page" ] || fail "manual page share/man/$page missing"
 done
+# The user's guide, which F1 opens from there, its pictures and links whole.
+python3 "$(dirname "$0")/check_guide.py" "$usr/share/doc/parlevo/guide" >/dev/null ||
+  fail "the user's guide under share/doc/parlevo/guide is missing or broken"
 # The browser engine's module in the program's own library folder, found from the program
 # (an HTML export draws with it).
 module="$(find "$usr/lib" -name libparlevo-engine.so)"
@@ -66,11 +69,13 @@ out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/parlevo" -
   fail "installed parlevo --version failed"
 case "$out" in "Parlevo "[0-9]*) ;; *) fail "unexpected --version output: $out" ;; esac
 
-# The portable layout: the program and its engine's module at the top of its folder, nothing else.
+# The portable layout: the program and its engine's module at the top of its folder, the guide
+# in guide/ beside them, nothing else.
 cmake --install "$build" --prefix "$root/portable" --component portable >/dev/null
 [ -x "$root/portable/parlevo" ] || fail "portable install has no parlevo at its top"
 [ -f "$root/portable/libparlevo-engine.so" ] || fail "portable install has no libparlevo-engine.so beside the program"
-extra="$(cd "$root/portable" && find . -mindepth 1 ! -name parlevo ! -name libparlevo-engine.so)"
+python3 "$(dirname "$0")/check_guide.py" "$root/portable/guide" >/dev/null || fail "portable install has no whole guide/"
+extra="$(cd "$root/portable" && find . -mindepth 1 ! -name parlevo ! -name libparlevo-engine.so ! -path './guide' ! -path './guide/*')"
 [ -z "$extra" ] || fail "portable install holds more than the program and its module: $extra"
 export_html "$root/portable/parlevo"
 echo "install layout ok"

@@ -57,7 +57,9 @@ id=io.github.parlevo.parlevo
 for f in bin/parlevo share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/16x16/apps/$id.png \
     share/icons/hicolor/256x256/apps/$id.png share/man/man1/parlevo.1.gz \
-    share/man/ja/man1/parlevo.1.gz share/doc/parlevo/copyright share/doc/parlevo/changelog.gz; do
+    share/man/ja/man1/parlevo.1.gz share/doc/parlevo/copyright share/doc/parlevo/changelog.gz \
+    share/doc/parlevo/guide/index.html share/doc/parlevo/guide/ja/index.html \
+    share/doc/parlevo/guide/en/index.html share/doc/parlevo/guide/images/main.png; do
     [ -f "$usr/$f" ] || fail "/usr/$f missing"
 done
 cmp -s "$usr/share/doc/parlevo/copyright" "$src/debian/copyright" || fail "copyright is not debian/copyright"

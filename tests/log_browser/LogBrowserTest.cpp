@@ -113,6 +113,17 @@ struct Browser : ::testing::Test {
     QString count() const { return w<QLabel>("DaySearchCount")->text(); }
 };
 
+TEST_F(Browser, NothingIsSaidFoundOrNotBeforeASearch) {
+    write(QStringLiteral("20241230.txt"),
+          header("雑談", "2024/12/30(月)") + QStringLiteral("大翔 > おはよう") + NL);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !browser->indexing(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(count(), "") << "the index made while the window opens is no search";
+    search(QStringLiteral("ない言葉"));
+    EXPECT_EQ(count(), "見つかりません");
+}
+
 TEST_F(Browser, ListsTheDaysNewestFirstWithTitleFirstPostAndSize) {
     write(QStringLiteral("20241230.txt"),
           header("雑談", "2024/12/30(月)") + QStringLiteral("大翔 > おはよう") + NL);

@@ -2,8 +2,14 @@
 // clear all and cancel.
 #include "platform/Twips.h"
 #include "tests/room_editor/EditorTestSupport.h"
+#include "tests/support/DarkTheme.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace parlevo;
@@ -136,6 +142,40 @@ TEST_F(EditorTest, TabWalksTheFocusOrderAndEachFieldShowsItsHelp) {
         EXPECT_EQ(help(), shown) << name;
     }
     EXPECT_EQ(dialogs.shown.size(), 0);
+}
+
+TEST_F(EditorTest, WhatTabReachesIsNamedAndDescribedByItsHelp) {
+    open();
+    // The help area is not read by a screen reader as the focus moves: each field carries its help.
+    const std::pair<const char*, int> fields[] = {{"Text1", 1}, {"Text2", 2}, {"Text3", 3}, {"Text4", 4},
+                                                  {"Text5", 5}, {"Text6", 6}, {"Text7", 7}, {"List1", 8}};
+    for (const auto& [name, help] : fields) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w<QWidget>(name));
+        EXPECT_EQ(a->text(QAccessible::Description), QString(kHelp[help]).replace(NL, u"\n"_s)) << name;
+    }
+    // Tab lands on the combo's line edit: its name and help are the combo's.
+    auto* combo = w<QComboBox>("Combo1");
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(combo->lineEdit());
+    EXPECT_EQ(line->text(QAccessible::Name), u"編集中のログ"_s);
+    EXPECT_EQ(line->text(QAccessible::Description), kHelp[9]);
+    // The arrows keep their captions and are said as what they do.
+    EXPECT_EQ(w<QPushButton>("Command2_3")->text(), u"↑"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w<QWidget>("Command2_3"))->text(QAccessible::Name),
+              u"上へ"_s);
+    EXPECT_EQ(w<QPushButton>("Command2_4")->text(), u"↓"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w<QWidget>("Command2_4"))->text(QAccessible::Name),
+              u"下へ"_s);
+}
+
+TEST_F(EditorTest, OnADarkThemeTheParticipantsAreInTheTextColour) {
+    DarkTheme theme;
+    open();
+    auto* list = w<QListWidget>("List1");
+    ASSERT_GT(list->count(), 0);
+    list->clearSelection();
+    w<QWidget>("Text2")->setFocus();
+    const QColor names = DarkTheme::lightest(list->viewport());
+    EXPECT_GE(names.lightness(), DarkTheme::kText.lightness() - 8) << names.name().toStdString();
 }
 
 TEST_F(EditorTest, CommentPreview) {

@@ -6,6 +6,7 @@
 #include "tests/support/PreviewText.h"
 #include "tests/support/Typing.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -97,6 +98,31 @@ TEST(FindBar, TheOptionOffKeepsKanaAndWidthApartAndAMissIsSaid) {
     QTest::keyClicks(w.field(), "x");
     EXPECT_EQ(w.note(), "見つかりません");
     EXPECT_EQ(w.count(), "");
+}
+
+TEST(FindBar, AMissAndAWrapAreSentAsAnAlertOnTheNote) {
+    Window w;
+    w.view->setText(QString::fromUtf8(kLog));
+    w.view->setSelStart(0);
+    w.bar->open(w.view);
+    // Offscreen Qt's accessibility is never active, so the event itself is not seen here; the
+    // bar says when it sent one.
+    QSignalSpy alerts(w.bar, &FindBar::alerted);
+    typeText(w.field(), "やあ");
+    EXPECT_EQ(alerts.size(), 0) << "a match found says nothing more";
+    QTest::keyClicks(w.field(), "x");
+    ASSERT_EQ(w.note(), "見つかりません");
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0][0].toString(), "見つかりません");
+    QTest::keyClick(w.field(), Qt::Key_Backspace);
+    QTest::keyClick(w.field(), Qt::Key_Return); // the only match again: from the top
+    EXPECT_FALSE(w.note().isEmpty());
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[1][0].toString(), w.note());
+    // The clear button (⊗) of the field has a name.
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(w.field());
+    ASSERT_GE(field->childCount(), 1);
+    EXPECT_EQ(field->child(0)->text(QAccessible::Name), FindBar::kClearName);
 }
 
 TEST(FindBar, EscapeClosesAndGivesTheFocusBack) {
