@@ -116,14 +116,18 @@ const QtOption* qtOption(const QString& name) {
 std::optional<QString> unknownOption(const QStringList& arguments, QString* platform, QString* display) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        // The program takes no file or other plain argument, before "--" or after it.
         if (argument == QStringLiteral("--"))
-            break;
+            return i + 1 < arguments.size() ? std::optional<QString>(arguments[i + 1]) : std::nullopt;
         const QString name = optionName(argument);
         if (name.isEmpty())
-            continue;
+            return argument;
         if (name == QStringLiteral("h") || name == QStringLiteral("help") || name == QStringLiteral("v") ||
-            name == QStringLiteral("version"))
+            name == QStringLiteral("version")) {
+            if (argument.contains(u'='))
+                return argument; // they take no value
             continue;
+        }
         if (name == kExport) {
             i += 2; // OUT and LOG
             continue;
@@ -306,13 +310,17 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
     // An option of Qt's is unknown here: parse() says so, and that is no failure.
     (void)parser.parse(arguments);
 
-    if (parser.isSet(help))
-        return CommandLineAnswer{kHelp, 0};
-    if (parser.isSet(version))
-        return CommandLineAnswer{versionText(), 0};
     QString platform;
     QString display;
-    if (const auto unknown = unknownOption(arguments, &platform, &display))
+    const auto unknown = unknownOption(arguments, &platform, &display);
+    // --help=x and --version=1 are no asking for help or the version.
+    const bool valued = unknown && optionName(*unknown).size() > 0 && !qtOption(optionName(*unknown)) &&
+                        unknown->contains(u'=');
+    if (parser.isSet(help) && !valued)
+        return CommandLineAnswer{kHelp, 0};
+    if (parser.isSet(version) && !valued)
+        return CommandLineAnswer{versionText(), 0};
+    if (unknown)
         return CommandLineAnswer{(QStringLiteral("parlevo: 知らないオプションです / unknown option: ") +
                                   *unknown +
                                   QStringLiteral("\n"

@@ -94,6 +94,15 @@ TEST(CommandLine, AnUnknownOptionEndsWithTwoAndNoDisplayWithOne) {
         {{"-style", "Fusion", "--bogus=1"}, x11, 2, "unknown option: --bogus=1\n"},
         // The value of Qt's option is no option of its own.
         {{"-style", "-bogus"}, x11, 0, nullptr},
+        // The program takes no plain argument, and its own flags no value.
+        {{"foo.txt"}, x11, 2, "unknown option: foo.txt\n"},
+        {{"-style", "Fusion", "foo.txt"}, x11, 2, "unknown option: foo.txt\n"},
+        {{"--", "foo.txt"}, x11, 2, "unknown option: foo.txt\n"},
+        {{"--"}, x11, 0, nullptr},
+        {{"--version=1"}, x11, 2, "unknown option: --version=1\n"},
+        {{"--help=x"}, x11, 2, "unknown option: --help=x\n"},
+        {{"--export", "out.png", "log.txt", "extra"}, x11, 2, "unknown option: extra\n"},
+        {{"--export", "out.png", "log.txt", "--width", "800", "extra"}, x11, 2, "unknown option: extra\n"},
         {{"--no-such-option"}, none, 2, "unknown option"},
         {{}, none, 1, "cannot open a display"},
         {{}, x11, 0, nullptr},
