@@ -94,16 +94,6 @@ constexpr QtOption kQtOptions[] = {
 
 const QString kExport = QStringLiteral("export");
 
-/** The option's name without its dashes and any "=value"; empty for an argument that is no option. */
-QString optionName(const QString& argument) {
-    if (argument.size() < 2 || !argument.startsWith(u'-'))
-        return {};
-    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
-    if (const qsizetype equals = name.indexOf(u'='); equals >= 0)
-        name.truncate(equals);
-    return name;
-}
-
 const QtOption* qtOption(const QString& name) {
     for (const QtOption& o : kQtOptions)
         if (name == QLatin1String(o.name))

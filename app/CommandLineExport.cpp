@@ -19,7 +19,9 @@ struct ExportOption {
 };
 constexpr ExportOption kExportOptions[] = {{"width", 1}, {"lines", 1}, {"page", 1}, {"many-files", 0}};
 
-QString optionNameOf(const QString& argument) {
+} // namespace
+
+QString optionName(const QString& argument) {
     if (argument.size() < 2 || !argument.startsWith(u'-'))
         return {};
     QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
@@ -27,6 +29,8 @@ QString optionNameOf(const QString& argument) {
         name.truncate(equals);
     return name;
 }
+
+namespace {
 
 /** "A-B", "A-" or "A" (lines from 1): false when it is none of them. */
 bool readLines(const QString& value, int* first, int* last) {
@@ -75,14 +79,14 @@ int exportOptionValues(const QString& name) {
 
 std::optional<QString> exportOptionWithoutExport(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i)
-        if (arguments[i].startsWith(u'-') && exportOptionValues(optionNameOf(arguments[i])) >= 0)
+        if (arguments[i].startsWith(u'-') && exportOptionValues(optionName(arguments[i])) >= 0)
             return arguments[i];
     return std::nullopt;
 }
 
 std::optional<QString> readExportOptions(const QStringList& arguments, ExportArguments* options) {
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
-        const QString name = optionNameOf(arguments[i]);
+        const QString name = optionName(arguments[i]);
         if (name == QStringLiteral("export")) {
             i += 2;
             continue;

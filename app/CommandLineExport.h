@@ -14,6 +14,8 @@ struct CommandLineExportResult {
     std::string err; ///< the one-line message of a failure
 };
 
+/** An option's name without its dashes and any "=value"; empty for an argument that is no option. */
+QString optionName(const QString& argument);
 /** How many values follow --export's option of this name (without dashes): 0 or 1; -1 for none of its
  * options. */
 int exportOptionValues(const QString& name);
