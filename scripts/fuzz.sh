@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 seconds="${1:-5}"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLEVO_FUZZ=ON \
     -DPARLEVO_TESTS=OFF -DPARLEVO_BENCH=OFF -DPARLEVO_SANITIZE=OFF -DPARLEVO_WERROR=ON >/dev/null
-cmake --build build-fuzz
+# Only the fuzzers and what they link: the rest of the program is the other builds' (and qpdf's
+# headers, which the export includes, do not compile under clang with GCC 12's library).
+cmake --build build-fuzz --target fuzz_cp932 fuzz_record fuzz_roomfile fuzz_settings fuzz_journal fuzz_names
 
 # The fixtures each reader is seeded with.
 declare -A seeds=(
