@@ -22,11 +22,17 @@ windows_of() {
     xdotool search --all --onlyvisible --pid "$1" --name '^Parlevo$' 2>/dev/null || true
 }
 
-# window_of <pid>: the id of the program's visible main window, waited for.
+# window_of <pid>: the id of the program's visible main window, waited for (30 s). Polled, not
+# xdotool's --sync: a search that meets a window destroyed meanwhile (the killed copy's) ends
+# with an X error.
 window_of() {
     local wid
-    wid="$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$1" --name '^Parlevo$' | head -n1)" || return 1
-    [ -n "$wid" ] && echo "$wid"
+    for _ in $(seq 300); do
+        wid="$(windows_of "$1" | head -n1)"
+        [ -n "$wid" ] && echo "$wid" && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # lock_pid: the process number the directory's lock names.
