@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 namespace parlevo {
 
