@@ -272,49 +272,12 @@ QString fromCp932(const QByteArray& bytes, qsizetype pieceBytes) {
     return result;
 }
 
-void Cp932Decoder::decodeWhole(QByteArrayView bytes, std::vector<QString>& out) const {
-    if (bytes.isEmpty())
-        return;
-    tables();
-    const uint8_t* const in = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const std::vector<qsizetype> starts = pieceStarts(bytes, m_pieceBytes);
-    const std::size_t pieces = starts.size() - 1;
-    const std::size_t first = out.size();
-    out.resize(first + pieces);
-    inParallel(
-        pieces,
-        [&](std::size_t i) {
-            QString piece(starts[i + 1] - starts[i], Qt::Uninitialized);
-            const qsizetype n =
-                decodeInto(in + starts[i], in + starts[i + 1], reinterpret_cast<char16_t*>(piece.data()));
-            piece.resize(n);
-            piece.squeeze(); // a piece of two-byte characters gives back half its room
-            out[first + i] = std::move(piece);
-        },
-        usefulThreads());
-}
-
-void Cp932Decoder::decode(const QByteArray& block, std::vector<QString>& out) {
-    const qsizetype lf = block.lastIndexOf('\n');
-    if (lf < 0) {
-        m_carry += block;
-        return;
-    }
-    // What came after the last block's last line feed ends at this one's first.
-    qsizetype from = 0;
-    if (!m_carry.isEmpty()) {
-        from = block.indexOf('\n') + 1;
-        m_carry += QByteArrayView(block).first(from);
-        decodeWhole(m_carry, out);
-        m_carry.clear();
-    }
-    // What comes after the last line feed may be a character cut in two: it waits.
-    decodeWhole(QByteArrayView(block).sliced(from, lf + 1 - from), out);
-    m_carry = block.mid(lf + 1);
-}
-
-void Cp932Decoder::finish(std::vector<QString>& out) {
-    decodeWhole(std::exchange(m_carry, QByteArray()), out);
+QString fromCp932OnThisThread(QByteArrayView bytes) {
+    const uint8_t* const in = reinterpret_cast<const uint8_t*>(bytes.data());
+    QString piece(bytes.size(), Qt::Uninitialized);
+    piece.resize(decodeInto(in, in + bytes.size(), reinterpret_cast<char16_t*>(piece.data())));
+    piece.squeeze(); // a piece of two-byte characters gives back half its room
+    return piece;
 }
 
 } // namespace parlevo

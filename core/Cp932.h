@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -41,23 +42,10 @@ inline constexpr qsizetype kCp932PieceBytes = qsizetype(2) << 20;
 QString fromCp932(const QByteArray& bytes, qsizetype pieceBytes = kCp932PieceBytes);
 
 /**
- * fromCp932 of a file read a block at a time, into pieces that are never joined: each block's
- * bytes up to its last line feed are decoded on several threads into pieces of about pieceBytes
- * (each a string of its own, cut just after a line feed); what follows waits for the next block.
- * The pieces joined are fromCp932 of the blocks joined.
+ * fromCp932 of bytes on this thread alone, in a string that holds no more room than its text:
+ * one piece of a text decoded on several threads at once (cut just after a line feed, a piece
+ * decodes alone).
  */
-class Cp932Decoder {
-public:
-    explicit Cp932Decoder(qsizetype pieceBytes = kCp932PieceBytes) : m_pieceBytes(pieceBytes) {}
-    /** Decodes what it can of the bytes so far, appending pieces to out. */
-    void decode(const QByteArray& block, std::vector<QString>& out);
-    /** Decodes what is left after the last block. */
-    void finish(std::vector<QString>& out);
-
-private:
-    void decodeWhole(QByteArrayView bytes, std::vector<QString>& out) const;
-    qsizetype m_pieceBytes;
-    QByteArray m_carry;
-};
+QString fromCp932OnThisThread(QByteArrayView bytes);
 
 } // namespace parlevo

@@ -3,8 +3,10 @@
 #include "durability/FileErrors.h"
 #include "durability/LeftoverFiles.h"
 #include "durability/NativeNames.h"
+#include "platform/Parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -257,8 +259,34 @@ FileBytes readWholeFile(const QString& path) {
     return result;
 }
 
-int readFileInBlocks(const QString& path, qsizetype blockBytes,
-                     const std::function<void(QByteArray& block)>& take) {
+namespace {
+
+/** pread of count bytes at offset into data, until all are read or the file ends: 0 or the error. */
+int readAt(int fd, char* data, qsizetype count, qint64 offset, qsizetype& used, const QString& path) {
+    used = 0;
+    while (used < count) {
+        const ssize_t n =
+            ::pread(fd, data + used, static_cast<size_t>(count - used), static_cast<off_t>(offset + used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errorFromErrno(errno, path);
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    return 0;
+}
+
+/** How far a stretch reads on past its own bytes at a time, looking for the line feed that ends it. */
+constexpr qsizetype kReadOnBytes = qsizetype(64) << 10;
+
+} // namespace
+
+int readTextInStretches(const QString& path, qsizetype stretchBytes, std::size_t threads,
+                        const std::function<void(std::size_t count)>& begin,
+                        const std::function<void(std::size_t index, QByteArrayView bytes)>& take) {
     int rawFd;
     struct stat st;
     if (const int error = openRegularForReading(path, rawFd, st))
@@ -266,28 +294,95 @@ int readFileInBlocks(const QString& path, qsizetype blockBytes,
     FdGuard fd(rawFd);
     if (st.st_size > kMaxReadBytes)
         return FileError::DeviceIO;
-    qint64 total = 0;
-    try {
-        // One buffer for every block: fresh pages for each would cost as much as the reading.
-        QByteArray block(blockBytes, Qt::Uninitialized);
-        for (;;) {
-            block.resize(blockBytes);
-            qsizetype used = 0;
-            if (const int error = readUpTo(fd.get(), block, used, path))
-                return error;
-            total += used;
-            if (total > kMaxReadBytes)
-                return FileError::DeviceIO; // grew past the limit while it was read
-            if (used == 0)
+    stretchBytes = std::max<qsizetype>(stretchBytes, 1);
+    const qint64 size = st.st_size;
+    const std::size_t count =
+        size == 0 ? 1 : static_cast<std::size_t>((size + stretchBytes - 1) / stretchBytes);
+    begin(count);
+
+    // Stretch i: its own bytes, from the first line feed in them (the first stretch: from the
+    // start) on to the first line feed past them (the last: on to the end, however far the file
+    // has grown). Every stretch finds its cuts in bytes it reads itself, so the cut between two
+    // is found the same way by both.
+    auto readStretch = [&](std::size_t i, QByteArray& buf) -> int {
+        const qint64 from = qint64(i) * stretchBytes;
+        const bool last = i + 1 == count;
+        const qsizetype own = last ? static_cast<qsizetype>(size - from) : stretchBytes;
+        buf.resize(own);
+        qsizetype used = 0;
+        if (const int error = readAt(fd.get(), buf.data(), own, from, used, path))
+            return error;
+        buf.resize(used);
+        qsizetype start = 0;
+        if (i > 0) {
+            const qsizetype lf = buf.indexOf('\n');
+            if (lf < 0) {
+                take(i, QByteArrayView()); // the stretch before reads on past it
                 return 0;
-            block.resize(used);
-            take(block);
-            if (used < blockBytes)
-                return 0; // the end of the file
+            }
+            start = lf + 1;
         }
+        qsizetype end = used;
+        if (used == own) {                 // not at the end of the file yet
+            for (qsizetype look = own;;) { // where the line feed that ends it is looked for from
+                if (!last) {
+                    const qsizetype lf = buf.indexOf('\n', look);
+                    if (lf >= 0) {
+                        end = lf + 1;
+                        break;
+                    }
+                }
+                const qsizetype have = buf.size();
+                if (from + have > kMaxReadBytes)
+                    return FileError::DeviceIO; // grew past the limit while it was read
+                buf.resize(have + kReadOnBytes);
+                qsizetype got = 0;
+                if (const int error =
+                        readAt(fd.get(), buf.data() + have, kReadOnBytes, from + have, got, path))
+                    return error;
+                buf.resize(have + got);
+                if (got == 0) {
+                    end = have;
+                    break;
+                }
+                look = have;
+            }
+        }
+        take(i, QByteArrayView(buf).sliced(start, end - start));
+        return 0;
+    };
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> failure{0};
+    std::atomic<bool> stop{false};
+    const std::size_t workers = std::clamp<std::size_t>(threads, 1, count);
+    try {
+        inParallel(
+            workers,
+            [&](std::size_t) {
+                QByteArray
+                    buf; // one for every stretch this thread reads: fresh pages cost as much as reading
+                buf.reserve(stretchBytes + kReadOnBytes);
+                for (std::size_t i; !stop && (i = next++) < count;) {
+                    int error = 0;
+                    try {
+                        error = readStretch(i, buf);
+                    } catch (...) {
+                        stop = true; // the others begin nothing more; inParallel throws it again
+                        throw;
+                    }
+                    if (error) {
+                        int none = 0;
+                        failure.compare_exchange_strong(none, error);
+                        stop = true;
+                    }
+                }
+            },
+            workers);
     } catch (const std::bad_alloc&) {
         return FileError::DeviceIO;
     }
+    return failure;
 }
 
 FileBytes readFileStart(const QString& path, qsizetype count) {

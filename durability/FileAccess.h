@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,12 +36,20 @@ FileBytes readWholeFile(const QString& path);
 FileBytes readFileStart(const QString& path, qsizetype count);
 
 /**
- * The whole content of a file, as readWholeFile opens and limits it, handed to take a block of
- * at most blockBytes at a time (the last one shorter), so the file is never held whole. 0, or
- * the error (57 also when a block cannot be had or the file grows past the limit).
+ * The whole content of a text file, as readWholeFile opens and limits it, read on up to
+ * `threads` threads at once in stretches cut just after line feeds: stretch i runs from just
+ * after the first line feed at or past i × stretchBytes (the start of the file for the first)
+ * to just after the first one at or past (i + 1) × stretchBytes (the end of the file for the
+ * last), so a stretch without a line feed of its own is empty. begin(count) is called first, on
+ * this thread; then take(i, bytes) once for each stretch, on whichever thread read it, while
+ * others are read and taken. The stretches one after the other are the file as it was read.
+ * 0, or the error: 57 also when the file grows past the limit or memory cannot be had, here or
+ * in take (a bad_alloc); any other exception of take's is thrown again here. Either way no
+ * further stretch is begun, and every thread has stopped before this returns.
  */
-int readFileInBlocks(const QString& path, qsizetype blockBytes,
-                     const std::function<void(QByteArray& block)>& take);
+int readTextInStretches(const QString& path, qsizetype stretchBytes, std::size_t threads,
+                        const std::function<void(std::size_t count)>& begin,
+                        const std::function<void(std::size_t index, QByteArrayView bytes)>& take);
 
 /** What a directory entry is, as stat (following links) sees it; size for regular files. */
 struct EntryStat {

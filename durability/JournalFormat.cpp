@@ -59,6 +59,10 @@ std::uint32_t crc32(const char* data, qsizetype size, std::uint32_t crc) {
                                                 static_cast<z_size_t>(std::max<qsizetype>(size, 0))));
 }
 
+std::uint32_t crc32Combine(std::uint32_t first, std::uint32_t second, qint64 secondSize) {
+    return static_cast<std::uint32_t>(::crc32_combine(first, second, static_cast<z_off_t>(secondSize)));
+}
+
 QByteArray beginRecord(std::uint64_t pid, const QString& logDate, const QString& logPath) {
     QByteArray r = start(RecordType::Begin, 12 + 2 * (logDate.size() + logPath.size()));
     putU64(r, pid);

@@ -51,6 +51,8 @@ enum class KeptReason : std::uint8_t {
 
 /** CRC-32 (the polynomial of zlib and PNG). */
 std::uint32_t crc32(const char* data, qsizetype size, std::uint32_t crc = 0);
+/** The CRC-32 of two texts one after the other, from the CRC-32 of each and the second's size. */
+std::uint32_t crc32Combine(std::uint32_t first, std::uint32_t second, qint64 secondSize);
 
 QByteArray beginRecord(std::uint64_t pid, const QString& logDate, const QString& logPath);
 QByteArray snapshotRecord(QStringView text);

@@ -54,27 +54,35 @@ std::vector<QString> LoadTodayLogPieces(Module1& m, KnownFiles& known, FileDiges
     // Opened for the probe but not readable now (gone or refused in between): a new log, as
     // when it cannot be opened at all; the old file stays until the log is written at close.
     const std::optional<FileStamp> before = stampOf(s.LogPath);
-    // Read a block at a time and decoded as it comes, so the file is never held whole beside
-    // its text; the digest of what was read is taken beside the decoding, on a thread of its own.
-    // A log that memory cannot hold, decoded or shown, is answered as an unreadable one.
+    // Read and decoded a stretch at a time on every core, so the file is never held whole beside
+    // its text; each stretch's digest is taken while its bytes are at hand, and the digests are
+    // joined in order. A log that memory cannot hold, decoded or shown, is answered as an
+    // unreadable one.
     std::vector<QString> pieces;
-    FileDigest digest{true, 0, 0};
+    std::vector<std::uint32_t> crcs;
+    std::vector<qint64> sizes;
     try {
-        Cp932Decoder decoder;
-        const int error = readFileInBlocks(s.LogPath, kLogBlockBytes, [&](QByteArray& block) {
-            inParallel(2, [&](std::size_t part) {
-                if (part == 0)
-                    decoder.decode(block, pieces);
-                else
-                    digest.crc = journal::crc32(block.constData(), block.size(), digest.crc);
+        const int error = readTextInStretches(
+            s.LogPath, kLogStretchBytes, usefulThreads(),
+            [&](std::size_t count) {
+                pieces.resize(count);
+                crcs.resize(count);
+                sizes.resize(count);
+            },
+            [&](std::size_t i, QByteArrayView bytes) {
+                crcs[i] = journal::crc32(bytes.data(), bytes.size());
+                sizes[i] = bytes.size();
+                pieces[i] = fromCp932OnThisThread(bytes);
             });
-            digest.size += block.size();
-        });
         if (error)
             return newLog();
-        decoder.finish(pieces);
     } catch (const std::bad_alloc&) {
         return newLog();
+    }
+    FileDigest digest{true, 0, 0};
+    for (std::size_t i = 0; i < crcs.size(); ++i) {
+        digest.crc = journal::crc32Combine(digest.crc, crcs[i], sizes[i]);
+        digest.size += sizes[i];
     }
     qsizetype length = 0;
     for (const QString& piece : pieces)

@@ -22,13 +22,14 @@ QString NewLogText(Module1& m);
  */
 QString LoadTodayLog(Module1& m, KnownFiles& known, FileDigest* read = nullptr);
 
-/** Today's log file is read and decoded in blocks of this size. */
-inline constexpr qsizetype kLogBlockBytes = qsizetype(16) << 20;
+/** Today's log file is read and decoded in stretches of this size (cut at line feeds). */
+inline constexpr qsizetype kLogStretchBytes = qsizetype(2) << 20;
 
 /**
- * LoadTodayLog in pieces that are never joined: the file read a block at a time and decoded as
- * it comes (core/Cp932.h), so neither the file nor its text is ever held whole beside the other.
- * The log view takes them as they are (LogView::setTextInPieces).
+ * LoadTodayLog in pieces that are never joined: the file read and decoded a stretch at a time
+ * on every core at once (readTextInStretches, fromCp932OnThisThread), with the digest of each
+ * stretch taken as it is read; so neither the file nor its text is ever held whole beside the
+ * other. The log view takes them as they are (LogView::setTextInPieces).
  */
 std::vector<QString> LoadTodayLogPieces(Module1& m, KnownFiles& known, FileDigest* read = nullptr);
 

@@ -193,15 +193,102 @@ KeptText KeptText::fromKeptPieces(std::vector<QString> pieces) {
         }
     }
     std::vector<std::vector<ChunkRef>> made(pieces.size());
-    // Each piece goes as soon as its chunks are made: the text is never held twice over.
+    // Each piece becomes its own chunks where it lies: the text is never held twice over.
     inParallel(
-        pieces.size(),
-        [&](std::size_t i) {
-            chunksOf(pieces[i], 0, pieces[i].size(), made[i]);
-            pieces[i] = QString();
-        },
-        usefulThreads());
+        pieces.size(), [&](std::size_t i) { chunksSharing(pieces[i], made[i]); }, usefulThreads());
     return ofChunks(made);
+}
+
+void KeptText::chunksSharing(QString& piece, std::vector<ChunkRef>& out) {
+    const qsizetype n = piece.size();
+    if (n == 0)
+        return;
+    // The piece is made display form where it lies (a CR LF becomes one separator, so what is
+    // written never passes what is still to be read), then cut into chunks that share its
+    // storage: one allocation of the text, not one a chunk, which on several threads at once
+    // spend their time growing the allocator's heaps.
+    char16_t* const text = reinterpret_cast<char16_t*>(piece.data()); // the caller's own: no copy
+    struct Cut {
+        qsizetype from = 0, to = 0;
+        std::size_t separators = 0;
+        std::uint8_t same = CrLf;
+        std::vector<std::uint8_t> ends; // only once the line ends differ
+    };
+    std::vector<Cut> cuts;
+    cuts.reserve(static_cast<std::size_t>(n / kTargetChunk) + 1);
+    qsizetype r = 0, w = 0;
+    while (r < n) {
+        Cut& cut = cuts.emplace_back();
+        cut.from = w;
+        const qsizetype limit = w + kTargetChunk;
+        while (r < n && w < limit) {
+            const qsizetype stop = std::min(n, r + (limit - w));
+            qsizetype run = r;
+            while (run < stop && !kLineEnds.is[text[run]])
+                ++run;
+            if (w != r)
+                std::copy(text + r, text + run, text + w); // forwards, onto what was read already
+            w += run - r;
+            r = run;
+            if (r == stop)
+                break;
+            std::uint8_t end;
+            switch (text[r]) {
+            case kCR:
+                end = r + 1 < n && text[r + 1] == kLF ? CrLf : Cr;
+                break;
+            case kLF:
+                end = Lf;
+                break;
+            case 0x2029:
+                end = ParagraphSeparator;
+                break;
+            case 0x0085:
+                end = NextLine;
+                break;
+            case 0xFDD0:
+                end = FrameStart;
+                break;
+            default:
+                end = FrameEnd;
+                break;
+            }
+            r += end == CrLf ? 2 : 1;
+            text[w++] = kSeparator.unicode();
+            if (cut.separators == 0)
+                cut.same = end;
+            else if (!cut.ends.empty())
+                cut.ends.push_back(end);
+            else if (end != cut.same) {
+                cut.ends.assign(cut.separators, cut.same);
+                cut.ends.push_back(end);
+            }
+            ++cut.separators;
+        }
+        cut.to = w;
+    }
+    piece.truncate(w);
+    piece.squeeze(); // the room of the line feeds taken out (before any chunk shares it)
+    const QString::DataPointer& whole = piece.data_ptr();
+    out.reserve(out.size() + cuts.size());
+    for (Cut& cut : cuts) {
+        Chunk chunk;
+        QString::DataPointer part(whole); // the piece's storage, counted once more
+        part.ptr += cut.from;
+        part.size = cut.to - cut.from;
+        chunk.text = QString(std::move(part));
+        if (cut.ends.empty()) {
+            chunk.same = cut.same;
+            chunk.separators = cut.separators;
+            chunk.kept = chunk.text.size() +
+                         static_cast<qsizetype>(cut.separators) * (lineEndText(cut.same).size() - 1);
+        } else {
+            chunk.ends = std::move(cut.ends);
+            chunk.settle();
+        }
+        out.push_back(std::make_shared<const Chunk>(std::move(chunk)));
+    }
+    piece = QString();
 }
 
 KeptText KeptText::ofChunks(std::vector<std::vector<ChunkRef>>& made) {

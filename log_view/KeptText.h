@@ -104,6 +104,11 @@ private:
     /** The chunk that holds display position pos (the last one for the end). */
     std::size_t chunkAtDisplay(qsizetype pos) const;
     std::size_t chunkAtKept(qsizetype index) const;
+    /**
+     * Makes a kept piece into chunks, appended to out, that share the piece's storage (made
+     * display form where it lies); the piece is left empty.
+     */
+    static void chunksSharing(QString& piece, std::vector<ChunkRef>& out);
     /** Makes kept[from, to) into chunks, appended to out. */
     static void chunksOf(QStringView kept, qsizetype from, qsizetype to, std::vector<ChunkRef>& out);
     /** Separators in the first `count` characters of a chunk. */

@@ -216,29 +216,4 @@ TEST(Cp932, EncodedPieceByPieceAsWhole) {
     EXPECT_EQ(out, whole) << "a unit at a time";
 }
 
-TEST(Cp932, DecodedBlockByBlockAsWhole) {
-    // A file read in blocks: a character, a CR LF or a line cut between two blocks decodes as whole.
-    QByteArray bytes;
-    for (int i = 0; i < 3000; ++i)
-        bytes += hex(i % 7 ? "91e597c4203e2082b182f182c982bf82cd0d0a" : "ff8120a00a0d0d0a");
-    const QString whole = fromCp932(bytes, 0);
-    for (const qsizetype block : {1, 2, 5, 64, 4096, 1 << 20}) {
-        for (const qsizetype piece : {1, 100, 1 << 20}) {
-            Cp932Decoder decoder(piece);
-            std::vector<QString> pieces;
-            for (qsizetype at = 0; at < bytes.size(); at += block)
-                decoder.decode(bytes.mid(at, block), pieces);
-            decoder.finish(pieces);
-            QString joined;
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                joined += pieces[i];
-                if (i + 1 < pieces.size()) {
-                    ASSERT_TRUE(pieces[i].endsWith(u'\n')) << "a piece ends after a line feed";
-                }
-            }
-            ASSERT_EQ(joined, whole) << "blocks of " << block << ", pieces of " << piece;
-        }
-    }
-}
-
 } // namespace

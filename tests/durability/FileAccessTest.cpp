@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <new>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -89,32 +92,65 @@ TEST(FileAccess, ReadsTheWholeFile) {
     EXPECT_TRUE(empty.bytes.isEmpty());
 }
 
-TEST(FileAccess, ReadsAFileInBlocks) {
+TEST(FileAccess, ReadsATextInStretchesCutJustAfterLineFeeds) {
     TempAppDir d;
-    d.write(QStringLiteral("ten.bin"), "0123456789");
-    d.write(QStringLiteral("nine.bin"), "012345678");
-    d.write(QStringLiteral("empty.bin"), QByteArray());
     const struct {
-        const char* name;
-        QList<QByteArray> blocks;
+        const char* bytes;
+        qsizetype stretch;
+        QList<QByteArray> stretches;
     } cases[] = {
-        {"ten.bin", {"012", "345", "678", "9"}},
-        {"nine.bin", {"012", "345", "678"}}, // the last block full: the next read ends it
-        {"empty.bin", {}},
+        {"ab\ncd\nef", 3, {"ab\ncd\n", "ef", ""}}, // each cut just after the first line feed at or past 3 × i
+        {"ab\nc\nd\nef\n", 3, {"ab\nc\n", "d\n", "ef\n", ""}},
+        {"abcdefgh\nij",
+         2,
+         {"abcdefgh\n", "", "", "", "ij", ""}}, // a line longer than stretches: the first reads on
+        {"abcdefgh", 3, {"abcdefgh", "", ""}},  // no line feed: the first reads on to the end
+        {"\n\n\n\n", 1, {"\n\n", "\n", "\n", ""}},
+        {"abc", 8, {"abc"}},
+        {"", 3, {""}},
     };
     for (const auto& c : cases) {
-        QList<QByteArray> blocks;
-        EXPECT_EQ(
-            readFileInBlocks(d.file(QString::fromLatin1(c.name)), 3, [&](QByteArray& b) { blocks << b; }), 0);
-        EXPECT_EQ(blocks, c.blocks) << c.name;
+        d.write(QStringLiteral("text.bin"), c.bytes);
+        for (const std::size_t threads : {1, 4}) {
+            QList<QByteArray> stretches;
+            std::mutex taking;
+            const int error = readTextInStretches(
+                d.file(QStringLiteral("text.bin")), c.stretch, threads,
+                [&](std::size_t count) { stretches.resize(qsizetype(count)); },
+                [&](std::size_t i, QByteArrayView bytes) {
+                    std::lock_guard lock(taking);
+                    stretches[qsizetype(i)] = bytes.toByteArray();
+                });
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(stretches, c.stretches)
+                << c.bytes << " in stretches of " << c.stretch << " on " << threads;
+        }
     }
     // Its failures are readWholeFile's.
     QDir().mkpath(d.file(QStringLiteral("folder")));
-    const auto none = [](QByteArray&) { ADD_FAILURE() << "no block"; };
-    EXPECT_EQ(readFileInBlocks(d.file(QStringLiteral("missing.bin")), 3, none), 53);
-    EXPECT_EQ(readFileInBlocks(d.file(QStringLiteral("folder")), 3, none), 70);
+    const auto begin = [](std::size_t) { ADD_FAILURE() << "nothing to begin"; };
+    const auto none = [](std::size_t, QByteArrayView) { ADD_FAILURE() << "no stretch"; };
+    EXPECT_EQ(readTextInStretches(d.file(QStringLiteral("missing.bin")), 3, 4, begin, none), 53);
+    EXPECT_EQ(readTextInStretches(d.file(QStringLiteral("folder")), 3, 4, begin, none), 70);
     ScopedFileFault fault([](FileOp op, const QString&) { return op == FileOp::OpenRead ? 70 : 0; });
-    EXPECT_EQ(readFileInBlocks(d.file(QStringLiteral("ten.bin")), 3, none), 70);
+    EXPECT_EQ(readTextInStretches(d.file(QStringLiteral("text.bin")), 3, 4, begin, none), 70);
+}
+
+// Memory that cannot be had while stretches are taken ends the read as a failure to read (57),
+// with no stretch begun after it and every thread stopped.
+TEST(FileAccess, AStretchThatCannotBeTakenEndsTheRead) {
+    TempAppDir d;
+    d.write(QStringLiteral("lines.txt"), QByteArray(4000, '\n'));
+    std::atomic<int> taken{0};
+    const int error = readTextInStretches(
+        d.file(QStringLiteral("lines.txt")), 10, 4, [](std::size_t) {},
+        [&](std::size_t i, QByteArrayView) {
+            ++taken;
+            if (i == 5)
+                throw std::bad_alloc();
+        });
+    EXPECT_EQ(error, 57);
+    EXPECT_LT(taken.load(), 400) << "no further stretch begun";
 }
 
 TEST(FileAccess, FaultSeamReachesEveryOperation) {

@@ -1,5 +1,6 @@
 #include "formats/DailyLog.h"
 #include "core/Cp932.h"
+#include "durability/FileAccess.h"
 #include "durability/FileErrors.h"
 #include "durability/KnownFiles.h"
 #include "tests/support/AddressSpaceLimit.h"
@@ -110,23 +111,80 @@ TEST_F(DailyLog, ALogTooLargeForTheMemoryThereIsGivesTheHeader) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(DailyLog, ALogReadInBlocksJustUnderAndOverOneBlockComesBackWhole) {
+// A file cut into stretches at any size decodes, stretch by stretch on several threads, as the
+// whole does on one: every lead byte just before a line feed and before its trail, invalid bytes,
+// a CR just before the line feed and lines with no line feed at all fall at the stretches' edges.
+TEST_F(DailyLog, DecodedStretchByStretchAsWhole) {
+    QByteArray bytes;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0)
+            continue;
+        bytes += char(lead);
+        bytes += '\n';
+        bytes += char(lead);
+        bytes += '\x40';
+        bytes += "\r\n";
+        bytes += QByteArray::fromHex("ff8120a00d0d0a91e597c4203e2082b1");
+    }
+    const QString whole = fromCp932(bytes, 0);
+    dir.write(QStringLiteral("log/20250103.txt"), bytes);
+    for (const qsizetype stretch : {1, 2, 3, 5, 7, 64, 4096}) {
+        std::vector<QString> pieces;
+        const int error = readTextInStretches(
+            state.LogPath, stretch, 4, [&](std::size_t count) { pieces.resize(count); },
+            [&](std::size_t i, QByteArrayView piece) { pieces[i] = fromCp932OnThisThread(piece); });
+        ASSERT_EQ(error, 0);
+        ASSERT_TRUE(joinedText(pieces) == whole) << "stretches of " << stretch;
+    }
+    const QByteArray oneLine =
+        QByteArray::fromHex("91e597c4ff81") + QByteArray(5000, 'a') + QByteArray::fromHex("82");
+    dir.write(QStringLiteral("log/20250103.txt"), oneLine);
+    std::vector<QString> pieces;
+    ASSERT_EQ(readTextInStretches(
+                  state.LogPath, 3, 4, [&](std::size_t count) { pieces.resize(count); },
+                  [&](std::size_t i, QByteArrayView piece) { pieces[i] = fromCp932OnThisThread(piece); }),
+              0);
+    EXPECT_TRUE(joinedText(pieces) == fromCp932(oneLine, 0)) << "a file of one line with no line feed";
+}
+
+// Read in stretches on several threads at once: whatever the cuts, the text and the digest are
+// those of the file read whole on one thread.
+TEST_F(DailyLog, ALogReadInStretchesComesBackWholeWithTheDigestOfItsBytes) {
     const QByteArray line =
         toCp932(QStringLiteral("大翔 > こんにちは、今日は😀もいい天気です\r\n")) + "\xff\x81\r";
-    for (const qsizetype size :
-         {kLogBlockBytes - 1, kLogBlockBytes, kLogBlockBytes + 1, 2 * kLogBlockBytes + 3}) {
+    auto filled = [&](qsizetype size) {
         QByteArray bytes;
         while (bytes.size() < size)
             bytes += line;
         bytes.truncate(size); // cut inside a character at the very end too
-        dir.write(QStringLiteral("log/20250103.txt"), bytes);
+        return bytes;
+    };
+    const qsizetype s = kLogStretchBytes;
+    // A line longer than two stretches: the stretches inside it have no line feed of their own.
+    const QByteArray longLine = filled(s / 2) + toCp932(QString(s * 3 / 2, QChar(0x3042))) + "\n" + filled(s);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::size_t stretches;
+    } cases[] = {
+        {"just under one stretch", filled(s - 1), 1},
+        {"one stretch", filled(s), 1},
+        {"just over one stretch", filled(s + 1), 2},
+        {"two stretches and a little", filled(2 * s + 3), 3},
+        {"more stretches than threads", filled(17 * s + 5), 18},
+        {"a line over two stretches", longLine, 5},
+        {"no line feed at all", QByteArray(3 * s, 'a'), 3},
+    };
+    for (const auto& c : cases) {
+        dir.write(QStringLiteral("log/20250103.txt"), c.bytes);
         FileDigest read;
         KnownFiles runFiles;
         const std::vector<QString> pieces = LoadTodayLogPieces(m, runFiles, &read);
-        ASSERT_EQ(joinedText(pieces), fromCp932(bytes, 0)) << size;
-        EXPECT_GT(pieces.size(), std::size_t(1)) << "in pieces: " << size;
-        EXPECT_EQ(read, digestOf(bytes)) << "the digest of the bytes as read: " << size;
-        EXPECT_EQ(LoadTodayLog(m, runFiles), joinedText(pieces));
+        ASSERT_TRUE(joinedText(pieces) == fromCp932(c.bytes, 0)) << c.name;
+        EXPECT_EQ(pieces.size(), c.stretches) << "a piece a stretch, empty or not: " << c.name;
+        EXPECT_EQ(read, digestOf(c.bytes)) << "the digest of the bytes as read: " << c.name;
+        EXPECT_TRUE(runFiles.recorded(state.LogPath)) << c.name;
+        EXPECT_TRUE(LoadTodayLog(m, runFiles) == joinedText(pieces)) << c.name;
     }
 }
 

@@ -66,6 +66,37 @@ TEST(KeptText, ATextMadeIntoChunksAtOnceEqualsItsDisplayFormPutIn) {
     }
 }
 
+// A text in pieces (a log read a stretch at a time) is made into chunks where each piece lies:
+// the same text, line ends and index map as the display form put in whole, and edits over those
+// chunks give what they give over any others. A piece the caller still holds is left as it was.
+TEST(KeptText, ATextMadeFromPiecesEqualsItsDisplayFormPutIn) {
+    std::mt19937 rng(5);
+    const QString kept = oddText(rng, 30000);
+    for (const qsizetype size :
+         {qsizetype(1), qsizetype(100), qsizetype(4095), qsizetype(4097), kept.size()}) {
+        std::vector<QString> pieces;
+        for (qsizetype at = 0; at < kept.size(); at += size)
+            pieces.push_back(QStringView(kept).sliced(at, std::min(size, kept.size() - at)).toString());
+        const std::vector<QString> held = pieces; // shares every piece's storage
+        expectSame(KeptText::fromKeptPieces(std::move(pieces)), byDisplay(kept), "pieces of its own");
+        KeptText made = KeptText::fromKeptPieces(held);
+        QString joined;
+        for (const QString& piece : held)
+            joined += piece;
+        ASSERT_EQ(joined, kept) << "a piece shared with the caller is not written over: " << size;
+        KeptText model = byDisplay(kept);
+        expectSame(made, model, "made from pieces");
+        for (int step = 0; step < 40; ++step) {
+            const qsizetype pos = qsizetype(rng() % std::size_t(made.displayLength() + 1));
+            const qsizetype removed = std::min<qsizetype>(rng() % 5000, made.displayLength() - pos);
+            const KeptText::Display with = KeptText::toDisplay(oddText(rng, qsizetype(rng() % 6)));
+            made.replace(pos, removed, with);
+            model.replace(pos, removed, with);
+        }
+        expectSame(made, model, "after edits");
+    }
+}
+
 // Chunks whose line ends are all alike keep them as one; edits that bring other line ends into
 // them, split them or join them keep every line end as it was (a model string beside them).
 TEST(KeptText, ChunksOfOneKindOfLineEndKeepEveryLineEndThroughEdits) {
