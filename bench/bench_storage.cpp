@@ -95,6 +95,44 @@ void BM_WriteTodayLog(benchmark::State& st) {
     st.SetBytesProcessed(int64_t(st.iterations()) * readWholeFile(s.state.LogPath).bytes.size());
 }
 
+/**
+ * The 10 MB log ten times over (100 MB), written from a text in chunks of 4,096 units as the log
+ * view gives it: on this thread (Arg 0), or in parts on several (Arg 1), as the close writes it.
+ */
+void BM_WriteLogFromChunks(benchmark::State& st) {
+    LogSetup s;
+    QString text;
+    for (int i = 0; i < 10; ++i)
+        text += japaneseLog();
+    static constexpr qsizetype kChunk = 4096;
+    auto chunksOf = [](QStringView whole) {
+        return [whole](const TextSnapshot::Take& take) {
+            for (qsizetype at = 0; at < whole.size(); at += kChunk)
+                take(whole.sliced(at, std::min(kChunk, whole.size() - at)));
+        };
+    };
+    TextSnapshot snapshot{text.size(), chunksOf(text)};
+    if (st.range(0)) {
+        snapshot.split = [&](std::size_t parts) {
+            std::vector<TextSnapshot> out;
+            for (std::size_t p = 0; p < parts; ++p) {
+                // Cut at chunk edges; the sample log holds no pair of surrogates to keep together.
+                const qsizetype from = text.size() * qsizetype(p) / qsizetype(parts) / kChunk * kChunk;
+                const qsizetype to =
+                    p + 1 == parts ? text.size()
+                                   : text.size() * qsizetype(p + 1) / qsizetype(parts) / kChunk * kChunk;
+                out.push_back({to - from, chunksOf(QStringView(text).sliced(from, to - from))});
+            }
+            return out;
+        };
+    }
+    for (auto _ : st) {
+        if (writeLogFile(s.state.LogPath, s.state.LogDir, snapshot, text.size(), s.known) != 0)
+            st.SkipWithError("writeLogFile failed");
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * readWholeFile(s.state.LogPath).bytes.size());
+}
+
 void BM_LoadTodayLog(benchmark::State& st) {
     LogSetup s;
     WriteTodayLog(s.state, japaneseLog(), s.known);
@@ -129,6 +167,7 @@ void BM_ReadFieldsOfALongBrokenLine(benchmark::State& st) {
 BENCHMARK(BM_ToCp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCp932)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteTodayLog)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteLogFromChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadTodayLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadFieldsOfALongBrokenLine)->Unit(benchmark::kMillisecond);
 

@@ -11,15 +11,17 @@ start gives the fixed cost. Needs Xvfb, xdotool and python3.
 Usage: bench/start_close.py build/app/parlevo [MB ...]   (default 100 300)
 """
 import os
-import resource
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(HERE, "..", "tests", "e2e")
+sys.path.insert(0, E2E)
+import close_window  # noqa: E402  (the e2e tests' close request)
 
 
 def log_bytes(megabytes):
@@ -49,6 +51,36 @@ def start_xvfb():
     sys.exit("start_close.py: no Xvfb")
 
 
+class PeakRss:
+    """The program's own peak RSS (VmHWM), read every 2 ms until it ends.
+
+    Not getrusage's ru_maxrss for children: a child's figure takes in the memory of the process
+    that started it (the high-water mark of the address space replaced at exec), here this
+    script's own, which holds the log's bytes.
+    """
+
+    def __init__(self, pid):
+        self.pid, self.mb, self.running = pid, 0.0, True
+        self.thread = threading.Thread(target=self.watch)
+        self.thread.start()
+
+    def watch(self):
+        while self.running:
+            try:
+                with open("/proc/%d/status" % self.pid) as f:
+                    for line in f:
+                        if line.startswith("VmHWM:"):
+                            self.mb = max(self.mb, int(line.split()[1]) / 1024)
+            except OSError:
+                pass
+            time.sleep(0.002)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.mb
+
+
 def cpu_ticks(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -72,6 +104,7 @@ def run(exe, megabytes, env):
             shutil.copy(module, app)
         log = os.path.join(app, "log", time.strftime("%Y%m%d") + ".txt")
         data = log_bytes(megabytes) if megabytes else b""
+        size = len(data)
         if data:
             with open(log, "wb") as f:
                 f.write(data)
@@ -90,9 +123,11 @@ def run(exe, megabytes, env):
             os.fdatasync(f.fileno())
         write_s = time.perf_counter() - t
 
+        del data  # not held while the program runs
         t0 = time.perf_counter()
         proc = subprocess.Popen([os.path.join(app, "parlevo")], env=env, cwd=app,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        peak = PeakRss(proc.pid)
         win = None
         while win is None and time.perf_counter() - t0 < 60:
             win = window_of(proc.pid, env)
@@ -112,14 +147,16 @@ def run(exe, megabytes, env):
         subprocess.run(["xdotool", "type", "--delay", "30", "bench"], env=env)
         subprocess.run(["xdotool", "key", "Return"], env=env)
         time.sleep(0.5)
+        # The close request is sent from here, on a display opened beforehand: the clock runs from
+        # the request to the program's end, not over a helper's start.
+        display = close_window.open_display()
         t2 = time.perf_counter()
-        subprocess.run([sys.executable, os.path.join(E2E, "close_window.py"), win], env=env)
-        proc.wait(timeout=120)
+        close_window.send_close(display, int(win))
+        proc.wait()  # blocking: a wait with a timeout polls, every 50 ms at last
         close_s = time.perf_counter() - t2
-        peak_mb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
         written = os.path.getsize(log)
         return dict(mb=megabytes, read=read_s, write=write_s, shown=shown_s, settled=settled_s, close=close_s,
-                    peak=peak_mb, written_ok=written > len(data))
+                    peak=peak.stop(), written_ok=written > size)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -139,12 +176,14 @@ def main():
                                text=True)
             print(r.stdout.strip() or r.stderr.strip())
     finally:
-        xvfb.kill()
+        xvfb.terminate()  # so that it takes its lock and socket away
+        xvfb.wait()
 
 
 if __name__ == "__main__":
     if len(sys.argv) > 1 and sys.argv[1] == "--one":
         exe, mb, display = sys.argv[2], int(sys.argv[3]), sys.argv[4]
+        os.environ["DISPLAY"] = display  # for the close request sent from here
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
         r = run(exe, mb, env)
         print("%6d %8.3f %8.3f %8.3f %8.3f %8.3f %8.0f %9s" % (r["mb"], r["read"], r["write"], r["shown"],

@@ -16,7 +16,10 @@
 #include <new>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace parlevo {
 
@@ -44,6 +47,8 @@ public:
     FdGuard(const FdGuard&) = delete;
     FdGuard& operator=(const FdGuard&) = delete;
     int get() const { return m_fd; }
+    /** The descriptor, no longer closed here. */
+    int release() { return std::exchange(m_fd, -1); }
     /** Closes now and reports close's own failure (errno value, 0 when fine). */
     int close() {
         const int fd = m_fd;
@@ -54,6 +59,9 @@ public:
 private:
     int m_fd;
 };
+
+/** A file at least this large is given back to the system off the thread that lets it go. */
+constexpr off_t kReleasedAsideBytes = off_t(8) << 20;
 
 /**
  * Opens a regular file for reading. Only regular files are read: a directory is refused
@@ -385,6 +393,20 @@ int readTextInStretches(const QString& path, qsizetype stretchBytes, std::size_t
     return failure;
 }
 
+void closeLettingGo(int fd) {
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size >= kReleasedAsideBytes) {
+        try {
+            std::thread([fd] { ::close(fd); }).detach();
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    ::close(fd);
+}
+
 FileBytes readFileStart(const QString& path, qsizetype count) {
     FileBytes result;
     int rawFd;
@@ -495,8 +517,14 @@ int writeFileAtomically(const QString& path, const std::function<int(const ByteS
 
     if (int fault = injectedFault(FileOp::Rename, path))
         return fail(fault);
+    // The file replaced is held open across the rename, so that its pages and blocks are given
+    // back when it is closed, on a thread of its own, not in the rename (some 30 ms at 100 MB).
+    FdGuard replaced(replacing && st.st_size >= kReleasedAsideBytes
+                         ? ::open(targetBytes.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
+                         : -1);
     if (::renameat(dirFd.get(), tempName, dirFd.get(), baseName.constData()) != 0)
         return fail(errorFromErrno(errno, path));
+    closeLettingGo(replaced.release());
     syncDirectory(dirFd.get());
     return 0;
 }

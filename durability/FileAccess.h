@@ -51,6 +51,13 @@ int readTextInStretches(const QString& path, qsizetype stretchBytes, std::size_t
                         const std::function<void(std::size_t count)>& begin,
                         const std::function<void(std::size_t index, QByteArrayView bytes)>& take);
 
+/**
+ * Closes fd, the last hold on a file whose last name is gone (one replaced or removed): the
+ * system gives its pages and blocks back at this close, which for a large file takes tens of
+ * milliseconds, so a large one is closed on a thread of its own.
+ */
+void closeLettingGo(int fd);
+
 /** What a directory entry is, as stat (following links) sees it; size for regular files. */
 struct EntryStat {
     enum Type { Missing, Regular, Directory, Other };

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace parlevo {
 
@@ -28,8 +30,17 @@ QString recoveryJournalAsidePath(const QString& appDir, const QString& logDate, 
  */
 struct TextSnapshot {
     using Take = std::function<void(QStringView)>;
+    TextSnapshot() = default;
+    TextSnapshot(qsizetype units, std::function<void(const Take& take)> inPieces)
+        : length(units), pieces(std::move(inPieces)) {}
     qsizetype length = 0; // in UTF-16 units
     std::function<void(const Take& take)> pieces;
+    /**
+     * The same text as up to `parts` snapshots one after the other, never cut between the two
+     * surrogates of a pair, for readers that take them on several threads at once. Empty for a
+     * text that cannot be cut so: it is read whole, through pieces.
+     */
+    std::function<std::vector<TextSnapshot>(std::size_t parts)> split;
     /** A snapshot of a text held here already. */
     static TextSnapshot of(QStringView text);
 };

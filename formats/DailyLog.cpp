@@ -149,45 +149,115 @@ int writeLogFile(const QString& path, const QString& logDir, const QString& text
     return writeLogFile(path, logDir, whole, text.size(), known);
 }
 
+namespace {
+
+/** The first `length` units of text, encoded and handed to sink a block at a time, on this thread. */
+int encodeInOrder(const TextSnapshot& text, qsizetype length, const ByteSink& sink) {
+    int error = 0;
+    Cp932Encoder encoder;
+    QByteArray block;
+    block.reserve(kWriteBlockBytes + kWriteBlockBytes / 2);
+    qsizetype left = std::min(length, text.length);
+    auto flush = [&] {
+        if (!error && !block.isEmpty())
+            error = sink(block.constData(), block.size());
+        block.clear();
+    };
+    text.pieces([&](QStringView piece) {
+        if (error || left == 0)
+            return;
+        piece.truncate(std::min(piece.size(), left));
+        left -= piece.size();
+        // Large pieces go a block's worth at a time.
+        for (qsizetype at = 0; at < piece.size() && !error; at += kWriteBlockBytes / 2) {
+            encoder.encode(piece.sliced(at, std::min(kWriteBlockBytes / 2, piece.size() - at)), block);
+            if (block.size() >= kWriteBlockBytes)
+                flush();
+        }
+    });
+    encoder.finish(block);
+    block += kCrLfBytes;
+    flush();
+    return error;
+}
+
+/** A text is encoded on several threads at once in parts of about this many units. */
+constexpr qsizetype kEncodePartUnits = qsizetype(512) << 10;
+
+/**
+ * encodeInOrder with the text cut into parts (never between the two halves of a pair), a
+ * round of them encoded at once, one part to a thread, while the round before is handed to
+ * sink in order: the bytes are the same, and no more than two rounds of them are held.
+ */
+int encodeInParallel(const TextSnapshot& text, qsizetype length, const ByteSink& sink) {
+    length = std::min(length, text.length);
+    const std::vector<TextSnapshot> parts =
+        text.split(static_cast<std::size_t>(length / kEncodePartUnits) + 1);
+    std::vector<qsizetype> starts{0};
+    for (const TextSnapshot& part : parts)
+        starts.push_back(starts.back() + part.length);
+    std::size_t wanted = parts.size();
+    while (wanted > 0 && starts[wanted - 1] >= length)
+        --wanted; // parts wholly past the length: nothing of them is written
+    const std::size_t round = usefulThreads();
+    std::vector<QByteArray> encoded[2];
+    encoded[0].resize(std::min(round, wanted));
+    encoded[1].resize(encoded[0].size());
+    int error = 0;
+    auto encode = [&](std::size_t i, QByteArray& bytes) {
+        qsizetype left = std::clamp<qsizetype>(length - starts[i], 0, parts[i].length);
+        bytes.resize(0); // its room is kept for the round after next
+        Cp932Encoder encoder;
+        parts[i].pieces([&](QStringView piece) {
+            piece.truncate(std::min(piece.size(), left));
+            left -= piece.size();
+            encoder.encode(piece, bytes);
+        });
+        encoder.finish(bytes);
+    };
+    auto write = [&](const std::vector<QByteArray>& done, std::size_t count) {
+        for (std::size_t k = 0; k < count && !error; ++k)
+            error = sink(done[k].constData(), done[k].size());
+    };
+    std::size_t before = 0; // parts in the round before, still to be written
+    for (std::size_t first = 0, r = 0; first < wanted && !error; first += round, r ^= 1) {
+        const std::size_t count = std::min(round, wanted - first);
+        const std::size_t tasks = count + (before > 0 ? 1 : 0);
+        inParallel(
+            tasks,
+            [&](std::size_t k) {
+                if (k == count)
+                    write(encoded[r ^ 1], before);
+                else
+                    encode(first + k, encoded[r][k]);
+            },
+            tasks);
+        before = count;
+        if (first + round >= wanted)
+            write(encoded[r], count);
+    }
+    if (!error)
+        error = sink(kCrLfBytes.constData(), kCrLfBytes.size());
+    return error;
+}
+
+} // namespace
+
 int writeLogFile(const QString& path, const QString& logDir, const TextSnapshot& text, qsizetype length,
                  KnownFiles& known) {
-    // Encoded and written a block at a time: neither the whole text nor its whole encoding is
-    // ever made.
+    // Encoded and written a block at a time, a large text on several threads: neither the whole
+    // text nor its whole encoding is ever made.
     return writeLogBytes(
         path, logDir,
         [&](const ByteSink& sink) {
-            int error = 0;
             try {
-                Cp932Encoder encoder;
-                QByteArray block;
-                block.reserve(kWriteBlockBytes + kWriteBlockBytes / 2);
-                qsizetype left = std::min(length, text.length);
-                auto flush = [&] {
-                    if (!error && !block.isEmpty())
-                        error = sink(block.constData(), block.size());
-                    block.clear();
-                };
-                text.pieces([&](QStringView piece) {
-                    if (error || left == 0)
-                        return;
-                    piece.truncate(std::min(piece.size(), left));
-                    left -= piece.size();
-                    // Large pieces go a block's worth at a time.
-                    for (qsizetype at = 0; at < piece.size() && !error; at += kWriteBlockBytes / 2) {
-                        encoder.encode(piece.sliced(at, std::min(kWriteBlockBytes / 2, piece.size() - at)),
-                                       block);
-                        if (block.size() >= kWriteBlockBytes)
-                            flush();
-                    }
-                });
-                encoder.finish(block);
-                block += kCrLfBytes;
-                flush();
+                return text.split && std::min(length, text.length) > 2 * kEncodePartUnits
+                           ? encodeInParallel(text, length, sink)
+                           : encodeInOrder(text, length, sink);
             } catch (const std::bad_alloc&) {
-                return int(
-                    FileError::DeviceIO); // no memory to encode it: a failed write, the text still held
+                // No memory to encode it: a failed write, the text still held.
+                return int(FileError::DeviceIO);
             }
-            return error;
         },
         known);
 }

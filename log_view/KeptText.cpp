@@ -453,6 +453,30 @@ void KeptText::Pieces::forEach(const std::function<void(QStringView)>& take) con
     }
 }
 
+std::vector<KeptText::Pieces> KeptText::Pieces::split(std::size_t parts) const {
+    std::vector<Pieces> out;
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(m_chunks.size(), 1));
+    std::size_t from = 0;
+    for (std::size_t p = 1; p <= parts && from < m_chunks.size(); ++p) {
+        std::size_t to = p == parts ? m_chunks.size() : std::max(from + 1, m_chunks.size() * p / parts);
+        // A chunk may end between the two halves of a pair (its text ends where the edit cut it).
+        while (to < m_chunks.size() && !m_chunks[to - 1]->text.isEmpty() &&
+               m_chunks[to - 1]->text.back().isHighSurrogate() && !m_chunks[to]->text.isEmpty() &&
+               m_chunks[to]->text.front().isLowSurrogate())
+            ++to;
+        Pieces part;
+        part.m_chunks.assign(m_chunks.begin() + static_cast<std::ptrdiff_t>(from),
+                             m_chunks.begin() + static_cast<std::ptrdiff_t>(to));
+        for (const ChunkRef& chunk : part.m_chunks)
+            part.m_length += chunk->kept;
+        out.push_back(std::move(part));
+        from = to;
+    }
+    if (out.empty())
+        out.push_back(*this);
+    return out;
+}
+
 void KeptText::replace(qsizetype pos, qsizetype removed, const Display& with) {
     pos = std::clamp<qsizetype>(pos, 0, displayLength());
     removed = std::clamp<qsizetype>(removed, 0, displayLength() - pos);

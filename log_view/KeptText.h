@@ -130,6 +130,12 @@ public:
     qsizetype length() const { return m_length; }
     /** Gives the kept text to take in order, a chunk at a time. */
     void forEach(const std::function<void(QStringView)>& take) const;
+    /**
+     * The same text as up to `parts` copies one after the other, each of whole chunks and about
+     * as long as the others, never cut between the two surrogates of a pair: for readers that
+     * take the parts on several threads at once.
+     */
+    std::vector<Pieces> split(std::size_t parts) const;
 
 private:
     friend class KeptText;

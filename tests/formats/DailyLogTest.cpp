@@ -6,6 +6,8 @@
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/StorageFixture.h"
 
+#include <new>
+
 using namespace parlevo;
 using test::StorageFixture;
 
@@ -230,12 +232,34 @@ TEST_F(DailyLog, EveryWriteFailureIsReported) {
     }
 }
 
-/** text given in pieces of `piece` units, as the log view's chunks give it. */
-TextSnapshot inPieces(const QString& text, qsizetype piece) {
-    return {text.size(), [text, piece](const TextSnapshot::Take& take) {
-                for (qsizetype at = 0; at < text.size(); at += piece)
-                    take(QStringView(text).sliced(at, std::min(piece, text.size() - at)));
-            }};
+/**
+ * text given in pieces of `piece` units, as the log view's chunks give it; when it cuts, into
+ * parts of whole pieces never cut between the two halves of a pair, as the view's snapshot does.
+ */
+TextSnapshot inPieces(const QString& text, qsizetype piece, bool cuts = false) {
+    TextSnapshot snapshot{text.size(), [text, piece](const TextSnapshot::Take& take) {
+                              for (qsizetype at = 0; at < text.size(); at += piece)
+                                  take(QStringView(text).sliced(at, std::min(piece, text.size() - at)));
+                          }};
+    if (cuts) {
+        snapshot.split = [text, piece](std::size_t parts) {
+            std::vector<TextSnapshot> out;
+            const qsizetype pieces = (text.size() + piece - 1) / piece;
+            qsizetype from = 0;
+            for (std::size_t p = 1; p <= parts && from < text.size(); ++p) {
+                qsizetype to = std::min(
+                    text.size(), std::max(from + piece, pieces * qsizetype(p) / qsizetype(parts) * piece));
+                while (to < text.size() && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
+                    to = std::min(text.size(), to + piece);
+                if (p == parts)
+                    to = text.size();
+                out.push_back(inPieces(text.mid(from, to - from), piece));
+                from = to;
+            }
+            return out;
+        };
+    }
+    return snapshot;
 }
 
 TEST_F(DailyLog, AStreamedWriteGivesTheBytesOfTheWholeEncoding) {
@@ -255,12 +279,19 @@ TEST_F(DailyLog, AStreamedWriteGivesTheBytesOfTheWholeEncoding) {
         {"mixed, its last line break left out", mixed, mixed.size() - 1},
         {"the pair of surrogates cut in two", mixed, 9},
         {"several blocks", large, large.size()},
+        {"several blocks cut in the middle of a part", large, large.size() / 2 + 3},
+        {"several blocks cut inside a pair", large, 150000 * mixed.size() + 9},
     };
     for (const auto& c : cases) {
         const QByteArray expected = logFileBytes(c.text.left(c.length));
         for (const qsizetype piece : {1, 7, 4096, 1 << 22}) {
-            EXPECT_EQ(writeLogFile(state.LogPath, state.LogDir, inPieces(c.text, piece), c.length, known), 0);
-            ASSERT_EQ(logBytes(), expected) << c.what << ", pieces of " << piece;
+            for (const bool cuts : {false, true}) { // on this thread, or in parts on several
+                EXPECT_EQ(
+                    writeLogFile(state.LogPath, state.LogDir, inPieces(c.text, piece, cuts), c.length, known),
+                    0);
+                ASSERT_TRUE(logBytes() == expected)
+                    << c.what << ", pieces of " << piece << (cuts ? ", in parts" : "");
+            }
         }
     }
 }
@@ -270,11 +301,36 @@ TEST_F(DailyLog, AStreamedWriteThatFailsPartWayLeavesTheOldFile) {
     QString large;
     while (large.size() < 3 * 1024 * 1024)
         large += QStringLiteral("大翔 > こんにちは\r\n");
-    int blocks = 0;
-    ScopedFileFault fault(
-        [&](FileOp op, const QString&) { return op == FileOp::Write && ++blocks ? 61 : 0; });
-    EXPECT_EQ(writeLogFile(state.LogPath, state.LogDir, inPieces(large, 4096), large.size(), known), 61);
-    EXPECT_EQ(blocks, 1) << "the write stops at the first failure";
+    for (const bool cuts : {false, true}) { // on this thread, or in parts on several
+        int blocks = 0;
+        ScopedFileFault fault(
+            [&](FileOp op, const QString&) { return op == FileOp::Write && ++blocks ? 61 : 0; });
+        EXPECT_EQ(writeLogFile(state.LogPath, state.LogDir, inPieces(large, 4096, cuts), large.size(), known),
+                  61);
+        EXPECT_EQ(blocks, 1) << "the write stops at the first failure";
+        EXPECT_EQ(logBytes(), "old");
+        EXPECT_EQ(entries(QStringLiteral("log")), QStringList{QStringLiteral("20250103.txt")})
+            << "no temporary file";
+    }
+}
+
+// Memory for a part's bytes that cannot be had, on whichever thread encodes it, fails the write
+// as one (57): the old file stays whole and no temporary file is left.
+TEST_F(DailyLog, AStreamedWriteWithoutMemoryForAPartLeavesTheOldFile) {
+    dir.write(QStringLiteral("log/20250103.txt"), "old");
+    const QString part(1 << 20, QChar(0x3042));
+    TextSnapshot text{5 * part.size(), [](const TextSnapshot::Take&) { ADD_FAILURE() << "read whole"; }};
+    text.split = [&](std::size_t) {
+        std::vector<TextSnapshot> parts;
+        for (int i = 0; i < 5; ++i)
+            parts.push_back({part.size(), [&, i](const TextSnapshot::Take& take) {
+                                 if (i == 3)
+                                     throw std::bad_alloc();
+                                 take(part);
+                             }});
+        return parts;
+    };
+    EXPECT_EQ(writeLogFile(state.LogPath, state.LogDir, text, text.length, known), 57);
     EXPECT_EQ(logBytes(), "old");
     EXPECT_EQ(entries(QStringLiteral("log")), QStringList{QStringLiteral("20250103.txt")})
         << "no temporary file";

@@ -97,6 +97,34 @@ TEST(KeptText, ATextMadeFromPiecesEqualsItsDisplayFormPutIn) {
     }
 }
 
+// A text's pieces cut into parts for several threads: the parts one after the other are the text,
+// and no cut falls between the two halves of a pair, even where a chunk's edge does.
+TEST(KeptText, PiecesCutIntoPartsNeverCutAPair) {
+    QString kept;
+    while (kept.size() < 40000)
+        kept += QString(4095, QLatin1Char('a')) + QStringLiteral("😀\r\n"); // a pair across every chunk's edge
+    const KeptText text = KeptText::fromKept(kept);
+    for (const std::size_t parts : {1, 2, 3, 7, 1000}) {
+        const std::vector<KeptText::Pieces> cut = text.pieces().split(parts);
+        EXPECT_LE(cut.size(), parts);
+        QString joined;
+        qsizetype lengths = 0;
+        for (const KeptText::Pieces& part : cut) {
+            QString own;
+            part.forEach([&](QStringView piece) { own += piece; });
+            EXPECT_EQ(own.size(), part.length());
+            lengths += part.length();
+            if (!joined.isEmpty() && !own.isEmpty()) {
+                EXPECT_FALSE(joined.back().isHighSurrogate() && own.front().isLowSurrogate())
+                    << "cut inside a pair, in " << parts;
+            }
+            joined += own;
+        }
+        EXPECT_EQ(joined, kept) << parts;
+        EXPECT_EQ(lengths, kept.size());
+    }
+}
+
 // Chunks whose line ends are all alike keep them as one; edits that bring other line ends into
 // them, split them or join them keep every line end as it was (a model string beside them).
 TEST(KeptText, ChunksOfOneKindOfLineEndKeepEveryLineEndThroughEdits) {
