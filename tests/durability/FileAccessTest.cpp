@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -151,6 +152,34 @@ TEST(FileAccess, AStretchThatCannotBeTakenEndsTheRead) {
         });
     EXPECT_EQ(error, 57);
     EXPECT_LT(taken.load(), 400) << "no further stretch begun";
+}
+
+/** How many of this process's descriptors hold a file whose last name is gone. */
+int descriptorsOfRemovedFiles() {
+    int count = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char target[4096];
+        const ssize_t n =
+            ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof target);
+        count += n > 0 && QByteArray(target, n).endsWith(" (deleted)") ? 1 : 0;
+    }
+    return count;
+}
+
+// A large file replaced is held open across the rename and let go on a thread of its own: the
+// new bytes are in place when the write returns, and the old file is not held for long.
+TEST(FileAccess, ALargeFileReplacedIsLetGoAfterTheRename) {
+    TempAppDir d;
+    const QString path = d.file(QStringLiteral("large.txt"));
+    const int before = descriptorsOfRemovedFiles();
+    for (const qsizetype size : {qsizetype(1) << 10, qsizetype(9) << 20}) { // closed here, or on a thread
+        d.write(QStringLiteral("large.txt"), QByteArray(size, 'o'));
+        ASSERT_EQ(writeFileAtomically(path, QByteArray("new")), 0);
+        EXPECT_EQ(readWholeFile(path).bytes, "new");
+        for (int i = 0; i < 500 && descriptorsOfRemovedFiles() > before; ++i)
+            QThread::msleep(10);
+        EXPECT_EQ(descriptorsOfRemovedFiles(), before) << "the old file of " << size << " bytes is let go";
+    }
 }
 
 TEST(FileAccess, FaultSeamReachesEveryOperation) {
