@@ -115,15 +115,26 @@ def run(exe, megabytes, env):
             whole = f.read()
         read_s = time.perf_counter() - t
         del whole
-        # Writing and syncing the same bytes alone.
-        t = time.perf_counter()
-        with open(os.path.join(work, "copy.txt"), "wb") as f:
-            f.write(data)
-            f.flush()
-            os.fdatasync(f.fileno())
-        write_s = time.perf_counter() - t
+        # Writing and syncing the same bytes alone, a MiB at a time, the best of three: the first
+        # write after the log was made can take ten times as long while the system finds pages
+        # for it. Every timed step begins with nothing left to write back (os.sync): a sync
+        # would otherwise wait for the writing of the steps before.
+        write_s = None
+        for _ in range(3):
+            copy = os.path.join(work, "copy.txt")
+            os.sync()
+            t = time.perf_counter()
+            fd = os.open(copy, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+            view = memoryview(data)  # the blocks written without copies of their own
+            for at in range(0, len(data), 1 << 20):
+                os.write(fd, view[at:at + (1 << 20)])
+            os.fdatasync(fd)
+            os.close(fd)
+            write_s = min(write_s or 1e9, time.perf_counter() - t)
+            os.unlink(copy)
 
-        del data  # not held while the program runs
+        del view, data  # not held while the program runs
+        os.sync()
         t0 = time.perf_counter()
         proc = subprocess.Popen([os.path.join(app, "parlevo")], env=env, cwd=app,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -150,6 +161,7 @@ def run(exe, megabytes, env):
         # The close request is sent from here, on a display opened beforehand: the clock runs from
         # the request to the program's end, not over a helper's start.
         display = close_window.open_display()
+        os.sync()
         t2 = time.perf_counter()
         close_window.send_close(display, int(win))
         proc.wait()  # blocking: a wait with a timeout polls, every 50 ms at last

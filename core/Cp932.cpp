@@ -30,6 +30,7 @@ struct Tables {
     std::array<uint16_t, 0x10000> encode; // UTF-16 unit -> byte, or lead << 8 | trail
     std::array<uint16_t, 0x100> single;   // byte -> character
     std::array<uint16_t, 0x10000> pair;   // lead << 8 | trail -> character
+    bool asciiAsItself = false;           // U+0000..U+007F are the bytes 0x00..0x7F, as iconv has them
 
     Tables() {
         encode.fill(kNone);
@@ -48,6 +49,9 @@ struct Tables {
             iconv_close(enc);
         if (dec != iconv_t(-1))
             iconv_close(dec);
+        asciiAsItself = true;
+        for (int c = 0; c < 0x80; ++c)
+            asciiAsItself = asciiAsItself && encode[c] == c;
     }
 
     /** Converts in[0..n) in one call; the number of output bytes, or -1 when iconv refuses. */
@@ -124,20 +128,30 @@ namespace {
 char16_t encodeInto(const char16_t* in, const char16_t* const end, QByteArray& result, bool holdLast) {
     const Tables& t = tables();
     constexpr qsizetype kLongest = 12; // "&#1114111;" and a little room
+    // Two bytes a unit are room enough for every character but a reference (up to ten bytes
+    // for a unit or a pair), so room is looked at only before one is written.
     qsizetype used = result.size();
     result.resize(used + (end - in) * 2 + kLongest);
     char* out = result.data() + used;
     char* outEnd = result.data() + result.size();
-    char16_t held = 0;
-    while (in < end) {
-        if (outEnd - out < kLongest) {
+    auto roomForReference = [&] {
+        if (outEnd - out < kLongest + 2 * (end - in)) {
             used = out - result.data();
-            result.resize(result.size() * 2);
+            result.resize(result.size() * 2 + kLongest);
             out = result.data() + used;
             outEnd = result.data() + result.size();
         }
+    };
+    const bool ascii = t.asciiAsItself;
+    char16_t held = 0;
+    while (in < end) {
         const char16_t c = *in++;
+        if (c < 0x80 && ascii) { // most of a line's marks, digits and names: one byte, themselves
+            *out++ = char(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDFFF) {
+            roomForReference();
             if (c <= 0xDBFF && in == end && holdLast) {
                 held = c; // its pair may begin the next piece
             } else if (c <= 0xDBFF && in < end && *in >= 0xDC00 && *in <= 0xDFFF) {
@@ -152,6 +166,7 @@ char16_t encodeInto(const char16_t* in, const char16_t* const end, QByteArray& r
         }
         const uint16_t code = t.encode[c];
         if (code == kNone) {
+            roomForReference();
             out = appendReference(out, c);
         } else if (code < 0x100) {
             *out++ = char(code);
