@@ -6,6 +6,7 @@
 // - a key typed in the middle of a 100 MB log, and next to its one lone line end;
 // - the view's memory once a 100 MB log is shown (the process's resident size before and after),
 //   and a resize of the window with a 100 MB log (extreme texts: bench_extremes);
+// - the kept text of a 100 MB log read a chunk at a time, as the close encodes it;
 // - Ctrl+Home then Ctrl+End on a shown 100 MB log (time of each, resident size after), and the
 //   memory of 100 MB of bare CR shown;
 // - Select All then copy at 10 MB and 100 MB (the clipboard's text read once, as a paste does; beside
@@ -17,6 +18,7 @@
 #include "core/Module1.h"
 #include "durability/FileAccess.h"
 #include "log_view/LogView.h"
+#include "platform/Parallel.h"
 #include "tests/doubles/FixedClock.h"
 #include "tests/doubles/ScriptedDialogs.h"
 
@@ -180,6 +182,26 @@ void BM_KeyInTheMiddleOf100MB(benchmark::State& st) {
 void BM_KeyNextToTheLoneLineEndIn100MB(benchmark::State& st) {
     makeBigView();
     typeAt(st, afterLoneLf);
+}
+
+// The kept text of the 100 MB view read a chunk at a time, as the close encodes it: on this
+// thread, and in eight parts on eight threads at once.
+void BM_KeptPiecesRead100MB(benchmark::State& st) {
+    makeBigView();
+    const KeptText::Pieces pieces = bigView->keptPieces();
+    const std::size_t parts = std::size_t(st.range(0));
+    for (auto _ : st) {
+        const auto start = Clock::now();
+        const std::vector<KeptText::Pieces> cut = pieces.split(parts);
+        std::vector<qsizetype> read(cut.size());
+        inParallel(
+            cut.size(),
+            [&](std::size_t i) { cut[i].forEach([&](QStringView piece) { read[i] += piece.size(); }); },
+            cut.size());
+        st.SetIterationTime(msSince(start) / 1000.0);
+        benchmark::DoNotOptimize(read.data());
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * pieces.length() * 2);
 }
 
 double residentMB() {
@@ -455,6 +477,12 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(200);
+    benchmark::RegisterBenchmark("KeptPiecesRead100MB", BM_KeptPiecesRead100MB)
+        ->Arg(1)
+        ->Arg(8)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     bigView.reset();
