@@ -86,13 +86,17 @@ TEST(KeptText, ATextMadeFromPiecesEqualsItsDisplayFormPutIn) {
         ASSERT_EQ(joined, kept) << "a piece shared with the caller is not written over: " << size;
         KeptText model = byDisplay(kept);
         expectSame(made, model, "made from pieces");
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 200; ++step) {
+            // Mostly small edits anywhere, now and then a span of a few chunks.
             const qsizetype pos = qsizetype(rng() % std::size_t(made.displayLength() + 1));
-            const qsizetype removed = std::min<qsizetype>(rng() % 5000, made.displayLength() - pos);
-            const KeptText::Display with = KeptText::toDisplay(oddText(rng, qsizetype(rng() % 6)));
+            const qsizetype span = step % 50 == 49 ? qsizetype(rng() % 6000) : qsizetype(rng() % 8);
+            const qsizetype removed = std::min(span, made.displayLength() - pos);
+            const KeptText::Display with = KeptText::toDisplay(oddText(rng, qsizetype(rng() % 12)));
             made.replace(pos, removed, with);
             model.replace(pos, removed, with);
+            ASSERT_EQ(made.displayMid(pos, 64), model.displayMid(pos, 64)) << "step " << step;
         }
+        ASSERT_GT(made.displayLength(), kept.size() / 4) << "the edits keep most of the text";
         expectSame(made, model, "after edits");
     }
 }
