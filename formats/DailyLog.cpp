@@ -7,6 +7,7 @@
 #include "platform/Parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <new>
 
@@ -186,8 +187,8 @@ constexpr qsizetype kEncodePartUnits = qsizetype(512) << 10;
 
 /**
  * encodeInOrder with the text cut into parts (never between the two halves of a pair), a
- * round of them encoded at once, one part to a thread, while the round before is handed to
- * sink in order: the bytes are the same, and no more than two rounds of them are held.
+ * round of them encoded at once, one part to a thread, while this thread hands the round
+ * before to sink in order: the bytes are the same, and no more than two rounds are held.
  */
 int encodeInParallel(const TextSnapshot& text, qsizetype length, const ByteSink& sink) {
     length = std::min(length, text.length);
@@ -199,11 +200,7 @@ int encodeInParallel(const TextSnapshot& text, qsizetype length, const ByteSink&
     std::size_t wanted = parts.size();
     while (wanted > 0 && starts[wanted - 1] >= length)
         --wanted; // parts wholly past the length: nothing of them is written
-    const std::size_t round = usefulThreads();
-    std::vector<QByteArray> encoded[2];
-    encoded[0].resize(std::min(round, wanted));
-    encoded[1].resize(encoded[0].size());
-    int error = 0;
+    std::atomic<int> error{0};
     auto encode = [&](std::size_t i, QByteArray& bytes) {
         qsizetype left = std::clamp<qsizetype>(length - starts[i], 0, parts[i].length);
         bytes.resize(0); // its room is kept for the round after next
@@ -215,27 +212,36 @@ int encodeInParallel(const TextSnapshot& text, qsizetype length, const ByteSink&
         });
         encoder.finish(bytes);
     };
-    auto write = [&](const std::vector<QByteArray>& done, std::size_t count) {
-        for (std::size_t k = 0; k < count && !error; ++k)
-            error = sink(done[k].constData(), done[k].size());
+    auto write = [&](const QByteArray& bytes) {
+        if (!error)
+            error = sink(bytes.constData(), bytes.size());
     };
-    std::size_t before = 0; // parts in the round before, still to be written
-    for (std::size_t first = 0, r = 0; first < wanted && !error; first += round, r ^= 1) {
-        const std::size_t count = std::min(round, wanted - first);
-        const std::size_t tasks = count + (before > 0 ? 1 : 0);
-        inParallel(
-            tasks,
-            [&](std::size_t k) {
-                if (k == count)
-                    write(encoded[r ^ 1], before);
-                else
-                    encode(first + k, encoded[r][k]);
-            },
-            tasks);
-        before = count;
-        if (first + round >= wanted)
-            write(encoded[r], count);
-    }
+    // Thread 0 writes, the others encode: in round r they encode the r-th run of parts while
+    // thread 0 writes the run before, so the writing goes on while the encoding does. With no
+    // thread to spare, thread 0 encodes each part and writes it.
+    std::vector<QByteArray> encoded[2];
+    std::size_t encoders = 1;
+    inLockstep(
+        usefulThreads() + 1,
+        [&](std::size_t threads) {
+            encoders = threads > 1 ? threads - 1 : 1;
+            encoded[0].resize(std::min(encoders, wanted));
+            encoded[1].resize(encoded[0].size());
+            const std::size_t runs = (wanted + encoders - 1) / encoders;
+            return runs + (threads > 1 && runs > 0 ? 1 : 0); // a last round to write the last run
+        },
+        [&](std::size_t thread, std::size_t threads, std::size_t round) {
+            if (threads == 1) {
+                encode(round, encoded[0][0]);
+                write(encoded[0][0]);
+            } else if (thread == 0) {
+                for (std::size_t k = 0; round > 0 && k < encoders; ++k)
+                    if ((round - 1) * encoders + k < wanted)
+                        write(encoded[(round - 1) & 1][k]);
+            } else if (const std::size_t i = round * encoders + thread - 1; i < wanted && !error) {
+                encode(i, encoded[round & 1][thread - 1]);
+            }
+        });
     if (!error)
         error = sink(kCrLfBytes.constData(), kCrLfBytes.size());
     return error;

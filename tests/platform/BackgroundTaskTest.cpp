@@ -178,4 +178,51 @@ TEST(Parallel, AFailingPartIsThrownAgainToTheCaller) {
     EXPECT_LE(ran, 50);
 }
 
+// Rounds in lockstep: every thread runs every round, and none begins a round before all have
+// ended the one before (each step sees every thread's count at the round it is in).
+TEST(Parallel, StepsInLockstepWaitForEveryThreadBetweenRounds) {
+    for (const std::size_t asked : {1, 2, 5}) {
+        std::vector<std::atomic<int>> done(asked);
+        std::atomic<bool> outOfStep{false};
+        std::size_t had = 0, roundsAsked = 0;
+        inLockstep(
+            asked,
+            [&](std::size_t threads) {
+                had = threads;
+                ++roundsAsked;
+                return std::size_t(30);
+            },
+            [&](std::size_t thread, std::size_t threads, std::size_t round) {
+                EXPECT_EQ(threads, had);
+                for (std::size_t t = 0; t < threads; ++t) {
+                    const int d = done[t];
+                    if (d < int(round) || d > int(round) + 1)
+                        outOfStep = true; // a thread a round behind or ahead
+                }
+                ++done[thread];
+            });
+        EXPECT_EQ(had, asked) << "this machine starts the threads asked for";
+        EXPECT_EQ(roundsAsked, 1u);
+        EXPECT_FALSE(outOfStep) << asked << " threads";
+        for (std::size_t t = 0; t < asked; ++t)
+            EXPECT_EQ(done[t], 30) << "thread " << t;
+    }
+}
+
+// A step that throws ends the work: the steps after it do not run, every thread passes the
+// rest of the rounds (none is left waiting), and the exception reaches the caller.
+TEST(Parallel, AFailingStepInLockstepIsThrownAgainAndNoThreadWaitsForever) {
+    std::atomic<int> ran{0};
+    EXPECT_THROW(inLockstep(
+                     4, [](std::size_t) { return std::size_t(100); },
+                     [&](std::size_t thread, std::size_t, std::size_t round) {
+                         ++ran;
+                         if (thread == 2 && round == 3)
+                             throw std::bad_alloc();
+                     }),
+                 std::bad_alloc);
+    EXPECT_LE(ran, 4 * 5) << "nothing begun a round after the failure";
+    EXPECT_GE(ran, 4 * 3 + 1);
+}
+
 } // namespace
