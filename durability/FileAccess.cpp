@@ -202,10 +202,14 @@ int probeRead(const QString& path) {
 }
 
 namespace {
-/** Reads into buf from used on until buf is full or the file ends; 0 or the file error. */
-int readUpTo(int fd, QByteArray& buf, qsizetype& used, const QString& path) {
-    while (used < buf.size()) {
-        const ssize_t n = ::read(fd, buf.data() + used, static_cast<size_t>(buf.size() - used));
+/**
+ * Calls readSome(to, count) (read or pread) for the rest of [data + used, data + size) until it
+ * is full or the file ends, moving used on; 0 or the file error.
+ */
+template <class ReadSome>
+int readFully(const ReadSome& readSome, char* data, qsizetype size, qsizetype& used, const QString& path) {
+    while (used < size) {
+        const ssize_t n = readSome(data + used, static_cast<size_t>(size - used));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -216,6 +220,12 @@ int readUpTo(int fd, QByteArray& buf, qsizetype& used, const QString& path) {
         used += n;
     }
     return 0;
+}
+
+/** Reads into buf from used on until buf is full or the file ends; 0 or the file error. */
+int readUpTo(int fd, QByteArray& buf, qsizetype& used, const QString& path) {
+    return readFully([fd](char* to, size_t count) { return ::read(fd, to, count); }, buf.data(), buf.size(),
+                     used, path);
 }
 } // namespace
 
@@ -269,22 +279,12 @@ FileBytes readWholeFile(const QString& path) {
 
 namespace {
 
-/** pread of count bytes at offset into data, until all are read or the file ends: 0 or the error. */
+/** count bytes at offset into data (fewer at the end of the file), as used says: 0 or the error. */
 int readAt(int fd, char* data, qsizetype count, qint64 offset, qsizetype& used, const QString& path) {
     used = 0;
-    while (used < count) {
-        const ssize_t n =
-            ::pread(fd, data + used, static_cast<size_t>(count - used), static_cast<off_t>(offset + used));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errorFromErrno(errno, path);
-        }
-        if (n == 0)
-            break;
-        used += n;
-    }
-    return 0;
+    return readFully(
+        [&](char* to, size_t n) { return ::pread(fd, to, n, static_cast<off_t>(offset + used)); }, data,
+        count, used, path);
 }
 
 /** How far a stretch reads on past its own bytes at a time, looking for the line feed that ends it. */

@@ -18,6 +18,37 @@ constexpr qsizetype kMinChunk = kTargetChunk / 8;
 constexpr char16_t kCR = u'\r';
 constexpr char16_t kLF = u'\n';
 
+/** The characters that end a line, looked up in one step: most of a log is none of them. */
+struct LineEndTable {
+    std::array<bool, 0x10000> is{};
+    LineEndTable() {
+        for (const char16_t c : {u'\r', u'\n', u'\u0085', u'\u2029', u'\uFDD0', u'\uFDD1'})
+            is[c] = true;
+    }
+};
+const LineEndTable kLineEnds;
+
+/**
+ * The line end that begins with the line-end character in[i] of the n there are: a CR just
+ * before an LF is the two of them.
+ */
+std::uint8_t lineEndStarting(const char16_t* in, qsizetype i, qsizetype n) {
+    switch (in[i]) {
+    case kCR:
+        return i + 1 < n && in[i + 1] == kLF ? KeptText::CrLf : KeptText::Cr;
+    case kLF:
+        return KeptText::Lf;
+    case 0x2029:
+        return KeptText::ParagraphSeparator;
+    case 0x0085:
+        return KeptText::NextLine;
+    case 0xFDD0:
+        return KeptText::FrameStart;
+    default:
+        return KeptText::FrameEnd;
+    }
+}
+
 qsizetype keptWidth(const QString& text, const std::vector<std::uint8_t>& ends) {
     qsizetype width = text.size();
     for (std::uint8_t e : ends)
@@ -58,57 +89,21 @@ KeptText::Display KeptText::toDisplay(QStringView kept) {
     const QChar* in = kept.data();
     const qsizetype n = kept.size();
     qsizetype used = 0;
+    const char16_t* units = kept.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i].unicode();
-        std::uint8_t end;
-        switch (c) {
-        case kCR:
-            if (i + 1 < n && in[i + 1].unicode() == kLF) {
-                ++i;
-                end = CrLf;
-            } else {
-                end = Cr;
-            }
-            break;
-        case kLF:
-            end = Lf;
-            break;
-        case 0x2029:
-            end = ParagraphSeparator;
-            break;
-        case 0x0085:
-            end = NextLine;
-            break;
-        case 0xFDD0:
-            end = FrameStart;
-            break;
-        case 0xFDD1:
-            end = FrameEnd;
-            break;
-        default:
+        if (!kLineEnds.is[units[i]]) {
             out[used++] = in[i];
             continue;
         }
+        const std::uint8_t end = lineEndStarting(units, i, n);
+        if (end == CrLf)
+            ++i;
         out[used++] = kSeparator;
         d.ends.push_back(end);
     }
     d.text.truncate(used);
     return d;
 }
-
-namespace {
-
-/** The characters that end a line, looked up in one step: most of a log is none of them. */
-struct LineEndTable {
-    std::array<bool, 0x10000> is{};
-    LineEndTable() {
-        for (const char16_t c : {u'\r', u'\n', u'\u0085', u'\u2029', u'\uFDD0', u'\uFDD1'})
-            is[c] = true;
-    }
-};
-const LineEndTable kLineEnds;
-
-} // namespace
 
 void KeptText::chunksOf(QStringView kept, qsizetype i, qsizetype n, std::vector<ChunkRef>& out) {
     const char16_t* in = kept.utf16();
@@ -130,27 +125,7 @@ void KeptText::chunksOf(QStringView kept, qsizetype i, qsizetype n, std::vector<
             used += run - j;
             if (run == end)
                 break;
-            std::uint8_t lineEnd;
-            switch (in[run]) {
-            case kCR:
-                lineEnd = run + 1 < end && in[run + 1] == kLF ? CrLf : Cr;
-                break;
-            case kLF:
-                lineEnd = Lf;
-                break;
-            case 0x2029:
-                lineEnd = ParagraphSeparator;
-                break;
-            case 0x0085:
-                lineEnd = NextLine;
-                break;
-            case 0xFDD0:
-                lineEnd = FrameStart;
-                break;
-            default:
-                lineEnd = FrameEnd;
-                break;
-            }
+            const std::uint8_t lineEnd = lineEndStarting(in, run, end);
             shown[used++] = kSeparator.unicode();
             chunk.ends.push_back(lineEnd);
             j = run + (lineEnd == CrLf ? 2 : 1);
@@ -232,27 +207,7 @@ void KeptText::chunksSharing(QString& piece, std::vector<ChunkRef>& out) {
             r = run;
             if (r == stop)
                 break;
-            std::uint8_t end;
-            switch (text[r]) {
-            case kCR:
-                end = r + 1 < n && text[r + 1] == kLF ? CrLf : Cr;
-                break;
-            case kLF:
-                end = Lf;
-                break;
-            case 0x2029:
-                end = ParagraphSeparator;
-                break;
-            case 0x0085:
-                end = NextLine;
-                break;
-            case 0xFDD0:
-                end = FrameStart;
-                break;
-            default:
-                end = FrameEnd;
-                break;
-            }
+            const std::uint8_t end = lineEndStarting(text, r, n);
             r += end == CrLf ? 2 : 1;
             text[w++] = kSeparator.unicode();
             if (cut.separators == 0)
