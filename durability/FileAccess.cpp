@@ -368,8 +368,8 @@ int readTextInStretches(const QString& path, qsizetype stretchBytes, std::size_t
         inParallel(
             workers,
             [&](std::size_t) {
-                QByteArray
-                    buf; // one for every stretch this thread reads: fresh pages cost as much as reading
+                // One buffer for every stretch this thread reads: fresh pages cost as much as reading.
+                QByteArray buf;
                 buf.reserve(stretchBytes + kReadOnBytes);
                 for (std::size_t i; !stop && (i = next++) < count;) {
                     int error = 0;

@@ -547,13 +547,11 @@ void RecoveryJournal::finish() {
         return;
     settle(Settle::LetGo);
     // The day's text is on disk now: the journal is not needed, even one that failed.
-    const bool removed = removeFile(m_path) == 0;
-    if (!removed)
-        append(journal::endRecord(), Kind::Closing);
-    if (removed) {
+    if (removeFile(m_path) == 0) {
         std::lock_guard lock(m_mutex);
         closeLettingGo(std::exchange(m_fd, -1)); // its name is gone: only its pages are left to give back
     } else {
+        append(journal::endRecord(), Kind::Closing);
         closeFile();
     }
     m_path.clear();
