@@ -10,7 +10,11 @@
 #     recovery question: the log changed since the killed run read it, so the program asks
 #     before replacing it, and "両方残す" keeps both (the restored log beside, today's as it is);
 #  5. post, delete the journal (a user tidying up), post twice more, kill -9, start again and
-#     press Enter on the recovery question: every post of the run comes back.
+#     press Enter on the recovery question: every post of the run comes back;
+#  6. a log of 12 MB, read and written in many stretches and parts (invalid bytes, lone CR and
+#     LF, a line of 5 MB across several stretches): post, kill -9 (the log untouched), restore
+#     with Enter, post, close, then post and SIGTERM: the old bytes stay byte for byte, the
+#     posts follow them.
 #
 #   bash survives.sh <path-to-parlevo>
 set -euo pipefail
@@ -54,6 +58,20 @@ wait_window() {
         sleep 0.1
     done
     echo "$w"
+}
+
+# restored_window <what>: answers the recovery question of the run just started with Enter
+# (restore), and gives the window that opens after it.
+restored_window() {
+    local box main
+    box="$(wait_window "$last_pid")"
+    [ -n "$box" ] || fail "no recovery question appeared ($1)"
+    xdotool windowfocus --sync "$box"
+    sleep 0.3
+    xdotool key Return
+    main="$(wait_other_window "$last_pid" "$box")"
+    [ -n "$main" ] || fail "the window did not open after the recovery ($1)"
+    echo "$main"
 }
 
 type_post() { # <window> <words>
@@ -100,18 +118,7 @@ wait "$last_pid" 2>/dev/null || true
 [ -f "$app/log/$day.txt" ] && fail "the killed run wrote a log"
 
 start run2
-box="$(wait_window "$last_pid")"
-[ -n "$box" ] || fail "no recovery question appeared"
-xdotool windowfocus --sync "$box"
-sleep 0.3
-xdotool key Return
-main=""
-for _ in $(seq 100); do
-    main="$(windows_of "$last_pid" | grep -vx "$box" | head -n1 || true)"
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "the window did not open after the recovery"
+main="$(restored_window "the first kill")"
 close_window "$main"
 wait_end "$last_pid" || fail "the restored run did not end after the close request"
 check_log "first comment" "second comment"
@@ -206,16 +213,55 @@ kill -9 "$last_pid"
 wait "$last_pid" 2>/dev/null || true
 [ -f "$app/parlevo-recovery.journal" ] || fail "the deleted journal was not written again"
 start run9
-box="$(wait_window "$last_pid")"
-[ -n "$box" ] || fail "no recovery question appeared (deleted-journal run)"
-xdotool windowfocus --sync "$box"
-sleep 0.3
-xdotool key Return
-main="$(wait_other_window "$last_pid" "$box")"
-[ -n "$main" ] || fail "the window did not open after the recovery (deleted-journal run)"
+main="$(restored_window "deleted-journal run")"
 close_window "$main"
 wait_end "$last_pid" || fail "the deleted-journal run did not end after the close request"
 check_log "first comment" "second comment" "third comment" "fourth comment" "raw:by hand" \
     "sixth comment" "seventh comment" "eighth comment"
 [ -f "$app/parlevo-recovery.journal" ] && fail "the journal stayed after a clean close (deleted-journal run)"
 echo "survives: the journal deleted mid-run, kill -9, Enter: every post of the run came back"
+
+# 6. A log large enough to be read and written on several threads.
+python3 - "$app/log/$day.txt" <<'PY'
+import sys
+line = "大翔 > こんにちは、今日はいい天気ですね。①②③～(01/04 月 12:00:00)\r\n".encode("cp932")
+odd = b"\xff\x81 invalid\r lone CR\n lone LF\r\n\x81" + "髙橋😀".encode("utf-8") + b"\r\n"
+long_line = "あ".encode("cp932") * 2_500_000 + b"\r\n"  # 5 MB: more than two stretches
+body = line * 60_000
+open(sys.argv[1], "wb").write(odd + body + long_line + odd + body + b"lone end\r\n")
+PY
+cp "$app/log/$day.txt" "$work/large.txt"
+# check_large <words...>: the large log as it was, then one post per word.
+check_large() {
+    python3 - "$work/large.txt" "$app/log/$day.txt" "$@" <<'PY' || fail "the large log is not its old bytes followed by the posts"
+import re, sys
+old, now, words = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read(), sys.argv[3:]
+if not now.startswith(old):
+    sys.exit("the old bytes changed (%d bytes now, %d before)" % (len(now), len(old)))
+posts = "".join(r"大翔 > %s\(\d\d/\d\d [日月火水木金土] \d\d:\d\d:\d\d\)\r\n" % re.escape(w) for w in words)
+if not re.fullmatch(posts, now[len(old):].decode("cp932")):
+    sys.exit("after the old bytes: %r" % now[len(old):][:200])
+PY
+}
+start run10
+w="$(wait_window "$last_pid")"
+[ -n "$w" ] || fail "no window appeared (large log)"
+type_post "$w" "ninth comment"
+kill -9 "$last_pid"
+wait "$last_pid" 2>/dev/null || true
+cmp -s "$work/large.txt" "$app/log/$day.txt" || fail "the killed run changed the large log"
+start run11
+main="$(restored_window "large log")"
+type_post "$main" "tenth comment"
+close_window "$main" || fail "the window was gone before the close request (large log): another question?"
+wait_end "$last_pid" || fail "the large-log run did not end after the close request"
+check_large "ninth comment" "tenth comment"
+start run12
+w="$(wait_window "$last_pid")"
+[ -n "$w" ] || fail "no window appeared (large log, SIGTERM)"
+type_post "$w" "eleventh comment"
+kill -TERM "$last_pid"
+wait_end "$last_pid" || fail "SIGTERM did not end the large-log run"
+check_large "ninth comment" "tenth comment" "eleventh comment"
+[ -f "$app/parlevo-recovery.journal" ] && fail "the journal stayed after the large log was written"
+echo "survives: a 12 MB log: kill -9 left it untouched, Enter restored, the close and SIGTERM kept its bytes and added the posts"
