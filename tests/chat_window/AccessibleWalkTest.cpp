@@ -17,20 +17,6 @@ namespace {
 
 using AccessibleWalk = ChatTest;
 
-/** Runs act on the modal dialog named name once it is up, inside its own event loop. */
-void whenModal(const QString& name, std::function<void(QDialog*)> act, bool* ran) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != name) {
-            if (dialog)
-                dialog->reject();
-            return;
-        }
-        *ran = true;
-        act(dialog);
-    });
-}
-
 TEST(AccessibleTreeWalk, FindsWhatAScreenReaderCannotSay) {
     // A window with every fault the walk looks for.
     QWidget window(nullptr, Qt::Window);

@@ -13,6 +13,8 @@
 #include "tests/support/Typing.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +22,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -29,6 +33,23 @@
 namespace parlevo::test {
 
 inline const QString NL = QStringLiteral("\r\n");
+
+/**
+ * Runs act on the modal dialog named name once it is up, from inside its own event loop (and
+ * sets *ran); another modal dialog up then is rejected.
+ */
+inline void whenModal(const QString& name, std::function<void(QDialog*)> act, bool* ran) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != name) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        *ran = true;
+        act(dialog);
+    });
+}
 /** The sample header on Friday 3 January 2025. */
 inline const QString kSampleHeader = QStringLiteral("【チャット 初心者 ルーム - 2025/01/03(金)】");
 

@@ -12,20 +12,6 @@ namespace {
 
 using DialogsFromMenu = ChatTest;
 
-// Runs `act` on the modal dialog once it is up, from inside the dialog's own event loop.
-void whenModal(const QString& name, std::function<void(QDialog*)> act, bool* ran) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != name) {
-            if (dialog)
-                dialog->reject();
-            return;
-        }
-        *ran = true;
-        act(dialog);
-    });
-}
-
 template <class T> T* child(QDialog* d, const char* name) {
     T* w = d->findChild<T*>(QLatin1String(name));
     EXPECT_NE(w, nullptr) << name;

@@ -8,6 +8,7 @@
 // The test command runs one session at a fixed seed. PARLEVO_BEYOND_SEED, PARLEVO_BEYOND_CHARS and
 // PARLEVO_BEYOND_STEPS run another (a long one: e.g. 5000000 characters, 3000 steps).
 #include "log_view/LogView.h"
+#include "tests/log_view/LogViewTesting.h"
 #include "tests/log_view/UnitModel.h"
 #include "tests/support/QtPrinting.h"
 
@@ -100,35 +101,6 @@ QString copiedForm(const Model& model, std::size_t from, std::size_t to) {
                                                          : u;
     }
     return t;
-}
-
-QAction* menuEntry(LogView& v, const char* name) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), v.viewport()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(v.viewport(), &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu)
-        return nullptr;
-    QAction* found = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->objectName() == QLatin1String(name))
-            found = a;
-    if (found)
-        found->trigger();
-    menu->close();
-    return found;
-}
-
-// Equal texts, or where they part.
-::testing::AssertionResult sameText(const QString& actual, const QString& expected) {
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    qsizetype at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    return ::testing::AssertionFailure()
-           << "lengths " << actual.size() << " and " << expected.size() << ", first difference at " << at
-           << ": " << ::testing::PrintToString(actual.mid(std::max<qsizetype>(at - 8, 0), 24)) << " against "
-           << ::testing::PrintToString(expected.mid(std::max<qsizetype>(at - 8, 0), 24));
 }
 
 bool isHigh(const QString& u) {

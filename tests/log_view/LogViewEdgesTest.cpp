@@ -2,6 +2,7 @@
 // paste, a cut and a drop reach the text beyond the document as keys do.
 #include "log_view/KeptMimeData.h"
 #include "log_view/LogView.h"
+#include "tests/log_view/LogViewTesting.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace parlevo;
+using parlevo::test::menuEntry;
 
 namespace {
 
@@ -48,14 +50,7 @@ void expectWithinBounds(const LogView& v, const char* what) {
 }
 
 void triggerMenuEntry(LogView& v, const char* name) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), v.viewport()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(v.viewport(), &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    for (QAction* a : menu->actions())
-        if (a->objectName() == QLatin1String(name))
-            a->trigger();
-    menu->close();
+    ASSERT_NE(menuEntry(v, name), nullptr) << name;
 }
 
 // The caret at the document's first or last position with text beyond it, the screen on other

@@ -2,6 +2,7 @@
 // every screen of it, and copy, cut, typing and deleting act on the whole text without the
 // document ever taking it in.
 #include "log_view/LogView.h"
+#include "tests/log_view/LogViewTesting.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 using namespace parlevo;
+using parlevo::test::menuEntry;
+using parlevo::test::sameText;
 
 namespace {
 
@@ -30,34 +33,12 @@ QString chatLog(int posts) {
     return t;
 }
 
-// Equal texts, or where they part (a 4 M-character text printed whole says nothing).
-::testing::AssertionResult sameText(const QString& actual, const QString& expected) {
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    qsizetype at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    return ::testing::AssertionFailure()
-           << "lengths " << actual.size() << " and " << expected.size() << ", first difference at " << at
-           << ": " << actual.mid(at, 20).toStdString() << " | " << expected.mid(at, 20).toStdString();
-}
-
 QString copiedForm(QString kept) {
     return kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 void triggerMenuEntry(LogView& v, const char* name) {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), v.viewport()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(v.viewport(), &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    QAction* entry = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->objectName() == QLatin1String(name))
-            entry = a;
-    ASSERT_NE(entry, nullptr) << name;
-    entry->trigger();
-    menu->close();
+    ASSERT_NE(menuEntry(v, name), nullptr) << name;
 }
 
 void expectWithinBounds(const LogView& v, const char* what) {

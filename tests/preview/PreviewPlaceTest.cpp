@@ -6,6 +6,7 @@
 #include "preview/PageWrites.h"
 #include "tests/doubles/RecordingShell.h"
 #include "tests/doubles/ScriptedDialogs.h"
+#include "tests/support/PreviewPage.h"
 #include "tests/support/PreviewText.h"
 
 #include <QDir>
@@ -34,30 +35,6 @@ struct Preview {
     LogView view;
     LogPreview preview{dialogs, shell};
 };
-
-QVariant pageValue(LogPreview& preview, const QString& script) {
-    QVariant value;
-    bool answered = false;
-    preview.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        value = v;
-        answered = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << script.toStdString();
-    return value;
-}
-
-/** The page's text node holding words is on screen. */
-bool onScreen(LogPreview& preview, const QString& words) {
-    return pageValue(preview,
-                     QString("(function(){var t=document.createTreeWalker(document.body,4);"
-                             "while(t.nextNode()){var i=t.currentNode.data.indexOf('%1');if(i<0)continue;"
-                             "var r=document.createRange();r.setStart(t.currentNode,i);"
-                             "r.setEnd(t.currentNode,i+%2);var b=r.getBoundingClientRect();"
-                             "return b.top>=0&&b.bottom<=innerHeight;}return false;})()")
-                         .arg(words)
-                         .arg(words.size()))
-        .toBool();
-}
 
 QString scrollState(LogPreview& preview) {
     return pageValue(preview, "scrollY+' '+innerHeight+' '+document.scrollingElement.scrollHeight")
