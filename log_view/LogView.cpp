@@ -60,12 +60,21 @@ bool deletesSelection(const QKeyEvent* event) {
            event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine);
 }
 
-// Text a key puts in, as the widget takes it: a printable character or a tab, not a shortcut.
+// Text a key puts in, as the widget takes it (Qt's rule for a text edit): a formatting character
+// such as ZWJ whatever the modifiers; else, unless Ctrl or Ctrl+Shift makes it a shortcut, a
+// printable or private-use character, a pair of surrogates (an emoji), or a tab.
 bool typesText(const QKeyEvent* event) {
     const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c.category() == QChar::Other_Format)
+        return true;
     const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool shortcut = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-    return !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\t')) && !shortcut;
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+           (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate()) || c == QLatin1Char('\t');
 }
 
 // A pasted or typed text in kept form: each line end it holds stands for CR LF, as when the widget
@@ -806,7 +815,9 @@ void LogView::keyPressEvent(QKeyEvent* event) {
                                             : pasteClipboard();
         return;
     }
-    if (!event->text().isEmpty() || movesOrDeletes(event->key()))
+    // A key that neither types nor moves leaves a remembered selection where it is: brought back,
+    // the whole of it would go into the document.
+    if (!selectionAway() && (!event->text().isEmpty() || movesOrDeletes(event->key())))
         bringCaretBack();
     // Shift+Enter would put a line separator inside the paragraph; a log has only line breaks.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -894,7 +905,8 @@ void LogView::inputMethodEvent(QInputMethodEvent* event) {
         }
         replaceSelection(QString());
     }
-    bringCaretBack();
+    if (!selectionAway()) // an event that puts nothing in leaves a remembered selection where it is
+        bringCaretBack();
     reachInputMethodRange(event);
     QPlainTextEdit::inputMethodEvent(event);
     loadIfAtEdge();

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -102,6 +103,35 @@ TEST_P(LogViewSelectAll, ByKeyOrMenuOnALogPastEveryBoundCopiesAndCutsTheWholeTex
 INSTANTIATE_TEST_SUITE_P(Widths, LogViewSelectAll, ::testing::Values(200, 1600));
 
 // Every way of replacing a whole-text selection replaces it in the kept text, in one edit.
+// A key that neither types nor moves, or an input method's event that changes nothing, over a
+// Select All the document cannot hold: the selection stays remembered, and the document never
+// takes in the whole text, in the read-only view of past days as in the chat window's.
+TEST(LogViewSelectAllEdits, AKeyThatNeitherTypesNorMovesLeavesTheWholeTextOutOfTheDocument) {
+    const QString log = chatLog(78252);
+    for (const bool readOnly : {true, false}) {
+        LogView v;
+        v.setReadOnly(readOnly);
+        v.resize(600, 300);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        v.setText(log);
+        qsizetype most = 0;
+        QObject::connect(v.document(), &QTextDocument::contentsChange,
+                         [&] { most = std::max<qsizetype>(most, v.document()->characterCount()); });
+        QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&v, Qt::Key_Escape);
+        if (readOnly)
+            QTest::keyClick(&v, Qt::Key_B); // a letter types nothing here
+        QInputMethodEvent nothing;
+        QApplication::sendEvent(&v, &nothing);
+        EXPECT_LE(most, LogView::kMostChars) << (readOnly ? "read-only" : "editable");
+        QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(sameText(QApplication::clipboard()->text(), copiedForm(log)))
+            << "still the whole text selected: " << (readOnly ? "read-only" : "editable");
+    }
+}
+
 TEST(LogViewSelectAllEdits, TypingDeletingPastingAndCommittingOverTheWholeText) {
     const QString log = chatLog(30000);
     ASSERT_GT(log.size(), LogView::kMostChars);
@@ -112,6 +142,12 @@ TEST(LogViewSelectAllEdits, TypingDeletingPastingAndCommittingOverTheWholeText) 
         int edits = 1; // an input method's preedit takes the selection away, its commit types
     } cases[] = {
         {"a key", [](LogView& v) { QTest::keyClicks(&v, QStringLiteral("x")); }, QStringLiteral("x")},
+        {"a key giving an emoji",
+         [](LogView& v) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("😀"));
+             QApplication::sendEvent(&v, &press);
+         },
+         QStringLiteral("😀")},
         {"Return", [](LogView& v) { QTest::keyClick(&v, Qt::Key_Return); }, QStringLiteral("\r\n")},
         {"Backspace", [](LogView& v) { QTest::keyClick(&v, Qt::Key_Backspace); }, QString()},
         {"Delete", [](LogView& v) { QTest::keyClick(&v, Qt::Key_Delete); }, QString()},
