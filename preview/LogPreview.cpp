@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QStackedLayout>
 #include <algorithm>
+#include <utility>
 
 namespace parlevo {
 
@@ -78,7 +79,10 @@ LogPreview::LogPreview(Dialogs& dialogs, Shell& shell, QWidget* parent)
 }
 
 LogPreview::~LogPreview() {
-    delete m_engine; // its view, then its page, then its profile
+    // The engine answers the scripts still owed while its page is deleted: they are dropped.
+    ++m_generation;
+    m_pageReady = false;
+    delete std::exchange(m_engine, nullptr); // its view, then its page, then its profile
 }
 
 QWebEnginePage* LogPreview::page() const {
@@ -193,11 +197,11 @@ void LogPreview::releasePage() {
     m_stack->removeWidget(m_webView);
     setFocusProxy(nullptr);
     m_webView->removeEventFilter(this);
-    delete m_engine; // its view, its page and its profile: the renderer ends
-    m_engine = nullptr;
-    m_webView = nullptr;
+    // Answers still on their way are dropped, also those the engine gives while the page goes.
     m_pageReady = false;
-    ++m_generation; // answers still on their way are dropped
+    ++m_generation;
+    delete std::exchange(m_engine, nullptr); // its view, its page and its profile: the renderer ends
+    m_webView = nullptr;
     m_inFlight = 0;
     m_rewriting = false;
     m_rewriteWanted = true;

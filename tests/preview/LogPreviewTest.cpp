@@ -224,6 +224,38 @@ TEST(LogPreview, APreviewHiddenForAWhileLetsItsPageGoAndMakesItAnewWhenShown) {
     EXPECT_TRUE(p.preview.notice().isEmpty());
 }
 
+// The page let go, or the preview deleted, while a long log is still being written to it: the
+// engine answers what it owed while its page goes, those answers are dropped, and the program
+// goes on (a fault here is a use after free, which the sanitizer build shows).
+TEST(LogPreview, APageLetGoWhileALongLogIsWrittenDropsWhatItOwed) {
+    QString log = QStringLiteral("<h1>部屋</h1>\r\n");
+    for (int i = 0; log.size() < 3'000'000; ++i)
+        log += QStringLiteral("<b>大翔</b>: 発言 %1 です。<br>\r\n").arg(i);
+    {
+        Preview p;
+        p.preview.setReleaseDelay(0);
+        p.view.setText(log);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return p.preview.page() != nullptr && p.preview.isRendering(); }, 30000));
+        QTest::qWait(50); // pieces on their way
+        p.preview.hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.preview.page() == nullptr; }, 5000)) << "the page went";
+        p.view.setText(QStringLiteral("<b>A</b>: 一つ目<br>\r\n"));
+        p.preview.show();
+        EXPECT_EQ(p.shown(), "A: 一つ目") << "made anew";
+    }
+    {
+        Preview p;
+        p.view.setText(log);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return p.preview.page() != nullptr && p.preview.isRendering(); }, 30000));
+        QTest::qWait(50);
+    } // deleted with pieces on their way
+    Preview after;
+    after.view.setText(QStringLiteral("<b>B</b>: 二つ目<br>\r\n"));
+    EXPECT_EQ(after.shown(), "B: 二つ目");
+}
+
 TEST(LogPreview, WhereTheEngineCannotRunItSaysWhyAndTheProgramGoesOn) {
     const QByteArray before = qgetenv("QTWEBENGINEPROCESS_PATH");
     qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
