@@ -87,8 +87,15 @@ bool bringUpToDate(IndexStore& store, const QList<DayFile>& days, const Backgrou
         while (end < todo.size() && end - next < 2 * threads &&
                bytes + todo[end].file->stat.size <= DayIndexer::kBatchBytes)
             bytes += todo[end++].file->stat.size;
+        // A cancel (the window closing) stops the reading too: a day not read is never written,
+        // since the writing below stops at the cancel as well.
         inParallel(
-            end - next, [&](std::size_t i) { readDay(todo[next + i]); }, threads);
+            end - next,
+            [&](std::size_t i) {
+                if (!token.cancelled())
+                    readDay(todo[next + i]);
+            },
+            threads);
         if (!store.begin())
             return false;
         std::size_t written = next;

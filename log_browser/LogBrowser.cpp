@@ -401,11 +401,6 @@ void LogBrowser::startSearch() {
         m_search.cancel();
         m_hits->reset({});
         m_hitList->hide();
-        // Shift+click (or Shift+arrows) over results of one day: their scene is selected in the day
-        // view, for the export's commands there.
-        m_hitList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        connect(m_hitList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { selectScene(); });
         m_count->clear();
         return;
     }
