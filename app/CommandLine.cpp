@@ -303,9 +303,11 @@ std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
     QString platform;
     QString display;
     const auto unknown = unknownOption(arguments, &platform, &display);
-    // --help=x and --version=1 are no asking for help or the version.
-    const bool valued = unknown && optionName(*unknown).size() > 0 && !qtOption(optionName(*unknown)) &&
-                        unknown->contains(u'=');
+    // --help=x and --version=1 are no asking for help or the version (unknownOption gives these
+    // names back only with a value); any other unknown option leaves --help and --version as asked.
+    const bool valued = unknown && QStringList{QStringLiteral("h"), QStringLiteral("help"),
+                                               QStringLiteral("v"), QStringLiteral("version")}
+                                       .contains(optionName(*unknown));
     if (parser.isSet(help) && !valued)
         return CommandLineAnswer{kHelp, 0};
     if (parser.isSet(version) && !valued)

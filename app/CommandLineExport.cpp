@@ -49,9 +49,9 @@ bool readLines(const QString& value, int* first, int* last) {
 }
 
 /** Where line `line` (from 1) starts in the text, or -1 past its end; a line ends at CR LF, LF or CR. */
-qsizetype lineStart(const QString& text, int line) {
+qsizetype lineStart(const QString& text, qsizetype line) {
     qsizetype at = 0;
-    for (int n = 1; n < line; ++n) {
+    for (qsizetype n = 1; n < line; ++n) {
         while (at < text.size() && text[at] != u'\n' && text[at] != u'\r')
             ++at;
         if (at >= text.size())
@@ -99,8 +99,6 @@ std::optional<QString> readExportOptions(const QStringList& arguments, ExportArg
             value = arguments[i].mid(equals + 1);
         else if (values > 0 && i + 1 < arguments.size())
             value = arguments[++i];
-        else if (values > 0)
-            value.clear();
         if (name == QStringLiteral("many-files")) {
             options->manyFiles = true;
         } else if (name == QStringLiteral("width")) {
@@ -166,7 +164,8 @@ CommandLineExportResult runCommandLineExport(const ExportArguments& arguments) {
     request.html = isHtmlLogPath(arguments.log);
     if (arguments.firstLine > 0) {
         const qsizetype begin = lineStart(request.text, arguments.firstLine);
-        const qsizetype end = arguments.lastLine > 0 ? lineStart(request.text, arguments.lastLine + 1) : -1;
+        const qsizetype end =
+            arguments.lastLine > 0 ? lineStart(request.text, qsizetype(arguments.lastLine) + 1) : -1;
         if (begin < 0) {
             result.exitCode = 1;
             result.err = (QStringLiteral("parlevo: ログには %1 行目がありません / the log has no line %1: ")

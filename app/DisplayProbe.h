@@ -6,8 +6,9 @@ namespace parlevo {
 
 /**
  * Whether a display answers, asked as the platform Qt would pick asks it: an X server by its
- * DISPLAY name (as xcb_connect does), a Wayland compositor by its socket's path. Each connects
- * and disconnects at once; nothing stays open.
+ * DISPLAY name (as xcb_connect does), a Wayland compositor by its socket's path. A probe that
+ * finds no answer leaves nothing open (the system's X probe keeps an answering connection: see
+ * systemDisplayProbe).
  */
 struct DisplayProbe {
     std::function<bool(const QString& display)> x11;

@@ -37,6 +37,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndEverythingElseStarts) {
         {{"-h"}, "使い方: parlevo [オプション]\n"},
         {{"-platform", "offscreen", "--version"}, "Parlevo 2.0\n"},
         {{"--no-such-option", "--help"}, "使い方: parlevo [オプション]\n"},
+        {{"--help", "--no-such=1"}, "使い方: parlevo [オプション]\n"}, // with a value or without
         {{}, nullptr},
         // Qt's own options, whose letters hold an h or a v: not ours.
         {{"-platformtheme", "gtk3"}, nullptr},
@@ -478,6 +479,10 @@ TEST(CommandLineExport, LinesAndWidthShapeThePictureAndTooManyFilesAreRefused) {
     run = runExport({all, log, "--many-files"}, home.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_GT(QDir(outDir.path()).entryList({"all-*.png"}, QDir::Files).size(), 20);
+    // A last line as large as a line number can be: the scene runs to the log's end.
+    run = runExport({outDir.filePath("end.pdf"), log, "--lines", "19999-2147483647"}, home.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(outDir.filePath("end.pdf")));
     // A first line past the log's end.
     run = runExport({outDir.filePath("x.pdf"), log, "--lines", "20001-"}, home.path());
     EXPECT_EQ(run.exitCode, 1);
