@@ -66,10 +66,6 @@ inline QString runningElsewhere(const QString& appDir, const QString& computer, 
            QStringLiteral("が終了しているなら、次のファイルを削除してから起動してください。") + newLine +
            lockPath;
 }
-/** The usual words for an error number. */
-inline QString errorWording(int error) {
-    return fileErrorWording(error);
-}
 // Why the lock file in the way cannot be taken over
 inline const QString kLockIsDirectory = QStringLiteral("ロックファイルの名前のフォルダがあります");
 inline const QString kLockIsNoFile = QStringLiteral("ロックファイルが通常のファイルではありません");
@@ -85,7 +81,7 @@ inline QString lockInTheWay(const QString& lockPath, const QString& why, int err
     return QStringLiteral("このフォルダのロックファイルを引き継げないため、起動できません。") + newLine +
            lockPath + newLine + why +
            (error != 0 ? QStringLiteral("（エラー") + QString::number(error) + QStringLiteral(": ") +
-                             errorWording(error) + QStringLiteral("）")
+                             fileErrorWording(error) + QStringLiteral("）")
                        : QString()) +
            QStringLiteral("。") + newLine +
            (folder ? QStringLiteral("このフォルダを別の場所に移してから、もう一度起動してください。")

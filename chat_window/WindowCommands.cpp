@@ -8,6 +8,7 @@
 #include "chat_window/UserGuide.h"
 #include "export/ExportCommand.h"
 #include "formats/DailyLog.h"
+#include "formats/DayLogs.h"
 #include "log_view/LogView.h"
 #include "room_editor/Form3.h"
 #include "save_dialog/Form2.h"
@@ -22,9 +23,7 @@ namespace parlevo {
 using namespace chat_texts;
 
 bool Form1::roomLogIsHtml() const {
-    const QString& ext = m_state.Room.LogExtension;
-    return ext.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 ||
-           ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+    return isHtmlExtension(m_state.Room.LogExtension);
 }
 
 void Form1::roomTakenOver() {

@@ -17,6 +17,9 @@ extern "C" const char* __asan_default_options() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The quiet category is off unless a test turns it on, whatever the developer's own rules say.
+    qunsetenv("QT_LOGGING_RULES");
+    qunsetenv("QT_LOGGING_CONF");
     // What a test writes to the user's cache folder (the index of past days) goes to one of its own.
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
