@@ -270,17 +270,22 @@ TEST(LogViewEdges, ALongLineFromOneProgramEditIsCutAsTheWindowCutsLongLines) {
 }
 
 TEST(KeptMimeData, TheBytesServedAreTheTextCopiedInUtf8) {
+    // A pair of surrogates also across the edge of the pieces the bytes are encoded in (1 << 20).
+    const QString pairAtAnEdge = QString((1 << 20) - 13, QChar(0x3044)) + QStringLiteral("\U0001F600");
     const QString kept = QStringLiteral("a\r\nb\rc\nd") + QChar(0x2028) + QChar(0x00A0) + QChar(0x0085) +
-                         QStringLiteral("\U0001F600") + QString(3000000, QChar(0x3042)) +
+                         QStringLiteral("\U0001F600") + pairAtAnEdge + QString(3000000, QChar(0x3042)) +
                          QStringLiteral("\r\nz");
     const KeptText text = KeptText::fromKept(kept);
     struct Case {
         qsizetype from, to;
     } cases[] = {{0, text.displayLength()}, {2, 9}, {1, 1}, {5, text.displayLength() - 1}};
     for (const Case& c : cases) {
+        // The bytes first, as another program asks for them: not made from the text read before.
+        const QByteArray bytes =
+            KeptMimeData(text, c.from, c.to).data(QStringLiteral("text/plain;charset=utf-8"));
         KeptMimeData data(text, c.from, c.to);
         const QString plain = data.text();
-        EXPECT_EQ(data.data(QStringLiteral("text/plain;charset=utf-8")), plain.toUtf8()) << c.from;
+        EXPECT_EQ(bytes, plain.toUtf8()) << c.from;
         EXPECT_EQ(plain.size(), c.to - c.from);
     }
     KeptMimeData all(text, 0, text.displayLength());
