@@ -142,16 +142,29 @@ TEST(FileAccess, ReadsATextInStretchesCutJustAfterLineFeeds) {
 TEST(FileAccess, AStretchThatCannotBeTakenEndsTheRead) {
     TempAppDir d;
     d.write(QStringLiteral("lines.txt"), QByteArray(4000, '\n'));
+    // On one thread the stretches come in order: the sixth fails, and none comes after it.
     std::atomic<int> taken{0};
-    const int error = readTextInStretches(
-        d.file(QStringLiteral("lines.txt")), 10, 4, [](std::size_t) {},
-        [&](std::size_t i, QByteArrayView) {
-            ++taken;
-            if (i == 5)
-                throw std::bad_alloc();
-        });
-    EXPECT_EQ(error, 57);
-    EXPECT_LT(taken.load(), 400) << "no further stretch begun";
+    auto failAtTheSixth = [&](std::size_t i, QByteArrayView) {
+        ++taken;
+        if (i == 5)
+            throw std::bad_alloc();
+    };
+    EXPECT_EQ(readTextInStretches(
+                  d.file(QStringLiteral("lines.txt")), 10, 1, [](std::size_t) {}, failAtTheSixth),
+              57);
+    EXPECT_EQ(taken.load(), 6) << "no further stretch begun";
+    // On four, the others end with the stretch they hold: far from all 400 of them, though each
+    // takes a millisecond (the failure is seen within microseconds).
+    taken = 0;
+    EXPECT_EQ(readTextInStretches(
+                  d.file(QStringLiteral("lines.txt")), 10, 4, [](std::size_t) {},
+                  [&](std::size_t i, QByteArrayView bytes) {
+                      if (i != 5)
+                          QThread::msleep(1);
+                      failAtTheSixth(i, bytes);
+                  }),
+              57);
+    EXPECT_LT(taken.load(), 100) << "no further stretch begun";
 }
 
 /** How many of this process's descriptors hold a file whose last name is gone. */
